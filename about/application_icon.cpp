@@ -1,0 +1,7 @@
+#include "about/application_icon.h"
+
+namespace quorvik1 {
+
+QIcon ApplicationIcon() { return {}; }
+
+}  // namespace quorvik1

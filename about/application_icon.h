@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QIcon>
+
+namespace quorvik1 {
+
+// The 64 x 64 icon of both windows.
+QIcon ApplicationIcon();
+
+}  // namespace quorvik1

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+class QAbstractButton;
+class QLineEdit;
+class QWidget;
+
+namespace quorvik1 {
+
+class SnapshotSurface;
+
+// What the snapshot needs of the main window, handed over so that this room
+// never includes the window.
+struct SnapshotControls {
+  QWidget* clientArea = nullptr;             // what is copied
+  QAbstractButton* snapshotButton = nullptr;  // Command1, hidden while copying
+  QLineEdit* statusLine = nullptr;            // Text7
+  SnapshotSurface* surface = nullptr;         // Picture2
+};
+
+using DateSource = std::function<std::chrono::year_month_day()>;
+
+// Today by the local clock.
+std::chrono::year_month_day LocalToday();
+
+// Saves the client area as a dated bitmap in ImagePath, starts the PNG
+// converter and reports each step in the status line.
+void TakeSnapshot(const SnapshotControls& controls, const DateSource& today = LocalToday);
+
+}  // namespace quorvik1

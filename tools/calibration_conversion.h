@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quorvik1 {
+
+inline constexpr const char* kDefaultSpreadsheet = "quorvik_const.csv";
+inline constexpr const char* kDefaultLookupFile = "constants.txt";
+
+struct ConversionFailure {
+  std::string file;        // the file the failure is about
+  std::uint64_t line = 0;  // 1-based line of the spreadsheet, 0 when none
+  std::string reason;
+};
+
+struct ConversionResult {
+  std::uint64_t lookupLinesWritten = 0;
+  std::optional<ConversionFailure> failure;
+
+  bool ok() const { return !failure.has_value(); }
+  // One line for a person: file, line number and reason, and what became of
+  // the output file.
+  std::string message() const;
+};
+
+// Turns the calibration spreadsheet into lookup lines
+// ("If Matrix = C_A7 Then Ret = \"...\"", each ended by CR LF).
+ConversionResult ConvertCalibrationFile(const std::string& spreadsheetPath,
+                                        const std::string& lookupPath);
+
+}  // namespace quorvik1

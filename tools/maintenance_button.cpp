@@ -1,0 +1,7 @@
+#include "tools/maintenance_button.h"
+
+namespace quorvik1 {
+
+void RunCalibrationConversion(QWidget*) {}
+
+}  // namespace quorvik1
