@@ -1,1 +1,56 @@
-// being written
+#include "decoding/display_rule.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "decoding/channel_map.h"
+
+namespace quorvik1 {
+namespace {
+
+std::string ToChars(double value, std::chars_format format, int precision) {
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+std::string FormatTwoDecimals(double value) {
+  // to_chars rounds an exact tie to even; the display rounds it away from
+  // zero. A double lies exactly halfway between two hundredths only when it
+  // is a multiple of 1/8; below 2^40 value * 100 is then exact. (Larger
+  // values have no fraction to round.)
+  if (std::fabs(value) < 0x1p40 && value * 8 == std::trunc(value * 8)) {
+    const double hundredths = value * 100;
+    if (std::fabs(hundredths - std::trunc(hundredths)) == 0.5) {
+      return ToChars((hundredths + std::copysign(0.5, value)) / 100, std::chars_format::fixed, 2);
+    }
+  }
+  return ToChars(value, std::chars_format::fixed, 2);
+}
+
+std::string FormatWholeNumber(double value) {
+  // + 0.0 turns a rounded -0 into 0, so -0.4 shows as "0", not "-0".
+  return ToChars(std::round(value) + 0.0, std::chars_format::fixed, 0);
+}
+
+std::string FormatShortest(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string DisplayText(const TelemetryFrame& frame, int channel) {
+  switch (Channel(channel).display) {
+    case DisplayRule::Text:
+      return std::string(frame.status(channel));
+    case DisplayRule::WholeNumber:
+      return FormatWholeNumber(frame.value(channel));
+    case DisplayRule::TwoDecimals:
+      break;
+  }
+  return FormatTwoDecimals(frame.value(channel));
+}
+
+}  // namespace quorvik1
