@@ -1,0 +1,132 @@
+// How much the decoder costs: on every keystroke of the window (the whole
+// text again), and over a year of logged beacons in batch, beside grep.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "decoding/frame_decoder.h"
+#include "decoding/frame_store.h"
+#include "decoding/symbol_alphabet.h"
+
+namespace {
+
+using namespace quorvik1;
+
+std::string RandomBeacon(std::mt19937& random, int minute) {
+  std::string line = "12:" + std::to_string(10 + minute % 50) + ":07 QUORVIK1 ";
+  std::uniform_int_distribution<int> symbol(0, kSymbolCount - 1);
+  for (int i = 0; i < 31; ++i) {
+    line += kSymbolAlphabet[symbol(random)];
+    if (i % 6 == 5) line += ' ';
+  }
+  return line;
+}
+
+// A text of `lines` lines, `beacons` of them beacon lines spread evenly,
+// the rest the chatter a Morse decoder writes between beacons.
+std::string MixedText(int lines, int beacons) {
+  std::mt19937 random(42);
+  std::string text;
+  const int every = beacons ? lines / beacons : lines + 1;
+  for (int i = 0; i < lines; ++i) {
+    text += (beacons && i % every == 0 && i / every < beacons) ? RandomBeacon(random, i)
+                                                               : "CQ CQ DE HB9XYZ K E E TT 5NN " + std::to_string(i);
+    if (i + 1 < lines) text += "\r\n";
+  }
+  return text;
+}
+
+void BM_DecodeBeaconText_Keystroke(benchmark::State& state) {
+  const std::string text = MixedText(32'767, 150);
+  FrameStore store;
+  for (auto _ : state) {
+    DecodeBeaconText(store, text);
+    benchmark::DoNotOptimize(store.frameCount);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_DecodeBeaconText_Keystroke)->Unit(benchmark::kMicrosecond);
+
+void BM_DecodeBeaconText_HundredBeacons(benchmark::State& state) {
+  const std::string text = MixedText(100, 100);
+  FrameStore store;
+  for (auto _ : state) {
+    DecodeBeaconText(store, text);
+    benchmark::DoNotOptimize(store.frameCount);
+  }
+}
+BENCHMARK(BM_DecodeBeaconText_HundredBeacons)->Unit(benchmark::kMicrosecond);
+
+// The batch case: a 1,000,000-line log, half of it beacon lines, CR LF.
+const std::filesystem::path& MillionLineLog() {
+  static const std::filesystem::path path = [] {
+    const auto file = std::filesystem::temp_directory_path() / "quorvik1-bench-million.log";
+    std::mt19937 random(7);
+    std::ofstream out(file, std::ios::binary);
+    for (int i = 0; i < 1'000'000; ++i) {
+      out << (i % 2 ? RandomBeacon(random, i) : "CQ CQ DE HB9XYZ K E E TT 5NN " + std::to_string(i)) << "\r\n";
+    }
+    return file;
+  }();
+  return path;
+}
+
+// Reads the log in blocks into one reused buffer, as a streaming reader
+// (and grep) does, and hands each complete line, without its CR LF, to onLine.
+template <typename OnLine>
+void ForEachLogLine(const std::filesystem::path& path, OnLine&& onLine) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::string buffer(1 << 20, '\0');
+  std::size_t kept = 0;
+  while (true) {
+    const std::size_t read = std::fread(buffer.data() + kept, 1, buffer.size() - kept, file);
+    const std::size_t filled = kept + read;
+    std::size_t start = 0;
+    while (const void* lf = std::memchr(buffer.data() + start, '\n', filled - start)) {
+      const std::size_t end = static_cast<const char*>(lf) - buffer.data();
+      std::string_view line(buffer.data() + start, end - start);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      onLine(line);
+      start = end + 1;
+    }
+    kept = filled - start;
+    std::memmove(buffer.data(), buffer.data() + start, kept);
+    if (read == 0) break;
+  }
+  if (kept) onLine(std::string_view(buffer.data(), kept));
+  std::fclose(file);
+}
+
+// Reading the file is part of both sides, as grep reads it too.
+void BM_DecodeBeaconLine_MillionLineLog(benchmark::State& state) {
+  const auto& path = MillionLineLog();
+  TelemetryFrame frame;
+  for (auto _ : state) {
+    std::int64_t beacons = 0;
+    ForEachLogLine(path, [&](std::string_view line) {
+      frame.clear();
+      beacons += DecodeBeaconLine(line, frame);
+      benchmark::DoNotOptimize(frame);
+    });
+    if (beacons != 500'000) state.SkipWithError("wrong beacon count");
+  }
+}
+BENCHMARK(BM_DecodeBeaconLine_MillionLineLog)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GrepCount_MillionLineLog(benchmark::State& state) {
+  const std::string command = "grep -c QUORVIK1 " + MillionLineLog().string() + " > " + MillionLineLog().string() + ".count";
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) state.SkipWithError("grep failed");
+  }
+}
+BENCHMARK(BM_GrepCount_MillionLineLog)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
