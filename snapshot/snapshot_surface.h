@@ -12,12 +12,13 @@ class SnapshotSurface : public QWidget {
 public:
   explicit SnapshotSurface(QWidget* parent = nullptr);
 
-  // Moves the surface to (0, 0) of the client area and gives it the client
-  // area's size; the window calls this on every resize.
+  // Moves the surface to (0, 0) of its parent and gives it the client area's
+  // size; the window calls this on every resize.
   void stretchOver(const QWidget& clientArea);
 
   // Copies the client area's pixels into the image, from the top-left
-  // corner, as many as the surface measures.
+  // corner, as many as the surface measures, one image pixel per surface
+  // pixel whatever the screen's scale.
   void copyFrom(QWidget& clientArea);
 
   const QImage& image() const { return image_; }

@@ -12,7 +12,7 @@ namespace quorvik1 {
 class SnapshotSurface;
 
 // What the snapshot needs of the main window, handed over so that this room
-// never includes the window.
+// never includes the window. All four must be set.
 struct SnapshotControls {
   QWidget* clientArea = nullptr;             // what is copied
   QAbstractButton* snapshotButton = nullptr;  // Command1, hidden while copying
@@ -26,7 +26,9 @@ using DateSource = std::function<std::chrono::year_month_day()>;
 std::chrono::year_month_day LocalToday();
 
 // Saves the client area as a dated bitmap in ImagePath, starts the PNG
-// converter and reports each step in the status line.
+// converter and reports each step in the status line. A bitmap that cannot
+// be written is reported there with its reason and nothing is started; a
+// converter that cannot be started is reported in a modal message box.
 void TakeSnapshot(const SnapshotControls& controls, const DateSource& today = LocalToday);
 
 }  // namespace quorvik1
