@@ -1,7 +1,14 @@
 #include "about/application_icon.h"
 
+#include <QString>
+
+#include "about/about_resources.h"
+
 namespace quorvik1 {
 
-QIcon ApplicationIcon() { return {}; }
+QIcon ApplicationIcon() {
+  LoadAboutResources();
+  return QIcon(QStringLiteral(":/about/images/quorvik1-decoder.png"));
+}
 
 }  // namespace quorvik1

@@ -1,0 +1,19 @@
+#include "about/about_resources.h"
+
+#include <QtGlobal>
+
+// Q_INIT_RESOURCE declares the registration function where it is used, so it
+// must stand outside any namespace.
+static void RegisterAboutResources() { Q_INIT_RESOURCE(about); }
+
+namespace quorvik1 {
+
+void LoadAboutResources() {
+  static const bool registered = [] {
+    RegisterAboutResources();
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace quorvik1

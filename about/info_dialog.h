@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+namespace quorvik1 {
+
+// Builds and loads the Info dialog: a window of its own with no owner, so
+// either window can stand in front of the other and the program keeps running
+// while it is open. It deletes itself when closed.
+QWidget* CreateInfoDialog();
+
+}  // namespace quorvik1
