@@ -1,7 +1,20 @@
 #include "tools/maintenance_button.h"
 
+#include <QMessageBox>
+#include <QString>
+
+#include "tools/calibration_conversion.h"
+
 namespace quorvik1 {
 
-void RunCalibrationConversion(QWidget*) {}
+void RunCalibrationConversion(QWidget* parent) {
+  // Relative names: both files live in the process's working folder, not
+  // beside the program.
+  const ConversionResult result = ConvertCalibrationFile(kDefaultSpreadsheet, kDefaultLookupFile);
+  if (result.ok()) return;
+  QMessageBox::warning(parent, QStringLiteral("Calibration conversion"),
+                       QStringLiteral("The calibration spreadsheet was not converted.\n\n%1")
+                           .arg(QString::fromStdString(result.message())));
+}
 
 }  // namespace quorvik1
