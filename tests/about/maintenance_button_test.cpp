@@ -1,0 +1,127 @@
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "tools/maintenance_button.h"
+
+using namespace quorvik1;
+
+namespace {
+
+// Answers the message box that the button may open, and keeps its text.
+class MessageBoxWatcher {
+ public:
+  MessageBoxWatcher() {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      shown_ = true;
+      icon_ = box->icon();
+      text_ = box->text() + QLatin1Char('\n') + box->informativeText();
+      box->done(QMessageBox::Ok);
+    });
+    poll_.start(5);
+  }
+  bool shown() const { return shown_; }
+  QString text() const { return text_; }
+  QMessageBox::Icon icon() const { return icon_; }
+
+ private:
+  QTimer poll_;
+  bool shown_ = false;
+  QString text_;
+  QMessageBox::Icon icon_ = QMessageBox::NoIcon;
+};
+
+void WriteFile(const QString& name, const QByteArray& content) {
+  QFile file(name);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(content);
+}
+
+// One symbol's row: fields 0 to 10 unused, then matrix columns 0 to 18.
+QByteArray SymbolRow(const char* symbol) {
+  QByteArray row = "0;1;2;3;4;5;6;7;8;9;10;;";
+  row += symbol;
+  for (int column = 2; column <= 18; ++column) row += ";" + QByteArray::number(column * 10);
+  return row;
+}
+
+}  // namespace
+
+class MaintenanceButtonTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir folder_;
+  QString previousFolder_;
+
+ private slots:
+  void init() {
+    previousFolder_ = QDir::currentPath();
+    QVERIFY(folder_.isValid());
+    QVERIFY(QDir::setCurrent(folder_.path()));
+  }
+
+  void cleanup() {
+    QDir::setCurrent(previousFolder_);
+    QDir(folder_.path()).removeRecursively();
+    QDir().mkpath(folder_.path());
+  }
+
+  void convertsTheSpreadsheetInTheWorkingFolderSilently() {
+    WriteFile(QStringLiteral("quorvik_const.csv"), SymbolRow("A") + "\r\n" + SymbolRow("B") + "\r\n");
+    MessageBoxWatcher watcher;
+    RunCalibrationConversion(nullptr);
+    QVERIFY2(!watcher.shown(), qPrintable(watcher.text()));
+
+    QFile output(QStringLiteral("constants.txt"));
+    QVERIFY(output.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = output.readAll().split('\n');
+    QCOMPARE(lines.size(), 2 * 19 + 1);
+    QCOMPARE(lines[0], QByteArray("If Matrix = C_A0 Then Ret = \"\"\r"));
+    QCOMPARE(lines[1], QByteArray("If Matrix = C_A1 Then Ret = \"A\"\r"));
+    QCOMPARE(lines[37], QByteArray("If Matrix = C_B18 Then Ret = \"180\"\r"));
+  }
+
+  void failureNamesFileLineAndReason_data() {
+    QTest::addColumn<QByteArray>("spreadsheet");  // empty: no spreadsheet at all
+    QTest::addColumn<bool>("outputBlocked");
+    QTest::addColumn<QString>("fileNamed");
+    QTest::addColumn<QString>("lineNamed");  // empty: no line to name
+
+    QTest::newRow("no spreadsheet") << QByteArray() << false << "quorvik_const.csv" << "";
+    QTest::newRow("line of 12 fields")
+        << SymbolRow("A") + "\r\n0;1;2;3;4;5;6;7;8;9;10;11\r\n" + SymbolRow("B") << false
+        << "quorvik_const.csv" << "2";
+    QTest::newRow("output cannot be written")
+        << SymbolRow("A") + "\r\n" << true << "constants.txt" << "";
+  }
+
+  void failureNamesFileLineAndReason() {
+    QFETCH(QByteArray, spreadsheet);
+    QFETCH(bool, outputBlocked);
+    QFETCH(QString, fileNamed);
+    QFETCH(QString, lineNamed);
+    if (!spreadsheet.isEmpty()) WriteFile(QStringLiteral("quorvik_const.csv"), spreadsheet);
+    if (outputBlocked) QVERIFY(QDir().mkdir(QStringLiteral("constants.txt")));
+
+    MessageBoxWatcher watcher;
+    QWidget owner;
+    RunCalibrationConversion(&owner);
+
+    QVERIFY2(watcher.shown(), "a failed conversion must not pass for a successful one");
+    QCOMPARE(watcher.icon(), QMessageBox::Warning);
+    QVERIFY2(watcher.text().contains(fileNamed), qPrintable(watcher.text()));
+    if (!lineNamed.isEmpty()) {
+      const QRegularExpression line(QStringLiteral("\\b%1\\b").arg(lineNamed));
+      QVERIFY2(watcher.text().contains(line), qPrintable(watcher.text()));
+    }
+  }
+};
+
+QTEST_MAIN(MaintenanceButtonTest)
+#include "maintenance_button_test.moc"

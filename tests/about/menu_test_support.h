@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include "about/menus.h"
+
+namespace quorvik1::test {
+
+// A stand-in for the main window: the menus need nothing else of it.
+class MenuWindow : public QMainWindow {
+ public:
+  MenuWindow() { AddMainMenus(*menuBar()); }
+  QAction& Action(const char* name) { return *findChild<QAction*>(QString::fromUtf8(name)); }
+};
+
+// The open Info dialogs, visible ones only: a closed one may still wait for
+// its deferred deletion.
+inline QList<QWidget*> VisibleInfoDialogs() {
+  QList<QWidget*> found;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->objectName() == QStringLiteral("Info") && window->isVisible()) found.append(window);
+  return found;
+}
+
+inline QString LabelText(QWidget& window, const char* name) {
+  return window.findChild<QLabel*>(QString::fromUtf8(name))->text();
+}
+
+inline void DeletePendingWindows() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Runs the application's event loop with `start` as its first event. Returns
+// the loop's exit code, or kLoopStillRunning when the program failed to end
+// within the guard time (so that a broken quit fails instead of hanging).
+inline constexpr int kLoopStillRunning = 99;
+inline int RunEventLoop(const std::function<void()>& start) {
+  QTimer::singleShot(0, qApp, start);
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(kLoopStillRunning); });
+  guard.start(30000);
+  const int code = QApplication::exec();
+  // Steps still queued run now, while the caller's objects are alive.
+  QCoreApplication::sendPostedEvents();
+  return code;
+}
+
+// Queued behind whatever the previous step posted (a quit, a deletion).
+inline void Then(const std::function<void()>& step) {
+  QMetaObject::invokeMethod(qApp, step, Qt::QueuedConnection);
+}
+
+}  // namespace quorvik1::test
