@@ -4,8 +4,6 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
