@@ -88,13 +88,11 @@ void SplitFields(std::string_view line, std::vector<std::string_view>& fields) {
 }
 
 void BuildLookupLine(std::string_view symbol, std::size_t column, std::string_view cell, std::string& out) {
+  std::string key = "C_";
+  key += symbol;
+  key += std::to_string(column);
   out.clear();
-  out += "If Matrix = C_";
-  out += symbol;
-  out += std::to_string(column);
-  out += " Then Ret = \"";
-  out += cell;
-  out += "\"\r\n";
+  AppendLookupLine(out, key, cell);
 }
 
 std::string LinesKept(const std::string& lookupPath, std::uint64_t written) {
@@ -108,6 +106,14 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
+
+void AppendLookupLine(std::string& out, std::string_view key, std::string_view cell) {
+  out += "If Matrix = ";
+  out += key;
+  out += " Then Ret = \"";
+  out += cell;
+  out += "\"\r\n";
+}
 
 std::string ConversionResult::message() const {
   if (!failure) return {};

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quorvik1 {
 
@@ -25,6 +26,9 @@ struct ConversionResult {
   // the output file.
   std::string message() const;
 };
+
+// Appends one lookup line: If Matrix = <key> Then Ret = "<cell>", CR LF.
+void AppendLookupLine(std::string& out, std::string_view key, std::string_view cell);
 
 // Turns the calibration spreadsheet into lookup lines
 // ("If Matrix = C_A7 Then Ret = \"...\"", each ended by CR LF). Works on

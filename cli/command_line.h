@@ -1,0 +1,46 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "tools/calibration_conversion.h"
+
+namespace quorvik1::cli {
+
+enum class OutputFormat { Table, Csv, Json, Jsonl };
+
+inline constexpr std::string_view kStandardInput = "-";
+
+struct DecodeRequest {
+  std::string input{kStandardInput};
+  OutputFormat format = OutputFormat::Table;
+};
+
+struct MatrixRequest {
+  bool asSpreadsheet = false;
+};
+
+struct ConvertRequest {
+  std::string spreadsheet = kDefaultSpreadsheet;
+  std::string lookupFile = kDefaultLookupFile;
+};
+
+struct HelpRequest {};
+struct VersionRequest {};
+
+// A command line we cannot follow; message is one line without the program
+// name.
+struct UsageError {
+  std::string message;
+};
+
+using Request = std::variant<HelpRequest, VersionRequest, DecodeRequest, MatrixRequest, ConvertRequest, UsageError>;
+
+// The arguments after the program name.
+Request ParseCommandLine(std::span<const std::string_view> arguments);
+
+extern const std::string_view kUsage;
+
+}  // namespace quorvik1::cli

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "cli/command_line.h"
+
+namespace quorvik1::cli {
+
+// Each returns the exit status and throws CommandError when a file cannot
+// be opened, read or written.
+int RunDecode(const DecodeRequest& request);
+int RunMatrix(const MatrixRequest& request);
+int RunConvert(const ConvertRequest& request);
+
+}  // namespace quorvik1::cli

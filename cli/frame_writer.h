@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "cli/command_line.h"
+#include "cli/output_sink.h"
+#include "decoding/telemetry_frame.h"
+
+namespace quorvik1::cli {
+
+struct DecodeTotals {
+  std::uint64_t lines = 0;
+  std::uint64_t frames = 0;
+};
+
+// Writes decoded frames in one output format. The decode loop calls begin
+// once, frame for every beacon line (line is its 1-based input line number)
+// and end once, and marks each frame done on the sink.
+class FrameWriter {
+public:
+  virtual ~FrameWriter() = default;
+  virtual void begin(OutputSink&) {}
+  virtual void frame(OutputSink& sink, std::uint64_t line, const TelemetryFrame& frame) = 0;
+  virtual void end(OutputSink&, const DecodeTotals&) {}
+};
+
+std::unique_ptr<FrameWriter> MakeFrameWriter(OutputFormat format);
+
+std::unique_ptr<FrameWriter> MakeTableWriter();
+std::unique_ptr<FrameWriter> MakeCsvWriter();
+std::unique_ptr<FrameWriter> MakeJsonWriter();
+std::unique_ptr<FrameWriter> MakeJsonLinesWriter();
+
+}  // namespace quorvik1::cli

@@ -1,0 +1,61 @@
+#include "cli/line_reader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace quorvik1::cli {
+namespace {
+
+constexpr std::size_t kChunkSize = 1 << 18;
+
+}  // namespace
+
+LineReader::LineReader(int fd) : fd_(fd), buffer_(kChunkSize) {}
+
+bool LineReader::next(std::string_view& line) {
+  while (error_ == 0) {
+    const char* start = buffer_.data() + begin_;
+    const std::size_t available = end_ - begin_;
+    if (const void* lineFeed = std::memchr(start + scanned_, '\n', available - scanned_)) {
+      std::size_t length = static_cast<const char*>(lineFeed) - start;
+      begin_ += length + 1;
+      scanned_ = 0;
+      if (length > 0 && start[length - 1] == '\r') --length;
+      line = std::string_view(start, length);
+      return true;
+    }
+    scanned_ = available;
+    if (atEnd_) {
+      if (available == 0) return false;
+      begin_ = end_;
+      scanned_ = 0;
+      line = std::string_view(start, available);
+      return true;
+    }
+    fill();
+  }
+  return false;
+}
+
+void LineReader::fill() {
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  ssize_t count;
+  do {
+    count = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) {
+    error_ = errno;
+  } else if (count == 0) {
+    atEnd_ = true;
+  } else {
+    end_ += static_cast<std::size_t>(count);
+  }
+}
+
+}  // namespace quorvik1::cli

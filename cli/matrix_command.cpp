@@ -1,0 +1,49 @@
+#include <unistd.h>
+
+#include "cli/commands.h"
+#include "cli/output_sink.h"
+#include "decoding/calibration_matrix.h"
+#include "decoding/symbol_alphabet.h"
+#include "tools/calibration_conversion.h"
+
+namespace quorvik1::cli {
+namespace {
+
+// Fields 0 to 10 of a spreadsheet line are not used by the conversion.
+constexpr int kUnusedFields = 11;
+
+void AppendLookupLines(std::string& out) {
+  for (int symbol = 0; symbol < kSymbolCount; ++symbol) {
+    for (int column = 0; column < kMatrixColumnCount; ++column) {
+      AppendLookupLine(out, MatrixKey(symbol, column), CellAt(symbol, column).text);
+    }
+  }
+}
+
+// One line per symbol, read back by the conversion into the lookup lines
+// above: fields 0 to 10 empty, field 11 + c the cell of matrix column c.
+void AppendSpreadsheet(std::string& out) {
+  for (int symbol = 0; symbol < kSymbolCount; ++symbol) {
+    out.append(kUnusedFields, ';');
+    for (int column = 0; column < kMatrixColumnCount; ++column) {
+      if (column > 0) out += ';';
+      out += CellAt(symbol, column).text;
+    }
+    out += "\r\n";
+  }
+}
+
+}  // namespace
+
+int RunMatrix(const MatrixRequest& request) {
+  OutputSink sink(STDOUT_FILENO);
+  if (request.asSpreadsheet) {
+    AppendSpreadsheet(sink.text());
+  } else {
+    AppendLookupLines(sink.text());
+  }
+  sink.flush();
+  return 0;
+}
+
+}  // namespace quorvik1::cli

@@ -1,0 +1,42 @@
+#include "cli/output_sink.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "cli/command_error.h"
+
+namespace quorvik1::cli {
+namespace {
+
+constexpr std::size_t kGatherSize = 1 << 16;
+
+bool SomeoneIsWaiting(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return true;
+  return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || ::isatty(fd);
+}
+
+}  // namespace
+
+OutputSink::OutputSink(int fd) : fd_(fd), live_(SomeoneIsWaiting(fd)) { text_.reserve(kGatherSize * 2); }
+
+void OutputSink::frameDone() {
+  if (live_ || text_.size() >= kGatherSize) flush();
+}
+
+void OutputSink::flush() {
+  std::size_t written = 0;
+  while (written < text_.size()) {
+    const ssize_t count = ::write(fd_, text_.data() + written, text_.size() - written);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      text_.clear();
+      ThrowSystemError("cannot write the output", errno);
+    }
+    written += static_cast<std::size_t>(count);
+  }
+  text_.clear();
+}
+
+}  // namespace quorvik1::cli

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorvik1::cli {
+
+// Appenders that write straight into an output buffer, allocating nothing
+// once the buffer has room.
+
+// The shortest text that reads back to the same double, as FormatShortest
+// writes it.
+void AppendShortest(std::string& out, double value);
+
+// Fifteen significant digits: the decimal the calibration meant, without the
+// binary noise of the product ("15.35" where shortest gives
+// "15.350000000000001"), still with a point whatever the locale.
+void AppendSignificant(std::string& out, double value);
+
+void AppendInteger(std::string& out, std::uint64_t value);
+
+// A JSON string: quotes, backslashes and control characters escaped, other
+// text (valid UTF-8) copied.
+void AppendJsonString(std::string& out, std::string_view text);
+
+// An RFC 4180 field: quoted, with inner quotes doubled, when it holds a
+// comma, a quote, CR or LF, or begins or ends with a blank.
+void AppendCsvField(std::string& out, std::string_view text);
+
+// Text for a terminal: control characters (C0, DEL and C1) are written as
+// backslash escapes, so that a received line cannot steer the terminal.
+void AppendPrintable(std::string& out, std::string_view text);
+
+}  // namespace quorvik1::cli

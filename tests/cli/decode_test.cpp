@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "decoding/utf8.h"
+#include "program_runner.h"
+
+namespace quorvik1::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kSample = (kTestData / "beacons.txt").string();
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+// The json format's object around the frames that jsonl prints one a line.
+std::string JsonOf(const std::string& jsonLines) {
+  const std::vector<std::string> frames = SplitLines(jsonLines);
+  std::string json = "{\"frame_count\": " + std::to_string(frames.size()) + ", \"frames\": [";
+  for (std::size_t i = 0; i < frames.size(); ++i) json += (i ? ", " : "") + frames[i];
+  return json + "]}\n";
+}
+
+TEST(Decode, MatchesTheGoldenOutputsFromAFileAndFromStandardInput) {
+  const struct {
+    const char* format;
+    const char* golden;
+  } cases[] = {{"json", "beacons.json"}, {"csv", "beacons.csv"}, {"table", "beacons.table"}};
+  const std::string input = ReadBytes(kSample);
+  for (const auto& c : cases) {
+    const std::string expected = ReadBytes(kTestData / c.golden);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"decode", kSample, "--format", c.format},
+          std::vector<std::string>{"decode", "-", std::string("--format=") + c.format},
+          std::vector<std::string>{"decode", "--format", c.format}}) {
+      SCOPED_TRACE(arguments.back() + " " + arguments[1]);
+      const bool fromFile = arguments[1] == kSample;
+      const ProgramResult result = RunProgram(arguments, {.input = fromFile ? "" : input});
+      EXPECT_EQ(result.exitStatus, 0);
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.out, expected);
+    }
+  }
+}
+
+TEST(Decode, JsonLinesHoldTheFramesOfTheJsonObjectOneALine) {
+  const ProgramResult result = RunProgram({"decode", kSample, "--format", "jsonl"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(JsonOf(result.out), ReadBytes(kTestData / "beacons.json"));
+}
+
+TEST(Decode, EmptyInputGivesEachFormatsEmptyShape) {
+  const struct {
+    const char* format;
+    std::string output;
+  } cases[] = {
+      {"json", "{\"frame_count\": 0, \"frames\": []}\n"},
+      {"jsonl", ""},
+      {"csv", SplitLines(ReadBytes(kTestData / "beacons.csv")).front() + "\n"},
+      {"table", "No beacon line among 0 lines.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    const ProgramResult result = RunProgram({"decode", "--format", c.format});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, c.output);
+  }
+}
+
+struct FrameSeen {
+  std::string line;
+  std::string time;      // as the JSON text spells it, quotes included
+  std::string channel5;  // likewise
+  bool operator==(const FrameSeen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const FrameSeen& frame) {
+  return out << "{line " << frame.line << ", time " << frame.time << ", channel 5 " << frame.channel5 << "}";
+}
+
+std::vector<FrameSeen> FramesSeen(const std::string& jsonLines) {
+  static const std::regex kFrame(R"(^\{"line": (\d+), "time": ("(?:[^"\\]|\\.)*"), .*"5": ("(?:[^"\\]|\\.)*"), "6")");
+  std::vector<FrameSeen> frames;
+  for (const std::string& line : SplitLines(jsonLines)) {
+    std::smatch match;
+    if (!std::regex_search(line, match, kFrame)) {
+      ADD_FAILURE() << "not a frame object: " << line;
+      continue;
+    }
+    frames.push_back({match[1], match[2], match[3]});
+  }
+  return frames;
+}
+
+// Channel 5 tells line ends apart: a missing fifth payload character gives
+// "1", a CR in its place gives "".
+TEST(Decode, SplitsLinesAtLineFeedsAndKeepsOtherCarriageReturns) {
+  const struct {
+    const char* name;
+    std::string input;
+    std::vector<FrameSeen> frames;
+  } cases[] = {
+      {"CR LF ends a line", "x\r\n12:34 QUORVIK1 AAAA\r\n", {{"2", "\"12:34\"", "\"1\""}}},
+      {"only the CR right before LF belongs to the line end", "12:34 QUORVIK1 AAAA\r\r\n", {{"1", "\"12:34\"", "\"\""}}},
+      {"a lone CR stays inside its line", "1\r:23 QUORVIK1 AAAA\r\nnext\r\n", {{"1", "\"1\\r:23\"", "\"1\""}}},
+      {"LF alone ends a line, a last line needs no line end", "QUORVIK1 A\nQUORVIK1 AAAAA",
+       {{"1", "\"\"", "\"1\""}, {"2", "\"\"", "\"No Hardware Faults\""}}},
+      {"a CR at the very end stays", "x\n\nQUORVIK1 AAAA\r", {{"3", "\"\"", "\"\""}}},
+      {"a lone byte that is no UTF-8 is one U+FFFD", "\xff" "2:34 QUORVIK1", {{"1", "\"\xef\xbf\xbd" "2:34\"", "\"1\""}}},
+      {"a truncated sequence gives one U+FFFD per byte", "\xe2\x82:34 QUORVIK1",
+       {{"1", "\"\xef\xbf\xbd\xef\xbf\xbd:34\"", "\"1\""}}},
+      {"an overlong encoding gives one U+FFFD per byte", "\xc0\xba:34 QUORVIK1",
+       {{"1", "\"\xef\xbf\xbd\xef\xbf\xbd:34\"", "\"1\""}}},
+      {"quotes, backslashes and control characters are escaped", "a\"\\:\t\x01 QUORVIK1\r\n\x1f\x7f:\b\f QUORVIK1",
+       {{"1", R"("\"\\:\t\u0001")", "\"1\""}, {"2", "\"\\u001f\x7f:\\b\\f\"", "\"1\""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramResult result = RunProgram({"decode", "--format", "jsonl"}, {.input = c.input});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(SanitizeUtf8(result.out), result.out) << "output is no valid UTF-8";
+    EXPECT_EQ(FramesSeen(result.out), c.frames);
+  }
+}
+
+TEST(Decode, CsvQuotesFieldsThatNeedIt) {
+  const ProgramResult result = RunProgram({"decode", "--format", "csv"}, {.input = "x\",:b quorvik1 GAAAL\n"});
+  const std::vector<std::string> rows = SplitLines(result.out);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_TRUE(rows[1].starts_with(R"(1,""",:BQ","Normal, Anomaly Occurred",Non Volatile Memory OK,)")) << rows[1];
+  EXPECT_NE(rows[1].find(",\"Antenna Failed to Deploy \","), std::string::npos) << rows[1];
+  EXPECT_EQ(rows[1].back(), '\r');
+}
+
+// Far more frames than the window's store holds, and enough JSON text that
+// the json format has to set frames aside on disk before writing the count.
+TEST(Decode, HasNoFrameLimitAndKeepsInputOrderInEveryFormat) {
+  constexpr int kBeaconLines = 3000;
+  std::string input;
+  for (int i = 0; i < kBeaconLines; ++i) {
+    input += "noise\r\n" + std::to_string(10 + i % 50) + ":00 QUORVIK1 BAAAAA49O" + std::to_string(i % 10) + "\r\n";
+  }
+  const ProgramResult jsonLines = RunProgram({"decode", "--format", "jsonl"}, {.input = input});
+  const std::vector<FrameSeen> frames = FramesSeen(jsonLines.out);
+  ASSERT_EQ(frames.size(), static_cast<std::size_t>(kBeaconLines));
+  EXPECT_EQ(frames.back().line, std::to_string(2 * kBeaconLines));
+
+  const ProgramResult json = RunProgram({"decode", "--format", "json"}, {.input = input});
+  EXPECT_EQ(json.exitStatus, 0);
+  EXPECT_EQ(json.err, "");
+  EXPECT_EQ(json.out, JsonOf(jsonLines.out));
+
+  const ProgramResult csv = RunProgram({"decode", "--format", "csv"}, {.input = input});
+  EXPECT_EQ(SplitLines(csv.out).size(), static_cast<std::size_t>(kBeaconLines + 1));
+}
+
+TEST(Decode, ShowsEachFrameWhileItsInputIsStillOpen) {
+  for (const char* format : {"table", "csv", "jsonl"}) {
+    SCOPED_TRACE(format);
+    LiveProgram program({"decode", "--format", format});
+    program.send("12:34 QUORVIK1 BAAAAA49O\r\n");
+    EXPECT_NE(program.readUntil("12:34", 10s).find("12:34"), std::string::npos);
+    program.send("noise\r\n12:35 QUORVIK1 BAAAAA49O\r\n");
+    EXPECT_NE(program.readUntil("12:35", 10s).find("12:35"), std::string::npos);
+    EXPECT_EQ(program.finish(), 0);
+  }
+}
+
+TEST(Decode, ReportsAnOutputThatCannotBeWritten) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const ProgramResult result = RunProgram({"decode", kSample, "--format", "csv"}, {.outputFile = "/dev/full"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, "quorvik1: cannot write the output: No space left on device\n");
+}
+
+}  // namespace
+}  // namespace quorvik1::testing

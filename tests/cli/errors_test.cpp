@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+
+namespace quorvik1::testing {
+namespace {
+
+TEST(CommandLine, EveryErrorIsOneLineOnStandardErrorAndAFailingStatus) {
+  const TempFolder folder;
+  const std::string missing = (folder / "missing.txt").string();
+  const std::string dir = folder.path().string();
+  const struct {
+    std::vector<std::string> arguments;
+    int exitStatus;
+    std::string message;
+  } cases[] = {
+      {{}, 2, "no command given; try 'quorvik1 --help'"},
+      {{"frobnicate"}, 2, "unknown command 'frobnicate': choose decode, matrix or convert"},
+      {{"--frobnicate"}, 2, "unknown option '--frobnicate'; try 'quorvik1 --help'"},
+      {{"decode", "--format", "xml"}, 2, "unknown format 'xml': choose table, csv, json or jsonl"},
+      {{"decode", "--format=JSON"}, 2, "unknown format 'JSON': choose table, csv, json or jsonl"},
+      {{"decode", "--format"}, 2, "--format needs a value: table, csv, json or jsonl"},
+      {{"decode", "--csv"}, 2, "unknown option '--csv' for decode"},
+      {{"decode", "a.txt", "b.txt"}, 2, "too many arguments for decode: 'b.txt'"},
+      {{"matrix", "--format", "json"}, 2, "unknown option '--format' for matrix"},
+      {{"matrix", "extra"}, 2, "too many arguments for matrix: 'extra'"},
+      {{"convert", "a", "b", "c"}, 2, "too many arguments for convert: 'c'"},
+      {{"decode", missing}, 1, "cannot open '" + missing + "': No such file or directory"},
+      {{"decode", dir}, 1, "cannot read '" + dir + "': Is a directory"},
+      {{"decode", "two\nlines"}, 1, "cannot open 'two?lines': No such file or directory"},
+      {{"convert", missing, (folder / "out.txt").string()}, 1,
+       missing + ": cannot open the spreadsheet (No such file or directory); " + (folder / "out.txt").string() +
+           " was not touched"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const ProgramResult result = RunProgram(c.arguments);
+    EXPECT_EQ(result.exitStatus, c.exitStatus);
+    EXPECT_EQ(result.err, "quorvik1: " + c.message + "\n");
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"}, {"-h"}, {"decode", "--help"}}) {
+    SCOPED_TRACE(arguments.back());
+    const ProgramResult result = RunProgram(arguments);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(result.out.starts_with("Usage:\n  quorvik1 decode [FILE|-] [--format table|csv|json|jsonl]\n"));
+  }
+  const ProgramResult version = RunProgram({"--version"});
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_EQ(version.out, "quorvik1 " QUORVIK1_VERSION "\n");
+}
+
+TEST(CommandLine, ADoubleDashEndsTheOptions) {
+  const TempFolder folder;
+  WriteBytes(folder / "--format", "12:34 QUORVIK1 A\n");
+  const ProgramResult result = RunProgram({"decode", "--format", "jsonl", "--", "--format"}, {.workingFolder = folder.path()});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(result.out.starts_with("{\"line\": 1, \"time\": \"12:34\""));
+}
+
+}  // namespace
+}  // namespace quorvik1::testing

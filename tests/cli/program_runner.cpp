@@ -1,0 +1,150 @@
+#include "program_runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace quorvik1::testing {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<char*> ArgumentVector(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+int ExitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) throw std::runtime_error("waitpid failed");
+  }
+  return ExitStatus(status);
+}
+
+// In the child: only async-signal-safe calls until exec.
+[[noreturn]] void Exec(char* const* argv, int in, int out, int err, const char* folder) {
+  if (dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0) _exit(126);
+  if (folder != nullptr && chdir(folder) != 0) _exit(126);
+  execv(argv[0], argv);
+  _exit(127);
+}
+
+}  // namespace
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + file.string());
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteBytes(const fs::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+TempFolder::TempFolder() {
+  std::string pattern = (fs::temp_directory_path() / "quorvik1-cli-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+ProgramResult RunProgram(const std::vector<std::string>& arguments, const RunOptions& options) {
+  // Files rather than pipes: no deadlock whatever the program writes.
+  const TempFolder streams;
+  WriteBytes(streams / "in", options.input);
+  const fs::path outputFile = options.outputFile.empty() ? streams / "out" : options.outputFile;
+  const int in = ::open((streams / "in").c_str(), O_RDONLY | O_CLOEXEC);
+  const int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  const int err = ::open((streams / "err").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (in < 0 || out < 0 || err < 0) throw std::runtime_error("cannot open the program's streams");
+
+  const std::vector<char*> argv = ArgumentVector(arguments);
+  const std::string folder = options.workingFolder.string();
+  const pid_t pid = ::fork();
+  if (pid == 0) Exec(argv.data(), in, out, err, folder.empty() ? nullptr : folder.c_str());
+  ::close(in);
+  ::close(out);
+  ::close(err);
+  if (pid < 0) throw std::runtime_error("fork failed");
+
+  ProgramResult result;
+  result.exitStatus = WaitFor(pid);
+  if (options.outputFile.empty()) result.out = ReadBytes(outputFile);
+  result.err = ReadBytes(streams / "err");
+  return result;
+}
+
+LiveProgram::LiveProgram(const std::vector<std::string>& arguments) {
+  int toProgram[2];
+  int fromProgram[2];
+  if (::pipe2(toProgram, O_CLOEXEC) != 0 || ::pipe2(fromProgram, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  const std::vector<char*> argv = ArgumentVector(arguments);
+  pid_ = ::fork();
+  if (pid_ == 0) Exec(argv.data(), toProgram[0], fromProgram[1], STDERR_FILENO, nullptr);
+  ::close(toProgram[0]);
+  ::close(fromProgram[1]);
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  input_ = toProgram[1];
+  output_ = fromProgram[0];
+}
+
+LiveProgram::~LiveProgram() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    finish();
+  }
+  if (output_ >= 0) ::close(output_);
+}
+
+void LiveProgram::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count = ::write(input_, bytes.data(), bytes.size());
+    if (count < 0) throw std::runtime_error("cannot write to the program");
+    bytes.remove_prefix(static_cast<std::size_t>(count));
+  }
+}
+
+std::string LiveProgram::readUntil(std::string_view text, std::chrono::milliseconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (received_.find(text) == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd waiting{output_, POLLIN, 0};
+    if (::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) continue;
+    char chunk[4096];
+    const ssize_t count = ::read(output_, chunk, sizeof chunk);
+    if (count <= 0) break;
+    received_.append(chunk, static_cast<std::size_t>(count));
+  }
+  return received_;
+}
+
+int LiveProgram::finish() {
+  if (input_ >= 0) {
+    ::close(input_);
+    input_ = -1;
+  }
+  const int status = WaitFor(pid_);
+  pid_ = -1;
+  return status;
+}
+
+}  // namespace quorvik1::testing
