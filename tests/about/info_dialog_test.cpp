@@ -124,6 +124,9 @@ class InfoDialogTest : public QObject {
 
     QCOMPARE(info.windowTitle(), QStringLiteral("Info"));
     QVERIFY(info.parentWidget() == nullptr);
+    // A plain window, not a dialog: X11 keeps an ownerless dialog above the
+    // program's other windows, which this one must be free to go behind.
+    QCOMPARE(info.windowType(), Qt::Window);
     QVERIFY(info.windowHandle()->transientParent() == nullptr);
     QVERIFY(!info.isModal());
     QCOMPARE(info.size(), QSize(621, 282));
@@ -246,36 +249,12 @@ class InfoDialogTest : public QObject {
 
   void exitEndsTheProgramWithTheDialogOpen() {
     MenuWindow window;
-    QPointer<QWidget> info;
-    const int code = RunEventLoop([&] {
-      window.show();
-      window.Action("MnuInfo").trigger();
-      info = VisibleInfoDialogs().first();
-      window.Action("MenuFileExit").trigger();
-    });
-    QCOMPARE(code, 0);
-    QVERIFY(!window.isVisible());
-    DeletePendingWindows();
-    QVERIFY2(info.isNull(), "the dialog is closed and unloaded");
+    CheckExitClosesEveryWindow(window);
   }
 
   void closingTheMainWindowFirstLeavesTheDialogRunning() {
     MenuWindow window;
-    QPointer<QWidget> info;
-    bool dialogOutlivedWindow = false;
-    const int code = RunEventLoop([&] {
-      window.show();
-      window.Action("MnuInfo").trigger();
-      info = VisibleInfoDialogs().first();
-      window.close();
-      Then([&] {
-        // Any quit that closing the main window caused has been handled.
-        dialogOutlivedWindow = !window.isVisible() && info && info->isVisible();
-        if (info) info->close();
-      });
-    });
-    QVERIFY(dialogOutlivedWindow);
-    QCOMPARE(code, 0);  // ended by closing the last window
+    CheckDialogOutlivesMainWindow(window);
   }
 };
 

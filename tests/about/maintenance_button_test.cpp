@@ -1,41 +1,17 @@
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
+#include "message_box_watcher.h"
+#include "working_folder.h"
 #include "tools/maintenance_button.h"
 
 using namespace quorvik1;
+using quorvik1::test::MessageBoxWatcher;
+using quorvik1::test::WorkingFolder;
 
 namespace {
-
-// Answers the message box that the button may open, and keeps its text.
-class MessageBoxWatcher {
- public:
-  MessageBoxWatcher() {
-    QObject::connect(&poll_, &QTimer::timeout, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr) return;
-      shown_ = true;
-      icon_ = box->icon();
-      text_ = box->text() + QLatin1Char('\n') + box->informativeText();
-      box->done(QMessageBox::Ok);
-    });
-    poll_.start(5);
-  }
-  bool shown() const { return shown_; }
-  QString text() const { return text_; }
-  QMessageBox::Icon icon() const { return icon_; }
-
- private:
-  QTimer poll_;
-  bool shown_ = false;
-  QString text_;
-  QMessageBox::Icon icon_ = QMessageBox::NoIcon;
-};
 
 void WriteFile(const QString& name, const QByteArray& content) {
   QFile file(name);
@@ -56,23 +32,9 @@ QByteArray SymbolRow(const char* symbol) {
 class MaintenanceButtonTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir folder_;
-  QString previousFolder_;
-
  private slots:
-  void init() {
-    previousFolder_ = QDir::currentPath();
-    QVERIFY(folder_.isValid());
-    QVERIFY(QDir::setCurrent(folder_.path()));
-  }
-
-  void cleanup() {
-    QDir::setCurrent(previousFolder_);
-    QDir(folder_.path()).removeRecursively();
-    QDir().mkpath(folder_.path());
-  }
-
   void convertsTheSpreadsheetInTheWorkingFolderSilently() {
+    WorkingFolder folder;
     WriteFile(QStringLiteral("quorvik_const.csv"), SymbolRow("A") + "\r\n" + SymbolRow("B") + "\r\n");
     MessageBoxWatcher watcher;
     RunCalibrationConversion(nullptr);
@@ -106,6 +68,7 @@ class MaintenanceButtonTest : public QObject {
     QFETCH(bool, outputBlocked);
     QFETCH(QString, fileNamed);
     QFETCH(QString, lineNamed);
+    WorkingFolder folder;
     if (!spreadsheet.isEmpty()) WriteFile(QStringLiteral("quorvik_const.csv"), spreadsheet);
     if (outputBlocked) QVERIFY(QDir().mkdir(QStringLiteral("constants.txt")));
 

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -55,6 +57,46 @@ inline int RunEventLoop(const std::function<void()>& start) {
 // Queued behind whatever the previous step posted (a quit, a deletion).
 inline void Then(const std::function<void()>& step) {
   QMetaObject::invokeMethod(qApp, step, Qt::QueuedConnection);
+}
+
+inline void Trigger(QMainWindow& window, const char* action) {
+  window.findChild<QAction*>(QString::fromUtf8(action))->trigger();
+}
+
+// "Exit" with the Info dialog open ends the program and takes every window
+// with it.
+inline void CheckExitClosesEveryWindow(QMainWindow& window) {
+  QPointer<QWidget> info;
+  const int code = RunEventLoop([&] {
+    window.show();
+    Trigger(window, "MnuInfo");
+    info = VisibleInfoDialogs().value(0);
+    Trigger(window, "MenuFileExit");
+  });
+  QCOMPARE(code, 0);
+  QVERIFY(!window.isVisible());
+  DeletePendingWindows();
+  QVERIFY2(info.isNull(), "the dialog is closed and unloaded");
+}
+
+// Closing the main window with its close box leaves the Info dialog, and the
+// program, running until the dialog is closed too.
+inline void CheckDialogOutlivesMainWindow(QMainWindow& window) {
+  QPointer<QWidget> info;
+  bool dialogOutlivedWindow = false;
+  const int code = RunEventLoop([&] {
+    window.show();
+    Trigger(window, "MnuInfo");
+    info = VisibleInfoDialogs().value(0);
+    window.close();
+    Then([&] {
+      // Any quit that closing the main window caused has been handled.
+      dialogOutlivedWindow = !window.isVisible() && info && info->isVisible();
+      if (info) info->close();
+    });
+  });
+  QVERIFY(dialogOutlivedWindow);
+  QCOMPARE(code, 0);  // ended by closing the last window
 }
 
 }  // namespace quorvik1::test
