@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+class QTextDocument;
+
+namespace quorvik1 {
+
+// The editor's text as the decoder reads it: UTF-8, every line break of the
+// editor (a paragraph end, or a line separator) written as CR LF, so text
+// pasted with CR LF or with LF line ends gives one line per line.
+std::string BeaconText(const QTextDocument& document);
+
+}  // namespace quorvik1

@@ -1,0 +1,21 @@
+#include "mainwindow/fonts.h"
+
+#include <QFontDatabase>
+
+namespace quorvik1 {
+
+QFont PanelFont(qreal pointSize, bool bold) {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  font.setPointSizeF(pointSize);
+  font.setBold(bold);
+  return font;
+}
+
+QFont InputFont() {
+  QFont font(QStringLiteral("Liberation Mono"));
+  font.setStyleHint(QFont::TypeWriter);
+  font.setPointSizeF(9);
+  return font;
+}
+
+}  // namespace quorvik1

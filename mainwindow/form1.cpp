@@ -1,0 +1,208 @@
+#include "mainwindow/form1.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "about/application_icon.h"
+#include "about/menus.h"
+#include "decoding/channel_map.h"
+#include "decoding/display_rule.h"
+#include "decoding/frame_store.h"
+#include "mainwindow/beacon_text.h"
+#include "mainwindow/fonts.h"
+#include "mainwindow/history_chart.h"
+#include "mainwindow/telemetry_panel.h"
+#include "settings/settings.h"
+#include "snapshot/snapshot_surface.h"
+#include "snapshot/take_snapshot.h"
+#include "tools/maintenance_button.h"
+
+namespace quorvik1 {
+namespace {
+
+// Where the window's own controls stand, in twips from the client area's
+// top-left corner (MSChart1 from Frame1's).
+constexpr QSize kClientAreaPixels(TwipsToPixels(9930), TwipsToPixels(9675));
+constexpr TwipsBox kInputBox{120, 0, 9735, 1335};
+constexpr TwipsBox kChartFrame{120, 4800, 9735, 4455};
+constexpr TwipsBox kChart{120, 240, 9495, 4095};
+constexpr TwipsBox kSnapshotButton{120, 9360, 495, 255};
+constexpr TwipsBox kStatusLine{720, 9360, 6495, 255};
+constexpr TwipsBox kSnapshotSurface{10680, 360, 855, 495};
+constexpr TwipsBox kMaintenanceButton{10320, 10800, 1575, 495};
+
+const QColor kInputBackColour(240, 240, 240);
+const QColor kStatusTextColour(128, 128, 128);
+constexpr int kChartedAfterEveryChange = 7;  // Battery Volt
+
+template <typename Widget>
+Widget* Place(Widget* widget, const char* name, const TwipsBox& box) {
+  widget->setObjectName(QLatin1String(name));
+  widget->setGeometry(box.pixels());
+  return widget;
+}
+
+void SetColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour) {
+  QPalette palette = widget.palette();
+  palette.setColor(role, colour);
+  widget.setPalette(palette);
+}
+
+QString WithoutTrailingSpaces(QString text) {
+  qsizetype end = text.size();
+  while (end > 0 && text[end - 1] == QLatin1Char(' ')) --end;
+  text.truncate(end);
+  return text;
+}
+
+}  // namespace
+
+Form1::Form1(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Quorvik-1 CW Telemetry Decoder (Harnox)"));
+  setWindowIcon(ApplicationIcon());
+  // A fixed single border: the window moves but neither resizes nor
+  // minimises or maximises; the close box stays.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+  clientArea_ = new QWidget(this);
+  clientArea_->setObjectName(QStringLiteral("ClientArea"));
+  clientArea_->setFixedSize(kClientAreaPixels);
+  clientArea_->setFont(PanelFont(9.75, true));
+  clientArea_->installEventFilter(this);
+  setCentralWidget(clientArea_);
+  AddMainMenus(*menuBar());
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+  buildControls();
+  setKeyboardOrder();
+  load();
+  centreOnScreen();
+}
+
+void Form1::buildControls() {
+  text8_ = Place(new QPlainTextEdit(clientArea_), "Text8", kInputBox);
+  text8_->setFont(InputFont());
+  text8_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  text8_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  text8_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  text8_->setTabChangesFocus(true);
+  SetColour(*text8_, QPalette::Base, kInputBackColour);
+  text8_->setAccessibleName(QStringLiteral("Beacon text"));
+  text8_->setAccessibleDescription(QStringLiteral("Paste the Morse decoder's text here"));
+  connect(text8_, &QPlainTextEdit::textChanged, this, &Form1::onInputChanged);
+
+  panel_ = new TelemetryPanel(*clientArea_);
+  connect(panel_, &TelemetryPanel::selectorTurnedOn, this, &Form1::onSelectorTurnedOn);
+
+  frame1_ = Place(new QGroupBox(clientArea_), "Frame1", kChartFrame);
+  chart_ = Place(new HistoryChart(frame1_), "MSChart1", kChart);
+  chart_->setToolTip(QStringLiteral("graphical value"));
+  chart_->setAccessibleName(QStringLiteral("History chart"));
+
+  command1_ = Place(new QPushButton(QStringLiteral("S"), clientArea_), "Command1", kSnapshotButton);
+  command1_->setFont(PanelFont(8.25));
+  command1_->setAccessibleName(QStringLiteral("Snapshot"));
+  connect(command1_, &QPushButton::clicked, this,
+          [this] { TakeSnapshot({clientArea_, command1_, text7_, picture2_}); });
+
+  text7_ = Place(new QLineEdit(clientArea_), "Text7", kStatusLine);
+  text7_->setFrame(false);
+  text7_->setFont(PanelFont(8.25));
+  SetColour(*text7_, QPalette::Base, text7_->palette().color(QPalette::Button));
+  SetColour(*text7_, QPalette::Text, kStatusTextColour);
+  text7_->setAccessibleName(QStringLiteral("Status"));
+
+  picture2_ = Place(new SnapshotSurface(clientArea_), "Picture2", kSnapshotSurface);
+
+  command2_ = Place(new QPushButton(QStringLiteral("Command2"), clientArea_), "Command2",
+                    kMaintenanceButton);
+  command2_->setFocusPolicy(Qt::StrongFocus);
+  connect(command2_, &QPushButton::clicked, this, [this] { RunCalibrationConversion(this); });
+}
+
+// The visible controls first, top to bottom; then those beyond the client
+// area, so the keyboard still reaches the maintenance button, last of all.
+void Form1::setKeyboardOrder() {
+  QList<QWidget*> order{text8_};
+  order << panel_->keyboardOrder(SelectorGroup::Telemetry);
+  order << command1_ << text7_;
+  order << panel_->keyboardOrder(SelectorGroup::OutsideClientArea);
+  order << command2_;
+  for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void Form1::load() {
+  panel_->setChannelCaptions();
+  command1_->setVisible(LoadSettings(QCoreApplication::applicationDirPath().toStdString()));
+  // The snapshot surface hides itself when it is made; it is stretched over
+  // the client area on every resize, the first one included.
+}
+
+void Form1::centreOnScreen() {
+  adjustSize();
+  if (const QScreen* screen = this->screen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == clientArea_ && event->type() == QEvent::Resize) {
+    picture2_->stretchOver(*clientArea_);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void Form1::showFrame(int n) {
+  if (n < 1 || n > kFrameStoreSize) return;
+  panel_->showFrame(Frames(n));
+}
+
+void Form1::plotChannel(int p) {
+  const QLabel* unitLabel = panel_->unitLabel(p);
+  if (unitLabel == nullptr) return;  // a status channel, or no channel at all
+
+  const QString caption = WithoutTrailingSpaces(panel_->selector(p)->text());
+  const QString unit = unitLabel->text();
+  frame1_->setTitle(unit.isEmpty() ? caption : caption + QStringLiteral(" [") + unit + u']');
+  chart_->setAccessibleDescription(frame1_->title());
+  if (p < kFirstValueChannel) return;
+
+  chart_->setRowCount(FrameCount());
+  const int rows = chart_->rowCount();
+  for (int i = 1; i <= rows; ++i) {
+    const TelemetryFrame& frame = Frames(i);
+    chart_->setRow(i);
+    chart_->setColumn(1);
+    chart_->setRowLabel(QString::fromStdString(frame.TimeLabel));
+    // The shortest text that reads back to the same number, with a point
+    // in any locale: the chart never loses a value's fraction.
+    chart_->setData(QString::fromStdString(FormatShortest(frame.value(p))));
+  }
+}
+
+void Form1::onInputChanged() {
+  DecodeBeaconText(BeaconText(*text8_->document()));
+  showFrame(1);
+  // Turning the selector on runs the selection, nested, when it was off.
+  panel_->selector(kChartedAfterEveryChange)->setChecked(true);
+  plotChannel(kChartedAfterEveryChange);
+}
+
+void Form1::onSelectorTurnedOn(int index) {
+  panel_->highlight(index);
+  panel_->turnOffSelectorsExcept(index);
+  plotChannel(index);
+}
+
+}  // namespace quorvik1

@@ -1,0 +1,71 @@
+#pragma once
+
+// Form1, the tool's main window. Tests and the other rooms find its controls
+// by their objectName, the control names of the design: "Text8", "Frame2",
+// "Frame1", "MSChart1", "Command1", "Text7", "Picture2", "Command2", and the
+// channel arrays as "Option1(7)", "Text1(7)", "Label2(7)" for indices 0 to
+// 31 (no "Label2" for status channels 1 to 6), e.g.
+// form.findChild<QRadioButton*>("Option1(7)"). The accessors below hand out
+// the same widgets with their real types; clientArea() is the part below the
+// menu bar, 662 x 645 pixels, on which every control stands.
+
+#include <QMainWindow>
+
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace quorvik1 {
+
+class HistoryChart;
+class SnapshotSurface;
+class TelemetryPanel;
+
+class Form1 : public QMainWindow {
+  Q_OBJECT
+public:
+  // Builds the window and runs its load: channel captions, settings from
+  // the program's folder, the snapshot surface. Nothing is decoded yet.
+  explicit Form1(QWidget* parent = nullptr);
+
+  QWidget* clientArea() const { return clientArea_; }
+  QPlainTextEdit* inputBox() const { return text8_; }
+  TelemetryPanel* telemetryPanel() const { return panel_; }
+  QGroupBox* chartFrame() const { return frame1_; }
+  HistoryChart* historyChart() const { return chart_; }
+  QPushButton* snapshotButton() const { return command1_; }
+  QLineEdit* statusLine() const { return text7_; }
+  SnapshotSurface* snapshotSurface() const { return picture2_; }
+  QPushButton* maintenanceButton() const { return command2_; }
+
+  // Entry n (1..100) of the frame store into the value boxes.
+  void showFrame(int n);
+  // Names channel p in the chart frame and charts it over all frames.
+  // Status channels have no unit label, which ends it before anything
+  // changes; index 0 names itself but leaves the chart alone.
+  void plotChannel(int p);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void buildControls();
+  void setKeyboardOrder();
+  void load();
+  void centreOnScreen();
+  void onInputChanged();
+  void onSelectorTurnedOn(int index);
+
+  QWidget* clientArea_ = nullptr;
+  QPlainTextEdit* text8_ = nullptr;
+  TelemetryPanel* panel_ = nullptr;
+  QGroupBox* frame1_ = nullptr;
+  HistoryChart* chart_ = nullptr;
+  QPushButton* command1_ = nullptr;
+  QLineEdit* text7_ = nullptr;
+  SnapshotSurface* picture2_ = nullptr;
+  QPushButton* command2_ = nullptr;
+};
+
+}  // namespace quorvik1

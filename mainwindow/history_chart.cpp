@@ -1,0 +1,172 @@
+#include "mainwindow/history_chart.h"
+
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
+#include <QValueAxis>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "mainwindow/fonts.h"
+
+namespace quorvik1 {
+namespace {
+
+constexpr int kDataColumn = 1;
+// More labels than this would run into each other on the chart's width.
+constexpr int kMostLabelsShown = 12;
+// Categories of the axis must differ from one another, and time labels
+// often repeat; zero-width spaces tell repeats apart without showing.
+constexpr QChar kInvisibleMark(0x200B);
+
+double NumberOrNan(const QString& text) {
+  bool ok = false;
+  const double value = text.toDouble(&ok);  // C locale: a point, never a comma
+  return ok && std::isfinite(value) ? value : std::numeric_limits<double>::quiet_NaN();
+}
+
+// The value range with a margin, so no point sits on the plot's edge.
+std::pair<double, double> PaddedRange(const QList<QPointF>& points) {
+  if (points.isEmpty()) return {0.0, 1.0};
+  const auto [low, high] = std::minmax_element(
+      points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+  const double span = high->y() - low->y();
+  const double margin = span > 0 ? span * 0.08 : std::max(std::fabs(high->y()) * 0.1, 1.0);
+  return {low->y() - margin, high->y() + margin};
+}
+
+}  // namespace
+
+struct HistoryChart::Drawing {
+  QChart* chart = new QChart;
+  QLineSeries* series = new QLineSeries;
+  QCategoryAxis* rowAxis = new QCategoryAxis;
+  QValueAxis* valueAxis = new QValueAxis;
+  QChartView* view = nullptr;
+  QStringList shownLabels;
+};
+
+HistoryChart::HistoryChart(QWidget* parent) : QWidget(parent), drawing_(std::make_unique<Drawing>()) {
+  rows_.reserve(kMaxRows);
+  Drawing& d = *drawing_;
+
+  d.chart->legend()->hide();
+  d.chart->setMargins(QMargins(2, 4, 8, 2));
+  d.chart->setBackgroundRoundness(0);
+  d.chart->addSeries(d.series);
+  d.series->setPointsVisible(true);
+  d.series->setMarkerSize(5);
+
+  const QFont labelFont = PanelFont(8.25);
+  for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(d.rowAxis),
+                              static_cast<QAbstractAxis*>(d.valueAxis)}) {
+    axis->setLabelsFont(labelFont);
+    axis->setTruncateLabels(false);
+  }
+  d.rowAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  d.chart->addAxis(d.rowAxis, Qt::AlignBottom);
+  d.chart->addAxis(d.valueAxis, Qt::AlignLeft);
+  d.series->attachAxis(d.rowAxis);
+  d.series->attachAxis(d.valueAxis);
+
+  d.view = new QChartView(d.chart, this);  // owns the chart from here on
+  d.view->setRenderHint(QPainter::Antialiasing);
+  d.view->setFrameShape(QFrame::NoFrame);
+  d.view->setFocusPolicy(Qt::NoFocus);  // nothing to do with the keyboard here
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(d.view);
+
+  changed_ = true;
+  redraw();
+}
+
+HistoryChart::~HistoryChart() = default;
+
+void HistoryChart::setRowCount(std::int64_t count) {
+  rows_.resize(static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, kMaxRows)));
+  markChanged();
+}
+
+HistoryChart::Row* HistoryChart::currentCell() {
+  if (currentRow_ < 1 || currentRow_ > rowCount()) return nullptr;
+  return &rows_[static_cast<std::size_t>(currentRow_ - 1)];
+}
+
+void HistoryChart::setRowLabel(const QString& label) {
+  if (Row* row = currentCell()) {
+    row->label = label;
+    markChanged();
+  }
+}
+
+void HistoryChart::setData(const QString& text) {
+  Row* row = currentCell();
+  if (row && currentColumn_ == kDataColumn) {
+    row->data = text;
+    markChanged();
+  }
+}
+
+QString HistoryChart::rowLabel(int row) const {
+  return row >= 1 && row <= rowCount() ? rows_[static_cast<std::size_t>(row - 1)].label : QString();
+}
+
+QString HistoryChart::dataText(int row) const {
+  return row >= 1 && row <= rowCount() ? rows_[static_cast<std::size_t>(row - 1)].data : QString();
+}
+
+void HistoryChart::markChanged() {
+  if (changed_) return;
+  changed_ = true;
+  QMetaObject::invokeMethod(this, &HistoryChart::redraw, Qt::QueuedConnection);
+}
+
+void HistoryChart::redraw() {
+  if (!changed_) return;
+  changed_ = false;
+  Drawing& d = *drawing_;
+
+  QList<QPointF> points;
+  points.reserve(rowCount());
+  for (int i = 0; i < rowCount(); ++i) {
+    const double value = NumberOrNan(rows_[static_cast<std::size_t>(i)].data);
+    if (!std::isnan(value)) points.append(QPointF(i, value));
+  }
+  d.series->replace(points);  // one update of the series, not one per point
+
+  // The axis lays its labels out anew only when its range changes, not when
+  // its categories do; a passing range makes sure that it does.
+  d.rowAxis->setRange(-1, -0.75);
+  for (const QString& label : d.rowAxis->categoriesLabels()) d.rowAxis->remove(label);
+  d.shownLabels.clear();
+  const int step = std::max(1, (rowCount() + kMostLabelsShown - 1) / kMostLabelsShown);
+  QStringList categories;
+  for (int i = 0; i < rowCount(); i += step) {
+    const QString& label = rows_[static_cast<std::size_t>(i)].label;
+    QString category = label;
+    while (categories.contains(category)) category += kInvisibleMark;
+    categories << category;
+    d.shownLabels << label;
+    d.rowAxis->append(category, i);
+  }
+  d.rowAxis->setStartValue(-0.5);
+  d.rowAxis->setRange(-0.5, std::max(rowCount(), 1) - 0.5);
+
+  const auto [low, high] = PaddedRange(points);
+  d.valueAxis->setRange(low, high);
+  d.valueAxis->applyNiceNumbers();
+}
+
+QList<QPointF> HistoryChart::drawnPoints() const { return drawing_->series->points(); }
+
+std::pair<double, double> HistoryChart::valueAxisRange() const {
+  return {drawing_->valueAxis->min(), drawing_->valueAxis->max()};
+}
+
+QStringList HistoryChart::shownLabels() const { return drawing_->shownLabels; }
+
+}  // namespace quorvik1

@@ -1,0 +1,148 @@
+#include "mainwindow/telemetry_panel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStyle>
+#include <QFontMetricsF>
+
+#include "decoding/channel_map.h"
+#include "decoding/display_rule.h"
+#include "mainwindow/fonts.h"
+
+namespace quorvik1 {
+namespace {
+
+constexpr qreal kChannelFontPoints = 8.25;
+
+QString ArrayName(const char* control, int index) {
+  return QStringLiteral("%1(%2)").arg(QLatin1String(control)).arg(index);
+}
+
+template <typename Widget>
+Widget* MakeControl(QWidget* parent, const char* arrayName, int index, const TwipsBox& box) {
+  auto* widget = new Widget(parent);
+  widget->setObjectName(ArrayName(arrayName, index));
+  widget->setFont(PanelFont(kChannelFontPoints));
+  widget->setGeometry(box.pixels());
+  return widget;
+}
+
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The value boxes are narrow for the longest texts a value can have
+// ("-3674.00", "60000.00"): the same face, narrowed just enough, keeps every
+// digit in sight instead of cutting the first ones off.
+QFont FittingFont(const QLineEdit& box) {
+  static const QString kWidestValue = QStringLiteral("00000.00");
+  constexpr int kLineEditMargin = 2;  // QLineEdit's own, inside the frame
+  constexpr int kCursorWidth = 1;
+  const int frame = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &box);
+  const qreal room = box.width() - 2 * (frame + kLineEditMargin) - kCursorWidth;
+  const qreal needed = QFontMetricsF(box.font()).horizontalAdvance(kWidestValue);
+  if (needed <= room) return box.font();
+  QFont narrowed = box.font();
+  narrowed.setStretch(static_cast<int>(100 * room / needed));
+  return narrowed;
+}
+
+bool ValidIndex(int index) { return index >= 0 && index < kControlArraySize; }
+
+void SetBackColour(QWidget& widget, const QColor& colour) {
+  if (widget.palette().color(QPalette::Base) == colour) return;
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::Base, colour);
+  widget.setPalette(palette);
+}
+
+}  // namespace
+
+TelemetryPanel::TelemetryPanel(QWidget& clientArea) : QGroupBox(&clientArea) {
+  setObjectName(QStringLiteral("Frame2"));
+  setTitle(QStringLiteral("Telemetry"));
+  setFont(PanelFont(8.25, true));
+  setGeometry(TwipsBox{120, 1440, 9735, 3255}.pixels());
+
+  for (const ChannelPlace& place : kChannelPlaces) {
+    QWidget* parent = place.group == SelectorGroup::Telemetry ? static_cast<QWidget*>(this)
+                                                               : &clientArea;
+    const int k = place.channel;
+    auto* selector = MakeControl<QRadioButton>(parent, "Option1", k, place.selector);
+    selector->setText(QStringLiteral("Option1"));
+    connect(selector, &QRadioButton::toggled, this, [this, k](bool on) {
+      if (on) emit selectorTurnedOn(k);
+    });
+    selectors_[k] = selector;
+
+    auto* box = MakeControl<QLineEdit>(parent, "Text1", k, place.valueBox);
+    box->setReadOnly(true);
+    box->setFont(FittingFont(*box));
+    valueBoxes_[k] = box;
+
+    if (place.unitLabel) unitLabels_[k] = MakeControl<QLabel>(parent, "Label2", k, *place.unitLabel);
+  }
+}
+
+QRadioButton* TelemetryPanel::selector(int index) const {
+  return ValidIndex(index) ? selectors_[index] : nullptr;
+}
+
+QLineEdit* TelemetryPanel::valueBox(int index) const {
+  return ValidIndex(index) ? valueBoxes_[index] : nullptr;
+}
+
+QLabel* TelemetryPanel::unitLabel(int index) const {
+  return ValidIndex(index) ? unitLabels_[index] : nullptr;
+}
+
+void TelemetryPanel::setChannelCaptions() {
+  for (const ChannelInfo& channel : kChannelMap) {
+    const int k = channel.number;
+    if (!channel.caption.empty()) {
+      selectors_[k]->setText(FromView(channel.caption));
+      valueBoxes_[k]->setAccessibleName(FromView(channel.caption));
+    }
+    if (!channel.unit.empty()) {
+      unitLabels_[k]->setText(FromView(channel.unit));
+      valueBoxes_[k]->setAccessibleDescription(FromView(channel.unit));
+    }
+  }
+}
+
+void TelemetryPanel::showFrame(const TelemetryFrame& frame) {
+  for (int k = 1; k <= kChannelCount; ++k) {
+    const QString text = QString::fromStdString(DisplayText(frame, k));
+    // Rewriting an unchanged text would still reset the box and repaint it.
+    if (valueBoxes_[k]->text() != text) valueBoxes_[k]->setText(text);
+  }
+}
+
+void TelemetryPanel::highlight(int index) {
+  for (QLineEdit* box : valueBoxes_) SetBackColour(*box, kPlainValueColour);
+  if (ValidIndex(index)) SetBackColour(*valueBoxes_[index], kHighlightColour);
+}
+
+void TelemetryPanel::turnOffSelectorsExcept(int index) {
+  for (int i = 0; i < kControlArraySize; ++i) {
+    QRadioButton* selector = selectors_[i];
+    if (i == index || !selector->isChecked()) continue;
+    // Qt keeps the last selector of a group on; the group lets go of it for
+    // the moment it is turned off.
+    selector->setAutoExclusive(false);
+    selector->setChecked(false);
+    selector->setAutoExclusive(true);
+  }
+}
+
+QList<QWidget*> TelemetryPanel::keyboardOrder(SelectorGroup group) const {
+  QList<QWidget*> order;
+  for (const ChannelPlace& place : kChannelPlaces) {
+    if (place.group != group) continue;
+    order << selectors_[place.channel] << valueBoxes_[place.channel];
+  }
+  return order;
+}
+
+}  // namespace quorvik1
