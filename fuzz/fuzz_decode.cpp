@@ -1,0 +1,65 @@
+// DecodeBeaconText, called again and again on one store with the texts the
+// input holds, separated by form feeds (nothing special to the decoder, so no
+// behaviour is out of reach). After every call the whole store must be what
+// the plain rules give: the count of every beacon line, entries up to the
+// hundredth rewritten field by field, every other entry as it was.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "decoding/frame_store.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/reference_decoder.h"
+
+namespace quorvik1::fuzz {
+namespace {
+
+constexpr char kTextSeparator = '\f';
+
+using ExpectedStore = std::array<ExpectedFrame, kFrameStoreSize>;
+
+// expected holds what the store held before, as the plain rules have it.
+void CheckDecoding(FrameStore& store, ExpectedStore& expected, std::string_view text) {
+  std::int64_t beaconLines = 0;
+  for (std::string_view line : CrLfLines(text)) {
+    const bool beacon = HoldsBeaconTag(line);
+    if (beacon) ++beaconLines;
+    if (beacon && beaconLines <= kFrameStoreSize) {
+      Require(ReferenceDecodeLine(line, expected[beaconLines - 1]), "the byte and code point tag tests disagree");
+    }
+  }
+
+  // The store lives alone on the heap: a write past entry 100 lands in
+  // AddressSanitizer's red zone.
+  DecodeBeaconText(store, text);
+
+  if (store.frameCount != beaconLines) {
+    Fail("frameCount is " + std::to_string(store.frameCount) + ", the text has " + std::to_string(beaconLines) +
+         " beacon lines");
+  }
+  for (int k = 1; k <= kFrameStoreSize; ++k) {
+    const std::string differences = Differences(expected[k - 1], store.frame(k));
+    if (!differences.empty()) Fail("entry " + std::to_string(k) + ": " + differences);
+    const auto labelLength = CodePointCount(store.frame(k).TimeLabel);
+    Require(labelLength && *labelLength <= 5, "a time label is no UTF-8 text of at most five characters");
+  }
+}
+
+}  // namespace
+}  // namespace quorvik1::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quorvik1;
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  auto store = std::make_unique<FrameStore>();
+  auto expected = std::make_unique<fuzz::ExpectedStore>();  // empty, as a new store is
+  while (true) {
+    const std::size_t end = input.find(fuzz::kTextSeparator);
+    fuzz::CheckDecoding(*store, *expected, input.substr(0, end));
+    if (end == std::string_view::npos) return 0;
+    input.remove_prefix(end + 1);
+  }
+}

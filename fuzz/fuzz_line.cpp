@@ -1,0 +1,39 @@
+// DecodeBeaconLine and IsBeaconLine against the plain rules, over a frame
+// that already holds something, so that what a line must leave alone shows.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "decoding/frame_decoder.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/reference_decoder.h"
+
+namespace {
+
+quorvik1::TelemetryFrame EarlierFrame() {
+  quorvik1::TelemetryFrame frame;
+  frame.Status.fill("left from before");
+  for (std::size_t i = 0; i < frame.Value.size(); ++i) frame.Value[i] = -1000.25 - static_cast<double>(i);
+  frame.TimeLabel = "09:59";
+  return frame;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quorvik1;
+  const std::string_view line(reinterpret_cast<const char*>(data), size);
+
+  TelemetryFrame frame = EarlierFrame();
+  fuzz::ExpectedFrame expected = fuzz::ExpectedFrame::Of(frame);
+  const bool expectedBeacon = fuzz::ReferenceDecodeLine(line, expected);
+
+  fuzz::Require(DecodeBeaconLine(line, frame) == expectedBeacon, "DecodeBeaconLine disagrees on the tag");
+  fuzz::Require(IsBeaconLine(line) == expectedBeacon, "IsBeaconLine disagrees on the tag");
+  fuzz::Require(fuzz::HoldsBeaconTag(line) == expectedBeacon, "the byte and code point tag tests disagree");
+  const std::string differences = fuzz::Differences(expected, frame);
+  if (!differences.empty()) fuzz::Fail(differences);
+  return 0;
+}

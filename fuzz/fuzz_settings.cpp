@@ -1,0 +1,80 @@
+// The settings line rules, over a whole settings file read as a stream,
+// against a plain reading of the same rules, from two different starting
+// values so that a line which should change nothing shows. Reading the same
+// file twice must change nothing more: the last occurrence of a key wins.
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_check.h"
+#include "settings/settings_rules.h"
+
+namespace {
+
+using quorvik1::SettingsValues;
+
+std::string Trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
+}
+
+std::string AsciiUpper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+// The image path keeps its letter case: file names depend on it here.
+void ApplyPlainRules(std::string_view line, SettingsValues& values) {
+  if (line.empty() || line.front() == '#') return;
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return;
+  const std::string key = AsciiUpper(Trimmed(line.substr(0, equals)));
+  const std::string value = Trimmed(line.substr(equals + 1));
+  if (key == "IMAGE_PATH") {
+    values.imagePath = value;
+  } else if (key == "SCREENSHOT") {
+    values.showSnapshotButton = AsciiUpper(value) == "YES";
+  }
+}
+
+// Lines end at LF; a CR before it, or at the very end, goes with the end.
+void ApplyPlainRulesToFile(std::string_view file, SettingsValues& values) {
+  while (!file.empty()) {
+    const std::size_t end = file.find('\n');
+    std::string_view line = file.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ApplyPlainRules(line, values);
+    if (end == std::string_view::npos) return;
+    file.remove_prefix(end + 1);
+  }
+}
+
+SettingsValues ReadAsStream(const std::string& file, SettingsValues values) {
+  std::istringstream in(file);
+  quorvik1::ApplySettingsStream(in, values);
+  return values;
+}
+
+bool operator==(const SettingsValues& a, const SettingsValues& b) {
+  return a.imagePath == b.imagePath && a.showSnapshotButton == b.showSnapshotButton;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string file(reinterpret_cast<const char*>(data), size);
+  for (const SettingsValues& start : {SettingsValues{"/opt/quorvik1/bin/", true}, SettingsValues{"", false}}) {
+    SettingsValues expected = start;
+    ApplyPlainRulesToFile(file, expected);
+    const SettingsValues once = ReadAsStream(file, start);
+    quorvik1::fuzz::Require(once == expected, "the settings differ from the plain rules");
+    quorvik1::fuzz::Require(ReadAsStream(file, once) == once, "reading the file twice changes the settings again");
+  }
+  return 0;
+}
