@@ -1,38 +1,32 @@
 #include "mainwindow/beacon_text.h"
 
+#include <QStringEncoder>
 #include <QTextDocument>
-#include <string_view>
 
 namespace quorvik1 {
-namespace {
 
-// U+2029 PARAGRAPH SEPARATOR and U+2028 LINE SEPARATOR in UTF-8: they share
-// the first two bytes.
-constexpr std::string_view kSeparatorLead = "\xE2\x80";
-constexpr char kParagraphSeparatorTail = '\xA9';
-constexpr char kLineSeparatorTail = '\xA8';
-
-}  // namespace
-
-std::string BeaconText(const QTextDocument& document) {
+QByteArray BeaconText(const QTextDocument& document) {
   // The raw text keeps what the operator typed (a no-break space stays one)
-  // and marks line breaks with the separators above.
-  const QByteArray utf8 = document.toRawText().toUtf8();
-  const std::string_view raw(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+  // and marks line breaks with separator characters.
+  QString raw = document.toRawText();
+  if (raw.contains(QChar::LineSeparator)) raw.replace(QChar::LineSeparator, QChar::ParagraphSeparator);
 
-  std::string text;
-  text.reserve(raw.size());
-  std::size_t start = 0;
-  for (std::size_t lead = raw.find(kSeparatorLead); lead != std::string_view::npos;
-       lead = raw.find(kSeparatorLead, lead + 1)) {
-    if (lead + 2 >= raw.size()) break;
-    const char tail = raw[lead + 2];
-    if (tail != kParagraphSeparatorTail && tail != kLineSeparatorTail) continue;
-    text.append(raw.substr(start, lead - start));
-    text.append("\r\n");
-    start = lead + 3;
+  // One pass, line by line, straight into the UTF-8 buffer: the text can be
+  // tens of thousands of lines and is read on every keystroke.
+  QStringEncoder toUtf8(QStringEncoder::Utf8);
+  QByteArray text(toUtf8.requiredSpace(raw.size()), Qt::Uninitialized);
+  char* out = text.data();
+  const QStringView all(raw);
+  qsizetype lineStart = 0;
+  for (qsizetype lineEnd = all.indexOf(QChar::ParagraphSeparator); lineEnd >= 0;
+       lineEnd = all.indexOf(QChar::ParagraphSeparator, lineStart)) {
+    out = toUtf8.appendToBuffer(out, all.sliced(lineStart, lineEnd - lineStart));
+    *out++ = '\r';
+    *out++ = '\n';
+    lineStart = lineEnd + 1;
   }
-  text.append(raw.substr(start));
+  out = toUtf8.appendToBuffer(out, all.sliced(lineStart));
+  text.truncate(out - text.constData());
   return text;
 }
 

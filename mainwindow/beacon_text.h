@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <QByteArray>
 
 class QTextDocument;
 
@@ -9,6 +9,6 @@ namespace quorvik1 {
 // The editor's text as the decoder reads it: UTF-8, every line break of the
 // editor (a paragraph end, or a line separator) written as CR LF, so text
 // pasted with CR LF or with LF line ends gives one line per line.
-std::string BeaconText(const QTextDocument& document);
+QByteArray BeaconText(const QTextDocument& document);
 
 }  // namespace quorvik1

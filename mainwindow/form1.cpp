@@ -192,7 +192,8 @@ void Form1::plotChannel(int p) {
 }
 
 void Form1::onInputChanged() {
-  DecodeBeaconText(BeaconText(*text8_->document()));
+  const QByteArray text = BeaconText(*text8_->document());
+  DecodeBeaconText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
   showFrame(1);
   // Turning the selector on runs the selection, nested, when it was off.
   panel_->selector(kChartedAfterEveryChange)->setChecked(true);

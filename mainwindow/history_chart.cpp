@@ -87,7 +87,9 @@ HistoryChart::HistoryChart(QWidget* parent) : QWidget(parent), drawing_(std::mak
 HistoryChart::~HistoryChart() = default;
 
 void HistoryChart::setRowCount(std::int64_t count) {
-  rows_.resize(static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, kMaxRows)));
+  const auto rows = static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, kMaxRows));
+  if (rows == rows_.size()) return;
+  rows_.resize(rows);
   markChanged();
 }
 
@@ -97,7 +99,8 @@ HistoryChart::Row* HistoryChart::currentCell() {
 }
 
 void HistoryChart::setRowLabel(const QString& label) {
-  if (Row* row = currentCell()) {
+  Row* row = currentCell();
+  if (row && row->label != label) {
     row->label = label;
     markChanged();
   }
@@ -105,7 +108,7 @@ void HistoryChart::setRowLabel(const QString& label) {
 
 void HistoryChart::setData(const QString& text) {
   Row* row = currentCell();
-  if (row && currentColumn_ == kDataColumn) {
+  if (row && currentColumn_ == kDataColumn && row->data != text) {
     row->data = text;
     markChanged();
   }
@@ -119,6 +122,8 @@ QString HistoryChart::dataText(int row) const {
   return row >= 1 && row <= rowCount() ? rows_[static_cast<std::size_t>(row - 1)].data : QString();
 }
 
+// A keystroke usually leaves every cell as it was; only a real change costs
+// a redraw.
 void HistoryChart::markChanged() {
   if (changed_) return;
   changed_ = true;

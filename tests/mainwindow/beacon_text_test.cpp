@@ -24,7 +24,7 @@ TEST(BeaconText, EveryLineBreakReachesTheDecoderAsCrLf) {
   for (const auto& [typed, decoded] : kCases) {
     QTextDocument document;
     document.setPlainText(typed);
-    EXPECT_EQ(BeaconText(document), decoded) << typed.toStdString();
+    EXPECT_EQ(BeaconText(document).toStdString(), decoded) << typed.toStdString();
   }
 }
 

@@ -1,0 +1,109 @@
+// One typed character end to end: the input box's change handler (decode the
+// whole text, show frame 1, select and chart Battery Volt), the chart's
+// redraw, then a repaint of the window. Typing must never lag: the median
+// should stay under 16 ms, one frame at 60 Hz, with a box of 32,767 lines.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include "mainwindow/form1.h"
+
+namespace {
+
+constexpr int kLineCount = 32767;
+constexpr int kBeaconLineCount = 150;
+constexpr const char* kBeaconPayload = " quorvik1 BAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P";
+constexpr const char* kChatter = "de DK3XY cq cq test rst 599 5nn tu 73 ee";
+
+QString TimeOfLine(int i) {
+  return QStringLiteral("%1:%2:%3")
+      .arg(10 + i / 3600, 2, 10, QLatin1Char('0'))
+      .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+      .arg(i % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A long night's log: the beacon lines spread evenly among chatter.
+QString DecoderLog(int lines, int beaconLines) {
+  QStringList log;
+  log.reserve(lines);
+  const int spacing = lines / beaconLines;
+  for (int i = 0; i < lines; ++i) {
+    const bool beacon = i % spacing == 0 && i / spacing < beaconLines;
+    log << TimeOfLine(i) + QLatin1String(beacon ? kBeaconPayload : kChatter);
+  }
+  return log.join(QLatin1Char('\n'));
+}
+
+void Settle(quorvik1::Form1& form) {
+  QCoreApplication::processEvents();
+  form.repaint();
+}
+
+// Arg 0 types at the end of the log, into chatter: the frames stay as they
+// were. Arg 1 overtypes Battery Volt in the first beacon line, so the panel
+// and the chart change with every keystroke.
+void BM_TypedCharacterInLongLog(benchmark::State& state) {
+  const bool inBeaconLine = state.range(0) == 1;
+  quorvik1::Form1 form;
+  form.show();
+  form.inputBox()->setPlainText(DecoderLog(kLineCount, kBeaconLineCount));
+  Settle(form);
+  QTextCursor cursor(form.inputBox()->document());
+  if (!inBeaconLine) cursor.movePosition(QTextCursor::End);
+  const int batteryVoltColumn = QStringLiteral("10:00:00 quorvik1 BAAAAA ").size();
+
+  bool typed = false;
+  for (auto _ : state) {
+    // Typed, then taken back: each is one change of the text.
+    if (inBeaconLine) {
+      cursor.setPosition(batteryVoltColumn);
+      cursor.setPosition(batteryVoltColumn + 1, QTextCursor::KeepAnchor);
+      cursor.insertText(typed ? QStringLiteral("4") : QStringLiteral("5"));
+    } else if (typed) {
+      cursor.deletePreviousChar();
+    } else {
+      cursor.insertText(QStringLiteral("e"));
+    }
+    typed = !typed;
+    Settle(form);
+  }
+}
+BENCHMARK(BM_TypedCharacterInLongLog)
+    ->ArgName("inBeaconLine")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+void BM_FirstPasteOf100Frames(benchmark::State& state) {
+  const QString text = DecoderLog(100, 100);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto form = std::make_unique<quorvik1::Form1>();
+    form->show();
+    Settle(*form);
+    state.ResumeTiming();
+
+    form->inputBox()->setPlainText(text);
+    Settle(*form);
+
+    state.PauseTiming();
+    form.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstPasteOf100Frames)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
