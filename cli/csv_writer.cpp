@@ -1,6 +1,7 @@
 #include <string>
 
 #include "cli/frame_writer.h"
+#include "cli/number_texts.h"
 #include "cli/text_format.h"
 #include "decoding/channel_map.h"
 
@@ -40,11 +41,14 @@ public:
       if (channel.kind == ChannelKind::Status) {
         AppendCsvField(out, frame.status(channel.number));
       } else {
-        AppendSignificant(out, frame.value(channel.number));
+        numbers_.append(out, frame.value(channel.number));
       }
     }
     out += kRecordEnd;
   }
+
+private:
+  NumberTexts numbers_{AppendSignificant};
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "cli/frame_spool.h"
 #include "cli/frame_writer.h"
+#include "cli/number_texts.h"
 #include "cli/text_format.h"
 #include "decoding/channel_map.h"
 
@@ -22,7 +23,7 @@ const std::array<std::string, kChannelCount>& ChannelKeys() {
 }
 
 // {"line": L, "time": "hh:mm", "channels": {"1": "...", ..., "31": x}}
-void AppendFrameObject(std::string& out, std::uint64_t line, const TelemetryFrame& frame) {
+void AppendFrameObject(std::string& out, std::uint64_t line, const TelemetryFrame& frame, NumberTexts& numbers) {
   out += "{\"line\": ";
   AppendInteger(out, line);
   out += ", \"time\": ";
@@ -33,7 +34,7 @@ void AppendFrameObject(std::string& out, std::uint64_t line, const TelemetryFram
     if (channel.kind == ChannelKind::Status) {
       AppendJsonString(out, frame.status(channel.number));
     } else {
-      AppendShortest(out, frame.value(channel.number));
+      numbers.append(out, frame.value(channel.number));
     }
   }
   out += "}}";
@@ -42,9 +43,12 @@ void AppendFrameObject(std::string& out, std::uint64_t line, const TelemetryFram
 class JsonLinesWriter : public FrameWriter {
 public:
   void frame(OutputSink& sink, std::uint64_t line, const TelemetryFrame& frame) override {
-    AppendFrameObject(sink.text(), line, frame);
+    AppendFrameObject(sink.text(), line, frame, numbers_);
     sink.text() += '\n';
   }
+
+private:
+  NumberTexts numbers_{AppendShortest};
 };
 
 // The count comes first in the object but is known only at the end, so the
@@ -53,7 +57,7 @@ class JsonWriter : public FrameWriter {
 public:
   void frame(OutputSink&, std::uint64_t line, const TelemetryFrame& frame) override {
     if (held_ > 0) spool_.text() += ", ";
-    AppendFrameObject(spool_.text(), line, frame);
+    AppendFrameObject(spool_.text(), line, frame, numbers_);
     ++held_;
     spool_.frameDone();
   }
@@ -67,6 +71,7 @@ public:
   }
 
 private:
+  NumberTexts numbers_{AppendShortest};
   FrameSpool spool_;
   std::uint64_t held_ = 0;
 };
