@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -89,16 +88,28 @@ std::ostream& operator<<(std::ostream& out, const FrameSeen& frame) {
   return out << "{line " << frame.line << ", time " << frame.time << ", channel 5 " << frame.channel5 << "}";
 }
 
+// The JSON text that follows `key` in an object line: a number, or a string
+// with its quotes and escapes as written.
+std::string ValueAfter(const std::string& object, const std::string& key) {
+  std::size_t start = object.find(key);
+  if (start == std::string::npos) return "<no " + key + ">";
+  start += key.size();
+  std::size_t end = start;
+  if (object[start] == '"') {
+    for (++end; end < object.size() && object[end] != '"'; ++end) {
+      if (object[end] == '\\') ++end;
+    }
+    ++end;
+  } else {
+    end = object.find_first_of(",}", start);
+  }
+  return object.substr(start, end - start);
+}
+
 std::vector<FrameSeen> FramesSeen(const std::string& jsonLines) {
-  static const std::regex kFrame(R"(^\{"line": (\d+), "time": ("(?:[^"\\]|\\.)*"), .*"5": ("(?:[^"\\]|\\.)*"), "6")");
   std::vector<FrameSeen> frames;
   for (const std::string& line : SplitLines(jsonLines)) {
-    std::smatch match;
-    if (!std::regex_search(line, match, kFrame)) {
-      ADD_FAILURE() << "not a frame object: " << line;
-      continue;
-    }
-    frames.push_back({match[1], match[2], match[3]});
+    frames.push_back({ValueAfter(line, "{\"line\": "), ValueAfter(line, ", \"time\": "), ValueAfter(line, ", \"5\": ")});
   }
   return frames;
 }
