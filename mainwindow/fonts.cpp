@@ -15,6 +15,7 @@ QFont InputFont() {
   QFont font(QStringLiteral("Liberation Mono"));
   font.setStyleHint(QFont::TypeWriter);
   font.setPointSizeF(9);
+  font.setBold(false);  // set, not inherited from the bold window font
   return font;
 }
 

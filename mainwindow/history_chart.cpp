@@ -28,14 +28,42 @@ double NumberOrNan(const QString& text) {
   return ok && std::isfinite(value) ? value : std::numeric_limits<double>::quiet_NaN();
 }
 
-// The value range with a margin, so no point sits on the plot's edge.
-std::pair<double, double> PaddedRange(const QList<QPointF>& points) {
-  if (points.isEmpty()) return {0.0, 1.0};
-  const auto [low, high] = std::minmax_element(
+// A step of 1, 2 or 5 times a power of ten that cuts span into about six.
+double NiceStep(double span) {
+  const double rough = span / 6;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  for (const double factor : {1.0, 2.0, 5.0}) {
+    if (rough <= factor * power) return factor * power;
+  }
+  return 10 * power;
+}
+
+// The value axis: whole steps around the data, with a margin so that no
+// point sits on the plot's edge.
+struct ValueScale {
+  double low;
+  double high;
+  double step;
+};
+
+ValueScale ScaleFor(const QList<QPointF>& points) {
+  if (points.isEmpty()) return {0.0, 1.0, 0.2};
+  const auto [lowest, highest] = std::minmax_element(
       points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
-  const double span = high->y() - low->y();
-  const double margin = span > 0 ? span * 0.08 : std::max(std::fabs(high->y()) * 0.1, 1.0);
-  return {low->y() - margin, high->y() + margin};
+  const double span = highest->y() - lowest->y();
+  const double margin = span > 0 ? span * 0.03 : std::max(std::fabs(highest->y()) * 0.1, 1.0);
+  const double low = lowest->y() - margin;
+  const double high = highest->y() + margin;
+  const double step = NiceStep(high - low);
+  // A hair above the top step, so that the sum of steps the axis makes on
+  // its way up does not round past the end and drop the top label.
+  return {std::floor(low / step) * step, std::ceil(high / step) * step + step * 1e-6, step};
+}
+
+// As many decimals as the step needs: "2.4", "500".
+QString LabelFormat(double step) {
+  const int decimals = std::clamp(static_cast<int>(-std::floor(std::log10(step))), 0, 6);
+  return QStringLiteral("%.%1f").arg(decimals);
 }
 
 }  // namespace
@@ -55,7 +83,9 @@ HistoryChart::HistoryChart(QWidget* parent) : QWidget(parent), drawing_(std::mak
 
   d.chart->legend()->hide();
   d.chart->setMargins(QMargins(2, 4, 8, 2));
-  d.chart->setBackgroundRoundness(0);
+  d.chart->setBackgroundVisible(false);  // the frame's own colour around the plot
+  d.chart->setPlotAreaBackgroundBrush(Qt::white);
+  d.chart->setPlotAreaBackgroundVisible(true);
   d.chart->addSeries(d.series);
   d.series->setPointsVisible(true);
   d.series->setMarkerSize(5);
@@ -67,6 +97,7 @@ HistoryChart::HistoryChart(QWidget* parent) : QWidget(parent), drawing_(std::mak
     axis->setTruncateLabels(false);
   }
   d.rowAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  d.valueAxis->setTickType(QValueAxis::TicksDynamic);
   d.chart->addAxis(d.rowAxis, Qt::AlignBottom);
   d.chart->addAxis(d.valueAxis, Qt::AlignLeft);
   d.series->attachAxis(d.rowAxis);
@@ -161,9 +192,16 @@ void HistoryChart::redraw() {
   d.rowAxis->setStartValue(-0.5);
   d.rowAxis->setRange(-0.5, std::max(rowCount(), 1) - 0.5);
 
-  const auto [low, high] = PaddedRange(points);
-  d.valueAxis->setRange(low, high);
-  d.valueAxis->applyNiceNumbers();
+  const ValueScale scale = ScaleFor(points);
+  d.valueAxis->setLabelFormat(LabelFormat(scale.step));
+  // The axis lays its ticks out on every change: whichever comes first, a
+  // small step over the old wide range, or the new wide range under the old
+  // small step, would make thousands of ticks on the way. The coarser of
+  // both steps stands while the range changes.
+  d.valueAxis->setTickInterval(std::max(scale.step, d.valueAxis->tickInterval()));
+  d.valueAxis->setRange(scale.low, scale.high);
+  d.valueAxis->setTickAnchor(scale.low);
+  d.valueAxis->setTickInterval(scale.step);
 }
 
 QList<QPointF> HistoryChart::drawnPoints() const { return drawing_->series->points(); }

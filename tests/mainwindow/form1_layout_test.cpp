@@ -108,6 +108,7 @@ TEST_F(Form1Test, TabReachesTheMaintenanceButtonLast) {
 TEST_F(Form1Test, FontsAndColoursOfTheDesign) {
   EXPECT_EQ(QFontInfo(Find<QWidget>("Text8")->font()).family(), "Liberation Mono");
   EXPECT_EQ(Find<QWidget>("Text8")->font().pointSizeF(), 9);
+  EXPECT_FALSE(Find<QWidget>("Text8")->font().bold());
   EXPECT_EQ(Find<QWidget>("Text8")->palette().color(QPalette::Base), QColor(240, 240, 240));
   EXPECT_EQ(Find<QGroupBox>("Frame2")->title(), "Telemetry");
   EXPECT_TRUE(Find<QWidget>("Frame2")->font().bold());
