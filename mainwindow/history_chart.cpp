@@ -22,10 +22,14 @@ constexpr int kMostLabelsShown = 12;
 // often repeat; zero-width spaces tell repeats apart without showing.
 constexpr QChar kInvisibleMark(0x200B);
 
+// Far beyond any telemetry value; a larger number would overflow the
+// axis' arithmetic, so it is not drawn.
+constexpr double kLargestDrawn = 1e15;
+
 double NumberOrNan(const QString& text) {
   bool ok = false;
   const double value = text.toDouble(&ok);  // C locale: a point, never a comma
-  return ok && std::isfinite(value) ? value : std::numeric_limits<double>::quiet_NaN();
+  return ok && std::fabs(value) <= kLargestDrawn ? value : std::numeric_limits<double>::quiet_NaN();
 }
 
 // A step of 1, 2 or 5 times a power of ten that cuts span into about six.

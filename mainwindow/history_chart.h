@@ -36,7 +36,8 @@ public:
   void setColumn(int column) { currentColumn_ = column; }
   void setRowLabel(const QString& label);
   // The data text is read as a number with a point as decimal separator,
-  // whatever the locale; a text that is no number draws no point.
+  // whatever the locale; a text that is no number, or one beyond 1e15,
+  // draws no point.
   void setData(const QString& text);
 
   QString rowLabel(int row) const;

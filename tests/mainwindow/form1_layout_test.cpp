@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -28,6 +29,8 @@ TEST_F(Form1Test, FixedWindowWithoutMinimiseOrMaximise) {
   EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
+  const QPoint offCentre = form.geometry().center() - form.screen()->availableGeometry().center();
+  EXPECT_LE(offCentre.manhattanLength(), 8);
 }
 
 TEST_F(Form1Test, ControlsStandWhereTheDesignPutsThem) {
@@ -109,6 +112,10 @@ TEST_F(Form1Test, FontsAndColoursOfTheDesign) {
   EXPECT_EQ(QFontInfo(Find<QWidget>("Text8")->font()).family(), "Liberation Mono");
   EXPECT_EQ(Find<QWidget>("Text8")->font().pointSizeF(), 9);
   EXPECT_FALSE(Find<QWidget>("Text8")->font().bold());
+  auto* input = Find<QPlainTextEdit>("Text8");
+  EXPECT_EQ(input->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_EQ(input->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(input->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(Find<QWidget>("Text8")->palette().color(QPalette::Base), QColor(240, 240, 240));
   EXPECT_EQ(Find<QGroupBox>("Frame2")->title(), "Telemetry");
   EXPECT_TRUE(Find<QWidget>("Frame2")->font().bold());

@@ -53,7 +53,7 @@ TEST(HistoryChart, CellsOutsideTheChartAreLeftAlone) {
 
 TEST(HistoryChart, DrawsEveryNumberInsideTheValueAxis) {
   HistoryChart chart;
-  Fill(chart, {"a", "b", "c", "d", "e"}, {"4.62", "-3674", "1e3", "4,62", "n/a"});
+  Fill(chart, {"a", "b", "c", "d", "e", "f", "g"}, {"4.62", "-3674", "1e3", "4,62", "n/a", "-1e300", "inf"});
   QCoreApplication::processEvents();  // the drawing follows without being asked
 
   const QList<QPointF> expected{{0, 4.62}, {1, -3674}, {2, 1000}};
