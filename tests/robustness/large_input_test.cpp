@@ -20,10 +20,12 @@ namespace {
 constexpr std::size_t kFiftyMegabytes = 50u << 20;
 constexpr const char* kExampleLine = "12:34:56 quorvik1 BAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P";
 
+// Whole pieces, as few as make at least size bytes.
 std::string Repeated(std::string_view piece, std::size_t size) {
-  std::string text;
-  text.reserve(size + piece.size());
-  while (text.size() < size) text += piece;
+  std::string text(piece);
+  text.reserve(2 * size);
+  while (text.size() < size) text += text;  // doubling: quick also unoptimised
+  text.resize((size + piece.size() - 1) / piece.size() * piece.size());
   return text;
 }
 
