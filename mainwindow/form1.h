@@ -6,8 +6,10 @@
 // channel arrays as "Option1(7)", "Text1(7)", "Label2(7)" for indices 0 to
 // 31 (no "Label2" for status channels 1 to 6), e.g.
 // form.findChild<QRadioButton*>("Option1(7)"). The accessors below hand out
-// the same widgets with their real types; clientArea() is the part below the
-// menu bar, 662 x 645 pixels, on which every control stands.
+// the same widgets with their real types; clientArea() ("ClientArea") is the
+// part below the menu bar, 662 x 645 pixels, on which every control stands.
+// The chart draws at the next turn of the event loop: call
+// historyChart()->redraw() or process events before looking at what it shows.
 
 #include <QMainWindow>
 
