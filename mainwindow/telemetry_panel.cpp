@@ -6,7 +6,9 @@
 #include <QStyle>
 #include <QFontMetricsF>
 
+#include "decoding/calibration_matrix.h"
 #include "decoding/channel_map.h"
+#include "decoding/symbol_alphabet.h"
 #include "decoding/display_rule.h"
 #include "mainwindow/fonts.h"
 
@@ -32,20 +34,47 @@ QString FromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The value boxes are narrow for the longest texts a value can have
-// ("-3674.00", "60000.00"): the same face, narrowed just enough, keeps every
-// digit in sight instead of cutting the first ones off.
-QFont FittingFont(const QLineEdit& box) {
-  static const QString kWidestValue = QStringLiteral("00000.00");
+// The widest text a channel's value box can be given: a status text of its
+// matrix column, or for values the longest numbers ("-3674.00", "60000.00").
+QString WidestDisplayText(int channel, const QFontMetricsF& metrics) {
+  QString widest = QStringLiteral("00000.00");
+  if (channel < 1 || Channel(channel).kind != ChannelKind::Status) return widest;
+  for (int symbol = 0; symbol < kSymbolCount; ++symbol) {
+    const QString text = FromView(CellAt(symbol, Channel(channel).matrixColumn).text);
+    if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest)) widest = text;
+  }
+  return widest;
+}
+
+// The boxes were drawn for a narrower face: the same face, narrowed just
+// enough for the widest text, keeps every character in sight instead of
+// cutting the first digits or the last word off.
+QFont FittingFont(const QLineEdit& box, int channel) {
   constexpr int kLineEditMargin = 2;  // QLineEdit's own, inside the frame
   constexpr int kCursorWidth = 1;
   const int frame = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &box);
   const qreal room = box.width() - 2 * (frame + kLineEditMargin) - kCursorWidth;
-  const qreal needed = QFontMetricsF(box.font()).horizontalAdvance(kWidestValue);
+  const QFontMetricsF metrics(box.font());
+  const qreal needed = metrics.horizontalAdvance(WidestDisplayText(channel, metrics));
   if (needed <= room) return box.font();
   QFont narrowed = box.font();
   narrowed.setStretch(static_cast<int>(100 * room / needed));
   return narrowed;
+}
+
+// The desktop's sans face is wider than the one the grid was drawn for, and
+// a cut caption ("Status #" for "Status #6") names the wrong channel: a
+// caption that does not fit beside its indicator is narrowed to fit.
+void FitCaption(QRadioButton& selector) {
+  const QStyle& style = *selector.style();
+  const int indicator = style.pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, &selector) +
+                        style.pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, &selector);
+  constexpr int kFocusMargin = 2;  // the focus frame drawn around the text
+  const qreal room = selector.width() - indicator - kFocusMargin;
+  QFont font = PanelFont(kChannelFontPoints);
+  const qreal needed = QFontMetricsF(font).horizontalAdvance(selector.text());
+  if (needed > room) font.setStretch(static_cast<int>(100 * room / needed));
+  selector.setFont(font);
 }
 
 bool ValidIndex(int index) { return index >= 0 && index < kControlArraySize; }
@@ -78,7 +107,7 @@ TelemetryPanel::TelemetryPanel(QWidget& clientArea) : QGroupBox(&clientArea) {
 
     auto* box = MakeControl<QLineEdit>(parent, "Text1", k, place.valueBox);
     box->setReadOnly(true);
-    box->setFont(FittingFont(*box));
+    box->setFont(FittingFont(*box, k));
     valueBoxes_[k] = box;
 
     if (place.unitLabel) unitLabels_[k] = MakeControl<QLabel>(parent, "Label2", k, *place.unitLabel);
@@ -102,6 +131,7 @@ void TelemetryPanel::setChannelCaptions() {
     const int k = channel.number;
     if (!channel.caption.empty()) {
       selectors_[k]->setText(FromView(channel.caption));
+      FitCaption(*selectors_[k]);
       valueBoxes_[k]->setAccessibleName(FromView(channel.caption));
     }
     if (!channel.unit.empty()) {
@@ -115,7 +145,9 @@ void TelemetryPanel::showFrame(const TelemetryFrame& frame) {
   for (int k = 1; k <= kChannelCount; ++k) {
     const QString text = QString::fromStdString(DisplayText(frame, k));
     // Rewriting an unchanged text would still reset the box and repaint it.
-    if (valueBoxes_[k]->text() != text) valueBoxes_[k]->setText(text);
+    if (valueBoxes_[k]->text() == text) continue;
+    valueBoxes_[k]->setText(text);
+    valueBoxes_[k]->setCursorPosition(0);  // show a text's start, not its end
   }
 }
 

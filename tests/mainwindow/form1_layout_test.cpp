@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -143,6 +144,23 @@ TEST_F(Form1Test, WidestValuesFitTheirBoxes) {
       const int room = box->width() - 2 * 3;  // frame and margin on each side
       EXPECT_LE(box->fontMetrics().horizontalAdvance(value), room) << value << " in channel " << k;
     }
+  }
+}
+
+// A cut caption or status names the wrong thing ("Status #" for "Status #6").
+TEST_F(Form1Test, LongestCaptionsAndStatusTextsFit) {
+  for (int k : {1, 6, 18, 22}) {
+    QRadioButton* selector = Selector(k);
+    const int indicator = selector->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, selector) +
+                          selector->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, selector);
+    EXPECT_LE(selector->fontMetrics().horizontalAdvance(selector->text()), selector->width() - indicator)
+        << selector->text().toStdString();
+  }
+  const std::pair<int, const char*> statuses[] = {
+      {1, "Normal Ready to Receive Commands"}, {4, "Volatile Memory Error 500-1000"}, {5, "Payload Charge Over Current"}};
+  for (const auto& [k, status] : statuses) {
+    QLineEdit* box = Box(k);
+    EXPECT_LE(box->fontMetrics().horizontalAdvance(QString::fromLatin1(status)), box->width() - 2 * 3) << status;
   }
 }
 
