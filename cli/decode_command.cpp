@@ -8,6 +8,7 @@
 #include "cli/frame_writer.h"
 #include "cli/line_reader.h"
 #include "decoding/frame_decoder.h"
+#include "decoding/long_line_decoder.h"
 
 namespace quorvik1::cli {
 namespace {
@@ -57,10 +58,22 @@ int RunDecode(const DecodeRequest& request) {
   sink.frameDone();
   DecodeTotals totals;
   TelemetryFrame frame;
-  std::string_view line;
-  while (reader.next(line)) {
+  LongLineDecoder longLine;  // for lines that come in pieces
+  bool inLongLine = false;
+  std::string_view piece;
+  bool lineEnds = false;
+  while (reader.next(piece, lineEnds)) {
+    bool beacon = false;
+    if (lineEnds && !inLongLine) {
+      beacon = DecodeBeaconLine(piece, frame);
+    } else {
+      longLine.feed(piece);
+      inLongLine = !lineEnds;
+      if (inLongLine) continue;
+      beacon = longLine.finish(frame);
+    }
     ++totals.lines;
-    if (!DecodeBeaconLine(line, frame)) continue;
+    if (!beacon) continue;
     ++totals.frames;
     writer->frame(sink, totals.lines, frame);
     sink.frameDone();

@@ -13,7 +13,7 @@ constexpr std::size_t kChunkSize = 1 << 18;
 
 LineReader::LineReader(int fd) : fd_(fd), buffer_(kChunkSize) {}
 
-bool LineReader::next(std::string_view& line) {
+bool LineReader::next(std::string_view& piece, bool& lineEnds) {
   while (error_ == 0) {
     const char* start = buffer_.data() + begin_;
     const std::size_t available = end_ - begin_;
@@ -22,15 +22,31 @@ bool LineReader::next(std::string_view& line) {
       begin_ += length + 1;
       scanned_ = 0;
       if (length > 0 && start[length - 1] == '\r') --length;
-      line = std::string_view(start, length);
+      piece = std::string_view(start, length);
+      lineEnds = true;
+      inPiecedLine_ = false;
       return true;
     }
     scanned_ = available;
     if (atEnd_) {
-      if (available == 0) return false;
+      // A line handed out in pieces still ends here, even with no byte left.
+      if (available == 0 && !inPiecedLine_) return false;
       begin_ = end_;
       scanned_ = 0;
-      line = std::string_view(start, available);
+      piece = std::string_view(start, available);
+      lineEnds = true;
+      inPiecedLine_ = false;
+      return true;
+    }
+    if (available >= kLongestHeldLine) {
+      // A CR at the end may yet turn out to be part of the line end: it
+      // stays for the next piece.
+      const std::size_t length = start[available - 1] == '\r' ? available - 1 : available;
+      begin_ += length;
+      scanned_ = available - length;
+      piece = std::string_view(start, length);
+      lineEnds = false;
+      inPiecedLine_ = true;
       return true;
     }
     fill();

@@ -1,4 +1,4 @@
-// DecodeBeaconLine and IsBeaconLine against the plain rules, over a frame
+// DecodeBeaconLine, IsBeaconLine and LongLineDecoder against the plain rules, over a frame
 // that already holds something, so that what a line must leave alone shows.
 
 #include <cstddef>
@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "decoding/frame_decoder.h"
+#include "decoding/long_line_decoder.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/reference_decoder.h"
 
@@ -35,5 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Require(fuzz::HoldsBeaconTag(line) == expectedBeacon, "the byte and code point tag tests disagree");
   const std::string differences = fuzz::Differences(expected, frame);
   if (!differences.empty()) fuzz::Fail(differences);
+
+  // The same line in pieces, cut at places the input itself picks.
+  LongLineDecoder pieces;
+  for (std::size_t pos = 0; pos < size;) {
+    const std::size_t length = 1 + data[pos] % 7;
+    pieces.feed(line.substr(pos, length));
+    pos += length;
+  }
+  TelemetryFrame streamed = EarlierFrame();
+  fuzz::Require(pieces.finish(streamed) == expectedBeacon, "LongLineDecoder disagrees on the tag");
+  const std::string streamedDifferences = fuzz::Differences(expected, streamed);
+  if (!streamedDifferences.empty()) fuzz::Fail("in pieces: " + streamedDifferences);
   return 0;
 }

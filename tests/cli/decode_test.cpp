@@ -146,6 +146,30 @@ TEST(Decode, SplitsLinesAtLineFeedsAndKeepsOtherCarriageReturns) {
   }
 }
 
+// Lines too long to hold come in pieces; they decode as their short forms do,
+// also when a CR or a UTF-8 sequence straddles a piece boundary.
+TEST(Decode, LinesTooLongToHoldDecodeLikeTheirShortForms) {
+  const std::size_t held = 4 << 20;  // the reader's limit for a whole line
+  const std::string filler(held - 1, '.');
+  const std::string longLines = "09:41" + filler + "QUORVIK1 \xC3\xA4" + std::string(held, 'A') + "\r\n" +
+                                filler + "\r\n" + "Q" + std::string(held, ' ') + "UORVIK1 B\r" + filler + "\r\n" +
+                                filler + "\xE2\x82" + std::string(2 * held, ' ') + ":34 QUORVIK1 C";
+  const std::string shortLines = "09:41 QUORVIK1 \xC3\xA4" "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\r\n"
+                                 "x\r\n"
+                                 "Q UORVIK1 B\r" + std::string(40, '.') + "\r\n"
+                                 "\xE2\x82:34 QUORVIK1 C";
+  const ProgramResult expected = RunProgram({"decode", "--format", "jsonl"}, {.input = shortLines});
+  const ProgramResult result = RunProgram({"decode", "--format", "jsonl"}, {.input = longLines});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err, "");
+  ASSERT_EQ(FramesSeen(expected.out).size(), 3u);
+  EXPECT_EQ(result.out, expected.out);
+
+  // A stream that ends right after a piece still ends its line.
+  const ProgramResult table = RunProgram({"decode"}, {.input = "QUORVIK1 A" + std::string(2 * held - 10, ' ')});
+  EXPECT_NE(table.out.find("1 frame decoded from 1 line."), std::string::npos) << table.out;
+}
+
 TEST(Decode, CsvQuotesFieldsThatNeedIt) {
   const ProgramResult result = RunProgram({"decode", "--format", "csv"}, {.input = "x\",:b quorvik1 GAAAL\n"});
   const std::vector<std::string> rows = SplitLines(result.out);
