@@ -20,6 +20,7 @@
 #include "mainwindow/beacon_text.h"
 #include "mainwindow/fonts.h"
 #include "mainwindow/history_chart.h"
+#include "mainwindow/input_box.h"
 #include "mainwindow/telemetry_panel.h"
 #include "settings/settings.h"
 #include "snapshot/snapshot_surface.h"
@@ -91,7 +92,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
 }
 
 void Form1::buildControls() {
-  text8_ = Place(new QPlainTextEdit(clientArea_), "Text8", kInputBox);
+  text8_ = Place(new InputBox(clientArea_), "Text8", kInputBox);
   text8_->setFont(InputFont());
   text8_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   text8_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -6,14 +6,17 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <memory>
 
 #include "decoding/frame_store.h"
 #include "mainwindow/beacon_text.h"
 #include "mainwindow/form1.h"
+#include "mainwindow/input_box.h"
 
 namespace {
 
@@ -46,7 +49,9 @@ std::unique_ptr<quorvik1::Form1> ShownWindow() {
 }
 
 // Arg 0 inserts the text as a paste does; arg 1 goes through the clipboard
-// and the box's own paste, where the platform has a clipboard.
+// and the box's own paste, where the platform has a clipboard, which takes
+// a long text in slices: "longest_turn_ms" is then the longest the window
+// went without handling an event.
 void BM_PasteMillionLines(benchmark::State& state) {
   const bool throughClipboard = state.range(0) == 1;
   if (throughClipboard) {
@@ -63,8 +68,16 @@ void BM_PasteMillionLines(benchmark::State& state) {
     QObject::connect(form->inputBox(), &QPlainTextEdit::textChanged, [&changes] { ++changes; });
     state.ResumeTiming();
 
+    double longestTurn = 0;
     if (throughClipboard) {
+      QElapsedTimer turn;
+      turn.start();
       form->inputBox()->paste();
+      do {
+        longestTurn = std::max(longestTurn, static_cast<double>(turn.restart()));
+        QCoreApplication::processEvents();
+      } while (static_cast<quorvik1::InputBox*>(form->inputBox())->pasting());
+      longestTurn = std::max(longestTurn, static_cast<double>(turn.restart()));
     } else {
       form->inputBox()->insertPlainText(MillionLines());
     }
@@ -73,6 +86,7 @@ void BM_PasteMillionLines(benchmark::State& state) {
     state.PauseTiming();
     if (quorvik1::FrameCount() != kLineCount / 4) state.SkipWithError("the paste was not decoded whole");
     state.counters["changes"] = changes;
+    if (throughClipboard) state.counters["longest_turn_ms"] = longestTurn;
     form.reset();
     state.ResumeTiming();
   }

@@ -1,0 +1,61 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QTimer>
+
+#include "decoding/frame_store.h"
+#include "form1_fixture.h"
+#include "mainwindow/input_box.h"
+
+namespace quorvik1 {
+namespace {
+
+// A paste longer than one slice: beacon lines among chatter, CR LF and LF.
+QString LongPaste() {
+  QString text;
+  int line = 0;
+  while (text.size() <= 2 * InputBox::kPasteSlice) {
+    text += (line % 3 == 0 ? QString::fromLatin1(kExampleLine) : QStringLiteral("CQ CQ DE N0CALL K"));
+    text += line++ % 2 ? QStringLiteral("\r\n") : QStringLiteral("\n");
+  }
+  return text;
+}
+
+TEST_F(Form1Test, ALongPasteGoesInSlicesYetArrivesWholeAsOneUndoStep) {
+  auto* box = Find<InputBox>(QStringLiteral("Text8"));
+  box->setPlainText(QStringLiteral("before\n"));
+  box->moveCursor(QTextCursor::End);
+  const QString pasted = LongPaste();
+  QGuiApplication::clipboard()->setText(pasted);
+  ASSERT_EQ(QGuiApplication::clipboard()->text(), pasted) << "no clipboard on this platform";
+
+  int eventsBetweenSlices = 0;
+  box->paste();
+  while (box->pasting()) {
+    QTimer::singleShot(0, [&eventsBetweenSlices] { ++eventsBetweenSlices; });
+    QCoreApplication::processEvents();
+  }
+  EXPECT_GT(eventsBetweenSlices, 0) << "the window never got to handle an event during the paste";
+
+  // QPlainTextEdit keeps CR LF and LF alike as one line break.
+  QString expected = QStringLiteral("before\n") + pasted;
+  expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  EXPECT_EQ(box->toPlainText(), expected);
+  EXPECT_EQ(FrameCount(), (pasted.count(QLatin1String(kExampleLine))));
+  EXPECT_EQ(box->textCursor().position(), box->document()->characterCount() - 1);
+
+  box->undo();
+  EXPECT_EQ(box->toPlainText(), QStringLiteral("before\n"));
+}
+
+TEST_F(Form1Test, AShortPasteGoesInAtOnce) {
+  auto* box = Find<InputBox>(QStringLiteral("Text8"));
+  box->clear();
+  QGuiApplication::clipboard()->setText(QString::fromLatin1(kExampleLine));
+  box->paste();
+  EXPECT_FALSE(box->pasting());
+  EXPECT_EQ(box->toPlainText(), QString::fromLatin1(kExampleLine));
+  EXPECT_EQ(Box(9)->text(), QStringLiteral("12"));
+}
+
+}  // namespace
+}  // namespace quorvik1
