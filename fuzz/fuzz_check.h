@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 namespace quorvik1::fuzz {
 
@@ -15,6 +16,18 @@ namespace quorvik1::fuzz {
 
 inline void Require(bool holds, std::string_view what) {
   if (!holds) Fail(what);
+}
+
+// The pieces of text between separators; an empty text has none.
+inline std::vector<std::string_view> Split(std::string_view text, std::string_view separator) {
+  std::vector<std::string_view> pieces;
+  if (text.empty()) return pieces;
+  while (true) {
+    const std::size_t end = text.find(separator);
+    pieces.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) return pieces;
+    text.remove_prefix(end + separator.size());
+  }
 }
 
 }  // namespace quorvik1::fuzz

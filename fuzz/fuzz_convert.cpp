@@ -31,17 +31,6 @@ struct Expected {
   std::optional<std::uint64_t> failedLine;  // 0: the spreadsheet is empty
 };
 
-std::vector<std::string_view> Fields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  if (line.empty()) return fields;
-  while (true) {
-    const std::size_t separator = line.find(';');
-    fields.push_back(line.substr(0, separator));
-    if (separator == std::string_view::npos) return fields;
-    line.remove_prefix(separator + 1);
-  }
-}
-
 Expected PlainConversion(std::string_view spreadsheet) {
   Expected expected;
   if (spreadsheet.empty()) {
@@ -54,7 +43,7 @@ Expected PlainConversion(std::string_view spreadsheet) {
     std::string_view line = spreadsheet.substr(0, end);
     if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
     ++lineNumber;
-    const auto fields = Fields(line);
+    const auto fields = quorvik1::fuzz::Split(line, ";");
     if (fields.size() == 12) {
       expected.failedLine = lineNumber;
       return expected;

@@ -7,6 +7,7 @@
 #include "decoding/channel_map.h"
 #include "decoding/frame_decoder.h"
 #include "decoding/utf8.h"
+#include "fuzz/fuzz_check.h"
 
 namespace quorvik1::fuzz {
 namespace {
@@ -111,16 +112,7 @@ std::optional<std::size_t> CodePointCount(std::string_view text) {
   return count;
 }
 
-std::vector<std::string_view> CrLfLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  if (text.empty()) return lines;
-  while (true) {
-    const std::size_t end = text.find("\r\n");
-    lines.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) return lines;
-    text.remove_prefix(end + 2);
-  }
-}
+std::vector<std::string_view> CrLfLines(std::string_view text) { return Split(text, "\r\n"); }
 
 bool HoldsBeaconTag(std::string_view line) {
   std::string cleaned;

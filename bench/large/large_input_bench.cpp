@@ -7,22 +7,13 @@
 #include <string>
 
 #include "decoding/frame_store.h"
+#include "tests/robustness/large_text.h"
 
 namespace {
 
 using namespace quorvik1;
 
 constexpr const char* kExampleLine = "12:34:56 quorvik1 BAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P";
-constexpr std::size_t kFiftyMegabytes = 50u << 20;
-
-// Whole pieces, as few as make at least size bytes.
-std::string Repeated(std::string_view piece, std::size_t size) {
-  std::string text(piece);
-  text.reserve(2 * size);
-  while (text.size() < size) text += text;  // doubling: quick also unoptimised
-  text.resize((size + piece.size() - 1) / piece.size() * piece.size());
-  return text;
-}
 
 // One line in four a beacon line, the rest a Morse decoder's chatter.
 const std::string& MillionLineText() {

@@ -13,21 +13,12 @@
 #include "decoding/frame_store.h"
 #include "decoding/symbol_alphabet.h"
 #include "decoding/utf8.h"
+#include "tests/robustness/large_text.h"
 
 namespace quorvik1 {
 namespace {
 
-constexpr std::size_t kFiftyMegabytes = 50u << 20;
 constexpr const char* kExampleLine = "12:34:56 quorvik1 BAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P";
-
-// Whole pieces, as few as make at least size bytes.
-std::string Repeated(std::string_view piece, std::size_t size) {
-  std::string text(piece);
-  text.reserve(2 * size);
-  while (text.size() < size) text += text;  // doubling: quick also unoptimised
-  text.resize((size + piece.size() - 1) / piece.size() * piece.size());
-  return text;
-}
 
 void ExpectSameFrame(const TelemetryFrame& actual, const TelemetryFrame& expected, const std::string& what) {
   EXPECT_EQ(actual.Status, expected.Status) << what;
