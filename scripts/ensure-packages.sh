@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
 # Installs, from Debian's archive, whatever the build, the tests and the window
 # need and this machine lacks. Quick when everything is there already.
+# The list is complete for a bare Debian 12 (essential packages and apt
+# only): scripts/clean-room.sh proves it on every CI run. Recommended
+# packages are never installed, so whatever a step needs is named here.
 set -euo pipefail
 
 packages=(
+  # the build
   cmake ninja-build g++ pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  qt6-base-dev qt6-charts-dev libgl-dev
+  # the window: Qt Charts' CMake package needs Qt's OpenGL development
+  # files, which qt6-base-dev only recommends
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
+  # the window's faces (Liberation Mono and Sans) and their discovery
   fonts-liberation2 fontconfig
+  # unit tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # fuzzing: clang with the libFuzzer and sanitizer runtimes
+  clang libclang-rt-14-dev
+  # window tests on a virtual display, the install test, peak memory in
+  # benchmarks, and the decimal-comma locale the tests switch to
   xvfb xauth desktop-file-utils time locales
 )
 
@@ -24,8 +35,17 @@ done
 
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  log=$(mktemp)
+  # Another install running on this machine is waited for, not failed on.
+  apt_options=(-o DPkg::Lock::Timeout=600 -o Dpkg::Use-Pty=0)
+  if ! { "${sudo_cmd[@]}" apt-get "${apt_options[@]}" update -qq &&
+         DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get "${apt_options[@]}" install -y -qq \
+           --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "ensure-packages: installing failed; the whole log is in $log" >&2
+    exit 1
+  fi
+  rm -f "$log"
 fi
 
 # The tests prove that a decimal-comma locale changes no number.
