@@ -1,0 +1,28 @@
+// scratch
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <cstdlib>
+#include "listening/listener.h"
+#include "tests/support/morse_synth.h"
+using namespace quorvik1;
+int main(int argc, char** argv) {
+  double snr = argc > 1 ? std::atof(argv[1]) : 0;
+  double wpm = argc > 2 ? std::atof(argv[2]) : 20;
+  double tone = argc > 3 ? std::atof(argv[3]) : 700;
+  int seed = argc > 4 ? std::atoi(argv[4]) : 1;
+  testing::Scene scene;
+  testing::KeyedSignal s;
+  s.text = "CQ CQ DE N0CALL K\n12:34:00 QUORVIK1 AAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N\n12:34:29 QUORVIK1 BAAAAA 49N ZZZ KKDKDDCBDPPLNMQ DA8P";
+  s.wpm = wpm; s.tone = tone;
+  scene.signals.push_back(s);
+  if (snr < 90) scene.snr = snr;
+  scene.seed = seed;
+  scene.rate = 48000;
+  auto audio = testing::Synthesize(scene);
+  listening::Listener l(scene.rate, {}, [](const listening::HeardLine& h) {
+    std::printf("[%6.1f-%6.1f] c=%5.1f b=%d wpm=%.1f tone=%.1f: %s\n", h.start, h.end, h.confidence, h.beacon, h.wpm, h.tone, h.text.c_str());
+  });
+  for (size_t i = 0; i < audio.size(); i += 4096) l.feed(std::span<const float>(audio.data() + i, std::min<size_t>(4096, audio.size() - i)));
+  l.finish();
+}

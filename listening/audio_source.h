@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+
+namespace quorvik1::listening {
+
+// Audio that cannot be read: its text is one line for the user.
+class AudioError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Sample rates a source may have, in Hz. The tone may lie anywhere up to
+// 3 kHz, and every rate up to the fastest sound cards is read.
+inline constexpr double kLowestSampleRate = 4000;
+inline constexpr double kHighestSampleRate = 768000;
+
+// Throws AudioError naming the rate when it is outside the rates above.
+void CheckSampleRate(double rate);
+
+// Mono audio in blocks, samples scaled to -1..1.
+class AudioSource {
+public:
+  virtual ~AudioSource() = default;
+
+  virtual double rate() const = 0;
+
+  // Fills the front of out and returns how many samples it wrote; 0 at the
+  // end. Throws AudioError when the audio cannot be read further.
+  virtual std::size_t read(std::span<float> out) = 0;
+
+  // How many samples there are in all, where that is known beforehand.
+  virtual std::optional<std::int64_t> length() const { return std::nullopt; }
+};
+
+}  // namespace quorvik1::listening

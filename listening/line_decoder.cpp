@@ -1,0 +1,197 @@
+#include "listening/line_decoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "listening/mark_evidence.h"
+#include "listening/morse_search.h"
+
+namespace quorvik1::listening {
+namespace {
+
+// Windows for the level estimate: 20 ms, shorter than any dot.
+constexpr double kLevelWindowSeconds = 0.02;
+constexpr double kFadingBlockSeconds = 1.0;
+// Time steps per unit the search works at.
+constexpr double kStepsPerUnit = 6;
+// A beacon reading must beat every reading without one by this much.
+constexpr float kBeaconMargin = 8;
+// A line must beat silence by this much to be written at all.
+constexpr float kLineEvidence = 10;
+
+struct Levels {
+  double snr = 0;                  // per sample, key down over noise
+  std::vector<float> amplitude;    // per fading block
+  int block = 1;
+};
+
+// Key-down level from a two-part mixture of window energies (noise alone,
+// tone plus noise), then per fading block with the overall level as prior.
+Levels EstimateLevels(const Transmission& t) {
+  const int window = std::max(1, static_cast<int>(std::lround(kLevelWindowSeconds * t.rate)));
+  const std::size_t count = t.samples.size() / window;
+  Levels levels;
+  levels.block = std::max(1, static_cast<int>(std::lround(kFadingBlockSeconds * t.rate)));
+  if (count < 4) return levels;
+  std::vector<double> z(count);
+  for (std::size_t j = 0; j < count; ++j) {
+    Complex sum = 0;
+    for (int i = 0; i < window; ++i) sum += t.samples[j * window + i];
+    z[j] = std::norm(sum) / (window * t.noiseVariance);
+  }
+  std::vector<double> sorted = z;
+  std::sort(sorted.begin(), sorted.end(), std::greater<>());
+  const std::size_t top = std::max<std::size_t>(1, count * 3 / 10);
+  double lambda = std::max(0.5, 2 * (std::accumulate(sorted.begin(), sorted.begin() + top, 0.0) / top - 1));
+  double share = 0.4;
+  std::vector<double> r(count);
+  for (int iteration = 0; iteration < 30; ++iteration) {
+    double rs = 0, rz = 0;
+    for (std::size_t j = 0; j < count; ++j) {
+      const double logRatio = std::log(share / (1 - share)) - lambda +
+                              LogBesselI0(static_cast<float>(2 * std::sqrt(lambda * z[j])));
+      r[j] = 1 / (1 + std::exp(-std::clamp(logRatio, -50.0, 50.0)));
+      rs += r[j];
+      rz += r[j] * (z[j] - 1);
+    }
+    share = std::clamp(rs / count, 0.02, 0.98);
+    lambda = std::max(0.05, rz / std::max(rs, 1e-9));
+  }
+  levels.snr = lambda / window;
+
+  const std::size_t blocks = (t.samples.size() + levels.block - 1) / levels.block;
+  levels.amplitude.resize(std::max<std::size_t>(blocks, 1));
+  constexpr double kPriorWindows = 5;
+  for (std::size_t b = 0; b < levels.amplitude.size(); ++b) {
+    // The block and half a block either side.
+    const double from = (b - 0.5) * levels.block / window;
+    const double to = (b + 1.5) * levels.block / window;
+    double rs = kPriorWindows, rz = kPriorWindows * lambda;
+    for (std::size_t j = static_cast<std::size_t>(std::max(0.0, from)); j < count && j < to; ++j) {
+      rs += r[j];
+      rz += r[j] * (z[j] - 1);
+    }
+    const double blockLambda = std::max(0.2 * lambda, rz / rs);
+    levels.amplitude[b] = static_cast<float>(std::sqrt(blockLambda * t.noiseVariance / window));
+  }
+  return levels;
+}
+
+// The time unit in samples, from the lengths of marks and gaps of a rough
+// two-state reading: the unit that makes them the best multiples of 1, 3
+// and 7 units, outliers capped.
+double EstimateUnit(const Transmission& t, const Levels& levels) {
+  const double slowest = UnitSeconds(kSlowestWpm) * t.rate;
+  const double fastest = UnitSeconds(kFastestWpm) * t.rate;
+  const std::size_t n = t.samples.size();
+  const double a = std::sqrt(levels.snr * t.noiseVariance);
+  constexpr int kHalf = 1;
+  constexpr float kSwitch = 2.0F;
+  // Viterbi over up and down.
+  std::vector<std::uint8_t> from(2 * n);
+  float up = 0, down = -kSwitch;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t begin = i >= kHalf ? i - kHalf : 0;
+    const std::size_t end = std::min(n, i + kHalf + 1);
+    Complex sum = 0;
+    for (std::size_t k = begin; k < end; ++k) sum += t.samples[k];
+    const double len = static_cast<double>(end - begin);
+    const float llr = static_cast<float>(
+        (LogBesselI0(static_cast<float>(2 * a * std::abs(sum) / t.noiseVariance)) - len * a * a / t.noiseVariance) / len);
+    const float upFromUp = up, upFromDown = down - kSwitch;
+    const float downFromDown = down, downFromUp = up - kSwitch;
+    from[2 * i] = upFromDown > upFromUp;
+    from[2 * i + 1] = !(downFromUp > downFromDown);
+    const float newUp = std::max(upFromUp, upFromDown);
+    const float newDown = std::max(downFromDown, downFromUp) + llr;
+    up = newUp;
+    down = newDown;
+  }
+  std::vector<std::uint8_t> state(n);
+  int s = down > up ? 1 : 0;
+  for (std::size_t i = n; i-- > 0;) {
+    state[i] = static_cast<std::uint8_t>(s);
+    s = from[2 * i + s];
+  }
+  std::vector<std::pair<int, bool>> runs;  // length, key down
+  for (std::size_t i = 0; i < n;) {
+    std::size_t j = i;
+    while (j < n && state[j] == state[i]) ++j;
+    runs.emplace_back(static_cast<int>(j - i), state[i] == 1);
+    i = j;
+  }
+  // Leading and trailing silence say nothing about the speed.
+  if (!runs.empty() && !runs.front().second) runs.erase(runs.begin());
+  if (!runs.empty() && !runs.back().second) runs.pop_back();
+
+  constexpr double kCap = 0.3;
+  const auto misfit = [&](double length, bool mark, double unit) {
+    double best = kCap;
+    for (const int units : {1, 3, 7}) {
+      if (mark && units == 7) continue;
+      const double x = std::log(length / (units * unit));
+      best = std::min(best, x * x);
+    }
+    return best;
+  };
+  double bestUnit = UnitSeconds(20) * t.rate;
+  double bestCost = 1e300;
+  bool any = false;
+  for (double unit = fastest * 0.9; unit <= slowest * 1.1; unit *= 1.015) {
+    double cost = 0;
+    for (const auto& [length, mark] : runs) {
+      if (mark && length < 2) continue;
+      cost += misfit(length, mark, unit);
+      any = true;
+    }
+    if (cost < bestCost) {
+      bestCost = cost;
+      bestUnit = unit;
+    }
+  }
+  if (!any) return UnitSeconds(20) * t.rate;
+  // The marks that fit, each telling the unit.
+  double sum = 0, weight = 0;
+  for (const auto& [length, mark] : runs) {
+    if (!mark || length < 2) continue;
+    const int units = std::abs(std::log(length / bestUnit)) < std::abs(std::log(length / (3 * bestUnit))) ? 1 : 3;
+    if (std::abs(std::log(length / (units * bestUnit))) > 0.3) continue;
+    sum += length;
+    weight += units;
+  }
+  return weight > 0 ? sum / weight : bestUnit;
+}
+
+}  // namespace
+
+std::optional<HeardLine> DecodeTransmission(const Transmission& transmission, std::optional<double> wpm) {
+  if (transmission.samples.empty() || !(transmission.noiseVariance > 0)) return std::nullopt;
+  Levels levels = EstimateLevels(transmission);
+  if (levels.amplitude.empty() || levels.snr <= 0) return std::nullopt;
+  const double unit = wpm ? UnitSeconds(*wpm) * transmission.rate : EstimateUnit(transmission, levels);
+  const int step = std::max(1, static_cast<int>(std::lround(unit / kStepsPerUnit)));
+  const MarkEvidence evidence(transmission.samples, transmission.noiseVariance, std::move(levels.amplitude),
+                              levels.block, step);
+  const SearchResult found = SearchLine(evidence, unit / step);
+
+  Reading chosen = found.best;
+  float runnerUp = found.runnerUp;
+  if (chosen.beacon && chosen.score - found.bestWithoutBeacon.score < kBeaconMargin) {
+    chosen = found.bestWithoutBeacon;
+    runnerUp = found.best.score;
+  }
+  if (chosen.text.empty() || chosen.score < kLineEvidence) return std::nullopt;
+
+  HeardLine line;
+  line.text = chosen.text;
+  line.beacon = chosen.beacon;
+  line.confidence = std::clamp<double>(chosen.score - std::max(runnerUp, 0.0F), 0, 99);
+  line.start = transmission.start;
+  line.end = transmission.start + transmission.samples.size() / transmission.rate;
+  line.wpm = UnitSeconds(1) / (found.unitSteps * step / transmission.rate);
+  line.tone = transmission.tone;
+  return line;
+}
+
+}  // namespace quorvik1::listening

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "listening/dsp.h"
+#include "listening/heard_line.h"
+
+namespace quorvik1::listening {
+
+// The baseband of one transmission, from a little before its first mark to
+// a little after its last.
+struct Transmission {
+  std::vector<Complex> samples;
+  double rate = 0;           // samples per second
+  double noiseVariance = 0;  // per sample
+  double start = 0;          // seconds from the start of the audio
+  double tone = 0;
+};
+
+// Decodes one transmission: finds the key-down level (and how it fades),
+// the speed unless wpm is given, and the most likely text under the line
+// grammar. No line when nothing stands out of the noise.
+std::optional<HeardLine> DecodeTransmission(const Transmission& transmission, std::optional<double> wpm);
+
+// The time unit of Morse at a speed: PARIS, 50 units, wpm times a minute.
+constexpr double UnitSeconds(double wpm) { return 1.2 / wpm; }
+
+inline constexpr double kSlowestWpm = 10;
+inline constexpr double kFastestWpm = 40;
+
+}  // namespace quorvik1::listening

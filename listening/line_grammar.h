@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+// What a heard line may say, as the prior of the Morse decoder: free text
+// (calls, CQ, reports), or a beacon line, which is an optional time label
+// hh:mm or hh:mm:ss, the tag, and 31 symbols of the beacon alphabet, with
+// word gaps where the sender put them. Free text may stand before and after
+// one beacon. Costs are log-probabilities in nats.
+namespace quorvik1::listening {
+
+class LineGrammar {
+public:
+  using State = std::uint8_t;
+  static constexpr State kStart = 0;
+  static constexpr int kStateCount = 52;
+
+  struct Step {
+    State next;
+    float cost;
+  };
+  static constexpr int kMostSteps = 2;
+
+  // The states character c may lead to (none where c cannot stand there);
+  // returns how many it wrote.
+  static int character(State state, char c, Step (&steps)[kMostSteps]);
+private:
+  static bool character(State state, char c, State& next, float& cost);
+
+public:
+  // The state after a word gap.
+  static bool space(State state, State& next, float& cost);
+  // Whether the line may end here.
+  static bool end(State state, float& cost);
+  // Whether a line that reached this state holds a beacon.
+  static bool beaconSeen(State state);
+  // Whether the state is one of a whole beacon line, payload complete.
+  static bool beaconComplete(State state);
+};
+
+}  // namespace quorvik1::listening

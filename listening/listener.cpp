@@ -1,0 +1,101 @@
+#include "listening/listener.h"
+
+#include <deque>
+#include <vector>
+
+#include "listening/audio_source.h"
+#include "listening/baseband.h"
+#include "listening/impulse_blanker.h"
+#include "listening/resampler.h"
+#include "listening/tone_finder.h"
+#include "listening/transmission_detector.h"
+
+namespace quorvik1::listening {
+namespace {
+
+// The tone finder hears this far ahead of the demodulator, so a line's
+// first marks are demodulated at the tone found from the line itself.
+constexpr double kLookAheadSeconds = 2.0;
+constexpr double kIdleTone = 1000;
+
+double CheckedRate(double rate) {
+  CheckSampleRate(rate);
+  return rate;
+}
+
+}  // namespace
+
+struct Listener::Parts {
+  Parts(double rate, const ListenSettings& settings, OnLine heard)
+      : settings(settings),
+        heard(std::move(heard)),
+        resampler(CheckedRate(rate), kWorkingRate),
+        blanker(kWorkingRate),
+        finder(kWorkingRate, settings.lowestTone, settings.highestTone),
+        baseband(kWorkingRate),
+        detector(kWorkingRate / Baseband::kDecimation, [this](Transmission&& t) { decode(std::move(t)); }) {
+    if (settings.tone) finder.fix(*settings.tone);
+    if (settings.wpm) detector.setUnitSeconds(UnitSeconds(*settings.wpm));
+    baseband.setTone(settings.tone.value_or(kIdleTone));
+  }
+
+  void feed(std::span<const float> samples) {
+    work.clear();
+    resampler.process(samples, work);
+    blanker.process(work);
+    finder.process(work);
+    ahead.insert(ahead.end(), work.begin(), work.end());
+    const auto lookAhead = static_cast<std::size_t>(kLookAheadSeconds * kWorkingRate);
+    if (ahead.size() > lookAhead) demodulate(ahead.size() - lookAhead);
+  }
+
+  void demodulate(std::size_t count) {
+    chunk.assign(ahead.begin(), ahead.begin() + static_cast<std::ptrdiff_t>(count));
+    ahead.erase(ahead.begin(), ahead.begin() + static_cast<std::ptrdiff_t>(count));
+    const std::optional<double> tone = finder.tone();
+    if (tone) baseband.setTone(*tone);
+    basebandSamples.clear();
+    baseband.process(chunk, basebandSamples);
+    // Without a tone there is nothing to listen to: the squelch stays shut.
+    const double noise = tone ? finder.noiseVariance() * baseband.noiseGain() : 0.0;
+    detector.process(basebandSamples, noise, tone.value_or(0));
+  }
+
+  void finish() {
+    if (!ahead.empty()) demodulate(ahead.size());
+    detector.finish();
+  }
+
+  void decode(Transmission&& transmission) {
+    const std::optional<HeardLine> line = DecodeTransmission(transmission, settings.wpm);
+    if (!line) return;
+    if (!settings.wpm) detector.setUnitSeconds(UnitSeconds(line->wpm));
+    heard(*line);
+  }
+
+  ListenSettings settings;
+  OnLine heard;
+  Resampler resampler;
+  ImpulseBlanker blanker;
+  ToneFinder finder;
+  Baseband baseband;
+  TransmissionDetector detector;
+  std::vector<float> work;
+  std::deque<float> ahead;  // audio the tone finder has seen, not yet demodulated
+  std::vector<float> chunk;
+  std::vector<Complex> basebandSamples;
+};
+
+Listener::Listener(double rate, const ListenSettings& settings, OnLine heard)
+    : parts_(std::make_unique<Parts>(rate, settings, std::move(heard))) {}
+
+Listener::~Listener() = default;
+
+void Listener::feed(std::span<const float> samples) {
+  consumed_ += static_cast<std::int64_t>(samples.size());
+  parts_->feed(samples);
+}
+
+void Listener::finish() { parts_->finish(); }
+
+}  // namespace quorvik1::listening

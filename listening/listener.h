@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "listening/heard_line.h"
+
+namespace quorvik1::listening {
+
+struct ListenSettings {
+  std::optional<double> tone;  // Hz; found in the band below when not given
+  std::optional<double> wpm;   // found per line when not given
+  double lowestTone = 300;
+  double highestTone = 3000;
+};
+
+// Audio in, heard lines out, as a stream: fed blocks of samples for as long
+// as the audio lasts, it hands out each line through the callback as soon
+// as its transmission has ended, in memory that does not grow with the
+// length of the audio.
+class Listener {
+public:
+  using OnLine = std::function<void(const HeardLine&)>;
+
+  // Throws AudioError when the rate is unusable.
+  Listener(double rate, const ListenSettings& settings, OnLine heard);
+  ~Listener();
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+
+  void feed(std::span<const float> samples);
+
+  // The audio has ended: hands out the line still in progress.
+  void finish();
+
+  std::int64_t samplesConsumed() const { return consumed_; }
+
+  struct Parts;
+
+private:
+  std::unique_ptr<Parts> parts_;
+  std::int64_t consumed_ = 0;
+};
+
+// The rate everything after the resampler works at.
+inline constexpr double kWorkingRate = 8000;
+
+}  // namespace quorvik1::listening

@@ -1,0 +1,60 @@
+#include "listening/mark_evidence.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace quorvik1::listening {
+
+float LogBesselI0(float x) {
+  if (x < 3.75F) {
+    // Abramowitz and Stegun 9.8.1.
+    const float t = (x / 3.75F) * (x / 3.75F);
+    return std::log(1.0F + t * (3.5156229F + t * (3.0899424F + t * (1.2067492F + t * (0.2659732F + t * (0.0360768F + t * 0.0045813F))))));
+  }
+  // The asymptotic series, to within 1e-4 from here on.
+  return x - 0.5F * std::log(2.0F * std::numbers::pi_v<float> * x) + std::log1p(0.125F / x + 0.0703125F / (x * x));
+}
+
+MarkEvidence::MarkEvidence(std::span<const Complex> samples, double noiseVariance, std::vector<float> amplitude,
+                           int amplitudeBlock, int step)
+    : prefix_(samples.size() + 1),
+      noiseVariance_(noiseVariance),
+      amplitude_(std::move(amplitude)),
+      amplitudeBlock_(std::max(1, amplitudeBlock)),
+      step_(std::max(1, step)),
+      steps_(static_cast<int>(samples.size()) / std::max(1, step)) {
+  std::complex<double> sum = 0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    prefix_[i] = Complex(sum);
+    sum += std::complex<double>(samples[i]);
+  }
+  prefix_[samples.size()] = Complex(sum);
+  if (amplitude_.empty()) amplitude_.push_back(0);
+}
+
+float MarkEvidence::chunkLlr(int begin, int end) const {
+  const int middle = (begin + end) / 2;
+  const std::size_t block = std::min(amplitude_.size() - 1, static_cast<std::size_t>(middle / amplitudeBlock_));
+  const double a = amplitude_[block];
+  const double sum = std::abs(prefix_[end] - prefix_[begin]);
+  const double length = end - begin;
+  return LogBesselI0(static_cast<float>(2 * a * sum / noiseVariance_)) -
+         static_cast<float>(length * a * a / noiseVariance_);
+}
+
+float MarkEvidence::markLlr(int first, int count, double unitSamples) const {
+  const int begin = first * step_;
+  const int length = count * step_;
+  const int chunks = std::max(1, static_cast<int>(std::lround(length / unitSamples)));
+  float llr = 0;
+  int from = begin;
+  for (int c = 1; c <= chunks; ++c) {
+    const int to = begin + static_cast<int>(static_cast<long long>(length) * c / chunks);
+    llr += chunkLlr(from, to);
+    from = to;
+  }
+  return llr;
+}
+
+}  // namespace quorvik1::listening

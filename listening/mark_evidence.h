@@ -1,0 +1,43 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "listening/dsp.h"
+
+namespace quorvik1::listening {
+
+// How strongly the baseband says "key down" over a stretch of time: the
+// log-likelihood ratio of a tone of the expected amplitude (unknown phase)
+// against noise alone. Coherent over about one time unit, where the tone's
+// phase holds, added up over longer marks. The amplitude may change slowly
+// (fading); it is given per block of samples.
+class MarkEvidence {
+public:
+  // step: samples per decoder time step.
+  MarkEvidence(std::span<const Complex> samples, double noiseVariance, std::vector<float> amplitude, int amplitudeBlock,
+               int step);
+
+  int steps() const { return steps_; }
+  int step() const { return step_; }
+
+  // Key down through steps [first, first + count), coherent over chunks of
+  // about unitSamples samples.
+  float markLlr(int first, int count, double unitSamples) const;
+
+  // Key down over samples [begin, end), one coherent chunk.
+  float chunkLlr(int begin, int end) const;
+
+private:
+  std::vector<Complex> prefix_;  // prefix_[i] = sum of samples before i
+  double noiseVariance_;
+  std::vector<float> amplitude_;
+  int amplitudeBlock_;
+  int step_;
+  int steps_;
+};
+
+// log I0(x), the phase-averaged part of the likelihood.
+float LogBesselI0(float x);
+
+}  // namespace quorvik1::listening

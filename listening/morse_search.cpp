@@ -1,0 +1,321 @@
+#include "listening/morse_search.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "listening/line_grammar.h"
+#include "listening/morse_code.h"
+
+namespace quorvik1::listening {
+namespace {
+
+constexpr int kBeamStates = 48;
+constexpr float kBeamNats = 25;
+constexpr float kSpeedChange = -2.5F;
+constexpr float kNoScore = -std::numeric_limits<float>::infinity();
+
+// Speeds around the expected one, as factors of the time unit.
+constexpr std::array<double, 5> kSpeedFactors{0.84, 0.92, 1.0, 1.09, 1.19};
+constexpr int kSpeeds = static_cast<int>(kSpeedFactors.size());
+
+enum Kind { kDot, kDash, kIntraGap, kLetterGap, kWordGap, kKinds };
+
+struct KindShape {
+  int units;
+  double lowest;   // shortest and longest duration, as factors of the nominal one
+  double highest;
+  double spreadBelow;  // standard deviation of the log-duration
+  double spreadAbove;
+};
+
+// Marks and gaps vary little from a keyer; word gaps stretch freely.
+constexpr std::array<KindShape, kKinds> kShapes{{
+    {1, 0.5, 1.9, 0.22, 0.22},
+    {3, 0.6, 1.6, 0.22, 0.22},
+    {1, 0.45, 2.0, 0.25, 0.25},
+    {3, 0.6, 1.7, 0.22, 0.25},
+    {7, 0.65, 2.0, 0.22, 0.6},
+}};
+
+struct Duration {
+  int steps;
+  float prior;
+};
+
+// State key: grammar state, tree node, whether a mark comes next, speed.
+enum Phase : std::uint32_t { kMarkNext = 0, kGapNext = 1 };
+
+constexpr std::uint32_t Key(int grammar, int node, Phase phase, int speed) {
+  return static_cast<std::uint32_t>(grammar) | static_cast<std::uint32_t>(node) << 8 |
+         static_cast<std::uint32_t>(phase) << 15 | static_cast<std::uint32_t>(speed) << 16;
+}
+constexpr int GrammarOf(std::uint32_t key) { return static_cast<int>(key & 0xFF); }
+constexpr int NodeOf(std::uint32_t key) { return static_cast<int>((key >> 8) & 0x7F); }
+constexpr Phase PhaseOf(std::uint32_t key) { return static_cast<Phase>((key >> 15) & 1); }
+constexpr int SpeedOf(std::uint32_t key) { return static_cast<int>(key >> 16); }
+
+struct Candidate {
+  std::uint32_t key;
+  float score;
+  std::int32_t parent;  // arena index of the state it came from, -1 at the start
+  char first;           // characters written on the way here
+  char second;
+};
+
+// Candidates that reach one time step, at most one per state.
+class Slot {
+public:
+  Slot() : table_(kTableSize, -1) {}
+
+  void offer(const Candidate& candidate) {
+    std::size_t h = (candidate.key * 2654435761U) & (kTableSize - 1);
+    while (table_[h] >= 0) {
+      Candidate& held = candidates_[table_[h]];
+      if (held.key == candidate.key) {
+        if (candidate.score > held.score) held = candidate;
+        return;
+      }
+      h = (h + 1) & (kTableSize - 1);
+    }
+    if (candidates_.size() >= kTableSize / 2) {
+      // Full: only a better candidate than the worst held gets in.
+      return;
+    }
+    table_[h] = static_cast<int>(candidates_.size());
+    used_.push_back(h);
+    candidates_.push_back(candidate);
+  }
+
+  std::vector<Candidate>& candidates() { return candidates_; }
+
+  void clear() {
+    for (const std::size_t h : used_) table_[h] = -1;
+    used_.clear();
+    candidates_.clear();
+  }
+
+private:
+  static constexpr std::size_t kTableSize = 4096;
+  std::vector<int> table_;
+  std::vector<std::size_t> used_;
+  std::vector<Candidate> candidates_;
+};
+
+struct ArenaEntry {
+  std::int32_t parent;
+  char first;
+  char second;
+};
+
+struct Final {
+  float score;
+  std::int32_t entry;
+  char last;
+  bool beacon;
+};
+
+std::vector<Duration> Durations(const KindShape& shape, double unit) {
+  const double nominal = shape.units * unit;
+  const int lowest = std::max(1, static_cast<int>(std::floor(nominal * shape.lowest)));
+  const int highest = std::max(lowest, static_cast<int>(std::ceil(nominal * shape.highest)));
+  std::vector<Duration> durations;
+  double total = 0;
+  for (int d = lowest; d <= highest; ++d) {
+    const double x = std::log(d / nominal);
+    const double spread = x < 0 ? shape.spreadBelow : shape.spreadAbove;
+    const double p = std::exp(-x * x / (2 * spread * spread));
+    durations.push_back({d, static_cast<float>(p)});
+    total += p;
+  }
+  for (Duration& d : durations) d.prior = static_cast<float>(std::log(d.prior / total));
+  return durations;
+}
+
+class Search {
+public:
+  Search(const MarkEvidence& evidence, double unitSteps) : evidence_(evidence), steps_(evidence.steps()) {
+    int longest = 1;
+    for (int s = 0; s < kSpeeds; ++s) {
+      units_[s] = unitSteps * kSpeedFactors[s];
+      for (int k = 0; k < kKinds; ++k) {
+        durations_[s][k] = Durations(kShapes[k], units_[s]);
+        longest = std::max(longest, durations_[s][k].back().steps);
+      }
+      llr_[s][kDot].resize(durations_[s][kDot].size());
+      llr_[s][kDash].resize(durations_[s][kDash].size());
+    }
+    slots_.resize(static_cast<std::size_t>(longest) + 1);
+  }
+
+  SearchResult run() {
+    for (int t = 0; t <= steps_; ++t) step(t);
+    return result();
+  }
+
+private:
+  Slot& slotAt(int t) { return slots_[static_cast<std::size_t>(t) % slots_.size()]; }
+
+  void step(int t) {
+    Slot& slot = slotAt(t);
+    for (int s = 0; s < kSpeeds; ++s) {
+      slot.offer({Key(LineGrammar::kStart, kMorseRoot, kMarkNext, s), 0.0F, -1, 0, 0});
+    }
+    std::vector<Candidate>& candidates = slot.candidates();
+    if (candidates.size() > kBeamStates) {
+      std::nth_element(candidates.begin(), candidates.begin() + kBeamStates, candidates.end(),
+                       [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+      candidates.resize(kBeamStates);
+    }
+    float best = kNoScore;
+    for (const Candidate& c : candidates) best = std::max(best, c.score);
+    std::fill(std::begin(llrReady_), std::end(llrReady_), false);
+    for (const Candidate& c : candidates) {
+      if (c.score < best - kBeamNats) continue;
+      const auto id = static_cast<std::int32_t>(arena_.size());
+      arena_.push_back({c.parent, c.first, c.second});
+      if (PhaseOf(c.key) == kMarkNext) {
+        expandMark(t, c, id);
+      } else {
+        expandGap(t, c, id);
+      }
+    }
+    slot.clear();
+  }
+
+  void prepareLlr(int t, int s) {
+    if (llrReady_[s]) return;
+    llrReady_[s] = true;
+    const double unitSamples = units_[s] * evidence_.step();
+    for (const Kind kind : {kDot, kDash}) {
+      const auto& durations = durations_[s][kind];
+      for (std::size_t i = 0; i < durations.size(); ++i) {
+        const int d = durations[i].steps;
+        llr_[s][kind][i] = t + d <= steps_ ? evidence_.markLlr(t, d, unitSamples) : kNoScore;
+      }
+    }
+  }
+
+  void expandMark(int t, const Candidate& c, std::int32_t id) {
+    const int s = SpeedOf(c.key);
+    const int node = NodeOf(c.key);
+    prepareLlr(t, s);
+    for (const Kind kind : {kDot, kDash}) {
+      const int child = kind == kDot ? DotChild(node) : DashChild(node);
+      if (child >= kMorseNodeCount || !MorseNodeLeadsSomewhere(child)) continue;
+      const std::uint32_t key = Key(GrammarOf(c.key), child, kGapNext, s);
+      const auto& durations = durations_[s][kind];
+      for (std::size_t i = 0; i < durations.size(); ++i) {
+        const int d = durations[i].steps;
+        if (t + d > steps_) break;
+        slotAt(t + d).offer({key, c.score + llr_[s][kind][i] + durations[i].prior, id, 0, 0});
+      }
+    }
+  }
+
+  void offerGaps(int t, Kind kind, int speed, std::uint32_t key, float score, std::int32_t id, char first, char second) {
+    for (const Duration& d : durations_[speed][kind]) {
+      // A gap is only worth taking when a mark can follow it.
+      if (t + d.steps >= steps_) break;
+      slotAt(t + d.steps).offer({key, score + d.prior, id, first, second});
+    }
+  }
+
+  void expandGap(int t, const Candidate& c, std::int32_t id) {
+    const int s = SpeedOf(c.key);
+    const int node = NodeOf(c.key);
+    const int grammar = GrammarOf(c.key);
+    const bool more = (DotChild(node) < kMorseNodeCount && MorseNodeLeadsSomewhere(DotChild(node))) ||
+                      (DashChild(node) < kMorseNodeCount && MorseNodeLeadsSomewhere(DashChild(node)));
+    if (more) offerGaps(t, kIntraGap, s, Key(grammar, node, kMarkNext, s), c.score, id, 0, 0);
+
+    const char character = MorseCharacterAt(node);
+    if (character == 0) return;
+    LineGrammar::Step steps[LineGrammar::kMostSteps];
+    const int count = LineGrammar::character(static_cast<LineGrammar::State>(grammar), character, steps);
+    for (int i = 0; i < count; ++i) {
+      const float score = c.score + steps[i].cost;
+      offerGaps(t, kLetterGap, s, Key(steps[i].next, kMorseRoot, kMarkNext, s), score, id, character, 0);
+      LineGrammar::State afterSpace = 0;
+      float spaceCost = 0;
+      if (LineGrammar::space(steps[i].next, afterSpace, spaceCost)) {
+        for (int to = std::max(0, s - 1); to <= std::min(kSpeeds - 1, s + 1); ++to) {
+          const float change = to == s ? 0.0F : kSpeedChange;
+          offerGaps(t, kWordGap, s, Key(afterSpace, kMorseRoot, kMarkNext, to), score + spaceCost + change, id,
+                    character, ' ');
+        }
+      }
+      float endCost = 0;
+      if (LineGrammar::end(steps[i].next, endCost)) {
+        finals_.push_back({score + endCost, id, character, LineGrammar::beaconComplete(steps[i].next)});
+        finalSpeeds_.push_back(s);
+      }
+    }
+  }
+
+  std::string textOf(const Final& f) const {
+    std::string text(1, f.last);
+    for (std::int32_t e = f.entry; e >= 0; e = arena_[e].parent) {
+      if (arena_[e].second) text += arena_[e].second;
+      if (arena_[e].first) text += arena_[e].first;
+    }
+    std::reverse(text.begin(), text.end());
+    return text;
+  }
+
+  SearchResult result() {
+    SearchResult result;
+    result.unitSteps = units_[kSpeeds / 2];
+    std::vector<std::size_t> order(finals_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return finals_[a].score > finals_[b].score; });
+
+    // The empty reading: everything was noise.
+    result.best = {"", 0.0F, false};
+    result.bestWithoutBeacon = result.best;
+    bool haveBest = false;
+    bool haveWithout = false;
+    result.runnerUp = kNoScore;
+    for (const std::size_t i : order) {
+      const Final& f = finals_[i];
+      if (!haveBest) {
+        if (f.score > 0) {
+          result.best = {textOf(f), f.score, f.beacon};
+          result.unitSteps = units_[finalSpeeds_[i]];
+          result.runnerUp = 0;  // the empty reading
+        } else {
+          result.runnerUp = f.score;
+        }
+        haveBest = true;
+      } else if (f.score > result.runnerUp && textOf(f) != result.best.text) {
+        result.runnerUp = f.score;
+      }
+      if (!haveWithout && !f.beacon) {
+        if (f.score > 0) result.bestWithoutBeacon = {textOf(f), f.score, false};
+        haveWithout = true;
+      }
+      if (haveWithout && f.score <= result.runnerUp) break;
+    }
+    if (result.runnerUp == kNoScore) result.runnerUp = result.best.text.empty() ? kNoScore : 0.0F;
+    return result;
+  }
+
+  const MarkEvidence& evidence_;
+  int steps_;
+  double units_[kSpeeds] = {};
+  std::vector<Duration> durations_[kSpeeds][kKinds];
+  std::vector<float> llr_[kSpeeds][kKinds];
+  bool llrReady_[kSpeeds] = {};
+  std::vector<Slot> slots_;
+  std::vector<ArenaEntry> arena_;
+  std::vector<Final> finals_;
+  std::vector<int> finalSpeeds_;
+};
+
+}  // namespace
+
+SearchResult SearchLine(const MarkEvidence& evidence, double unitSteps) { return Search(evidence, unitSteps).run(); }
+
+}  // namespace quorvik1::listening

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "listening/mark_evidence.h"
+
+namespace quorvik1::listening {
+
+// One way of reading a transmission: its text and its score, the
+// log-likelihood of the marks against noise plus the grammar's prior.
+struct Reading {
+  std::string text;
+  float score = 0;
+  bool beacon = false;  // holds a whole beacon line
+};
+
+struct SearchResult {
+  Reading best;                // the most likely reading
+  float runnerUp = 0;          // the score of the best reading that says something else
+  Reading bestWithoutBeacon;   // the most likely reading that holds no beacon
+  double unitSteps = 0;        // the time unit of the best reading, in steps
+};
+
+// The soft Morse decoder: a time-synchronous search over marks, gaps and
+// characters, each with its duration, at a few speeds around the expected
+// time unit (the speed is part of the state and may change at word gaps,
+// so slow drift is followed), with the line grammar as the prior. At every
+// step only the best hypotheses are kept (a beam).
+SearchResult SearchLine(const MarkEvidence& evidence, double unitSteps);
+
+}  // namespace quorvik1::listening

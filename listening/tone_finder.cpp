@@ -1,0 +1,173 @@
+#include "listening/tone_finder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvik1::listening {
+namespace {
+
+// 32 ms frames every 16 ms: shorter than a dot at 40 WPM is long.
+constexpr int kShortSize = 256;
+constexpr int kShortHop = 128;
+constexpr int kSmoothing = 3;         // frames averaged before judging
+constexpr int kHistoryFrames = 250;   // four seconds
+constexpr int kFewestFrames = 60;
+constexpr int kEvaluationFrames = 32; // every half second
+// About one second per frame, under 1 Hz per bin.
+constexpr int kLongSize = 8192;
+constexpr int kLongHop = 4096;
+constexpr double kLongWeight = 0.35;
+
+// How far a keyed signal's score must stand above the band's usual score.
+constexpr double kLockScore = 2.2;
+// A rival elsewhere takes over when this much stronger, this often in a row.
+constexpr double kRivalFactor = 1.6;
+constexpr int kRivalEvaluations = 3;
+// Where the fine search looks for the tone, and how far it follows drift
+// per half second.
+constexpr double kFirstSearchHz = 24;
+constexpr double kDriftSearchHz = 6;
+
+}  // namespace
+
+ToneFinder::ToneFinder(double rate, double lowest, double highest)
+    : rate_(rate),
+      lowBin_(std::max(1, static_cast<int>(std::floor(lowest * kShortSize / rate)))),
+      highBin_(std::min(kShortSize / 2 - 1, static_cast<int>(std::ceil(highest * kShortSize / rate)))),
+      short_(kShortSize, kShortHop),
+      long_(kLongSize, kLongHop),
+      recent_(kSmoothing, std::vector<float>(highBin_ - lowBin_ + 1)),
+      history_(static_cast<std::size_t>(kHistoryFrames) * (highBin_ - lowBin_ + 1)),
+      longPower_(kLongSize / 2 + 1) {}
+
+void ToneFinder::process(std::span<const float> samples) {
+  short_.process(samples, [this](std::span<const float> power) { takeShortFrame(power); });
+  long_.process(samples, [this](std::span<const float> power) { takeLongFrame(power); });
+}
+
+void ToneFinder::fix(double hz) {
+  tone_ = hz;
+  fixed_ = true;
+}
+
+void ToneFinder::takeShortFrame(std::span<const float> power) {
+  const int bins = highBin_ - lowBin_ + 1;
+  std::copy(power.begin() + lowBin_, power.begin() + highBin_ + 1, recent_[recentNext_].begin());
+  recentNext_ = (recentNext_ + 1) % kSmoothing;
+  float* row = history_.data() + static_cast<std::size_t>(historyNext_) * bins;
+  for (int k = 0; k < bins; ++k) {
+    float sum = 0;
+    for (const auto& frame : recent_) sum += frame[k];
+    row[k] = sum / kSmoothing;
+  }
+  historyNext_ = (historyNext_ + 1) % kHistoryFrames;
+  historyFrames_ = std::min(historyFrames_ + 1, kHistoryFrames);
+  if (++framesSinceEvaluation_ >= kEvaluationFrames && historyFrames_ >= kFewestFrames) {
+    framesSinceEvaluation_ = 0;
+    evaluate();
+  }
+}
+
+void ToneFinder::takeLongFrame(std::span<const float> power) {
+  for (std::size_t k = 0; k < longPower_.size(); ++k) {
+    longPower_[k] = haveLong_ ? longPower_[k] + kLongWeight * (power[k] - longPower_[k]) : power[k];
+  }
+  haveLong_ = true;
+}
+
+// The place of the strongest long-spectrum bin within halfWidth of around,
+// between bins by a parabola through the logarithms.
+double ToneFinder::refine(double around, double halfWidth) const {
+  const double binHz = rate_ / kLongSize;
+  if (!haveLong_) return around;
+  const int first = std::max(1, static_cast<int>(std::floor((around - halfWidth) / binHz)));
+  const int last = std::min(static_cast<int>(longPower_.size()) - 2, static_cast<int>(std::ceil((around + halfWidth) / binHz)));
+  if (first > last) return around;
+  int best = first;
+  for (int k = first; k <= last; ++k) {
+    if (longPower_[k] > longPower_[best]) best = k;
+  }
+  const double left = std::log(longPower_[best - 1] + 1e-30);
+  const double middle = std::log(longPower_[best] + 1e-30);
+  const double right = std::log(longPower_[best + 1] + 1e-30);
+  const double curvature = left - 2 * middle + right;
+  const double shift = curvature < 0 ? std::clamp(0.5 * (left - right) / curvature, -0.5, 0.5) : 0.0;
+  return (best + shift) * binHz;
+}
+
+void ToneFinder::evaluate() {
+  const int bins = highBin_ - lowBin_ + 1;
+  const int frames = historyFrames_;
+  std::vector<double> low(bins), high(bins), mean(bins);
+  scratch_.resize(frames);
+  for (int k = 0; k < bins; ++k) {
+    double sum = 0;
+    for (int f = 0; f < frames; ++f) {
+      scratch_[f] = history_[static_cast<std::size_t>(f) * bins + k];
+      sum += scratch_[f];
+    }
+    mean[k] = sum / frames;
+    auto quarter = scratch_.begin() + frames / 4;
+    std::nth_element(scratch_.begin(), quarter, scratch_.end());
+    low[k] = *quarter;
+    auto upper = scratch_.begin() + frames * 85 / 100;
+    std::nth_element(quarter, upper, scratch_.end());
+    high[k] = *upper;
+  }
+  std::vector<double> sorted = low;
+  std::nth_element(sorted.begin(), sorted.begin() + bins / 2, sorted.end());
+  const double floor = sorted[bins / 2] + 1e-30;
+
+  std::vector<double> score(bins);
+  for (int k = 0; k < bins; ++k) score[k] = (high[k] - low[k]) / (low[k] + floor);
+  sorted = score;
+  std::nth_element(sorted.begin(), sorted.begin() + bins / 2, sorted.end());
+  const double usual = sorted[bins / 2] + 1e-30;
+  for (double& s : score) s /= usual;
+
+  const auto strongest = static_cast<int>(std::max_element(score.begin(), score.end()) - score.begin());
+  const double binHz = rate_ / kShortSize;
+  const auto binOf = [&](double hz) { return std::clamp(static_cast<int>(std::lround(hz / binHz)) - lowBin_, 0, bins - 1); };
+
+  if (fixed_) {
+  } else if (!tone_) {
+    if (score[strongest] >= kLockScore) {
+      tone_ = refine((strongest + lowBin_) * binHz, kFirstSearchHz);
+      lockedScore_ = score[strongest];
+    }
+  } else {
+    const int locked = binOf(*tone_);
+    double here = 0;
+    for (int k = std::max(0, locked - 1); k <= std::min(bins - 1, locked + 1); ++k) here = std::max(here, score[k]);
+    lockedScore_ = here;
+    const bool rival = std::abs(strongest - locked) > 2 && score[strongest] >= kLockScore &&
+                       score[strongest] > kRivalFactor * here;
+    if (rival && (rivalBin_ < 0 || std::abs(strongest - rivalBin_) <= 1)) {
+      rivalBin_ = strongest;
+      if (++rivalCount_ >= kRivalEvaluations) {
+        tone_ = refine((strongest + lowBin_) * binHz, kFirstSearchHz);
+        rivalBin_ = -1;
+        rivalCount_ = 0;
+      }
+    } else {
+      rivalBin_ = rival ? strongest : -1;
+      rivalCount_ = rival ? 1 : 0;
+      tone_ = refine(*tone_, kDriftSearchHz);
+    }
+  }
+
+  // Noise near the tone: the median mean power of bins a little away from
+  // it, so that neither the keying nor the tone itself counts.
+  std::vector<double> near;
+  if (tone_) {
+    const int centre = binOf(*tone_);
+    for (int k = centre - 10; k <= centre + 10; ++k) {
+      if (k >= 0 && k < bins && std::abs(k - centre) > 2) near.push_back(mean[k]);
+    }
+  }
+  if (near.size() < 4) near = mean;
+  std::nth_element(near.begin(), near.begin() + near.size() / 2, near.end());
+  noiseVariance_ = near[near.size() / 2] / short_.noiseGain();
+}
+
+}  // namespace quorvik1::listening

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "listening/spectrum.h"
+
+namespace quorvik1::listening {
+
+// Finds the pitch of a keyed Morse signal and follows it. Short spectra
+// tell keyed from steady: a keyed tone's bin swings between the noise floor
+// and its own level, a carrier's stays up, noise stays down; of two keyed
+// signals the stronger swings wider. A long spectrum then places the tone to
+// a fraction of a hertz and follows slow drift within a few hertz, so the
+// lock never wanders onto a neighbour.
+class ToneFinder {
+public:
+  ToneFinder(double rate, double lowest, double highest);
+
+  void process(std::span<const float> samples);
+
+  // Holds the tone where the user says it is; only the noise is measured.
+  void fix(double hz);
+
+  // The tone in Hz, once a keyed signal stands out of the noise.
+  std::optional<double> tone() const { return tone_; }
+
+  // The variance per sample of white noise as strong as the noise near the
+  // tone (across the band before a lock).
+  double noiseVariance() const { return noiseVariance_; }
+
+private:
+  void takeShortFrame(std::span<const float> power);
+  void takeLongFrame(std::span<const float> power);
+  void evaluate();
+  double refine(double around, double halfWidth) const;
+
+  double rate_;
+  int lowBin_;
+  int highBin_;
+  Spectrum short_;
+  Spectrum long_;
+  std::vector<std::vector<float>> recent_;  // last few short frames, in-band bins
+  int recentNext_ = 0;
+  std::vector<float> history_;  // smoothed short frames, frame-major ring
+  int historyFrames_ = 0;
+  int historyNext_ = 0;
+  int framesSinceEvaluation_ = 0;
+  std::vector<double> longPower_;  // running mean of long frames
+  bool haveLong_ = false;
+  std::optional<double> tone_;
+  bool fixed_ = false;
+  double lockedScore_ = 0;
+  int rivalBin_ = -1;
+  int rivalCount_ = 0;
+  double noiseVariance_ = 0;
+  std::vector<float> scratch_;
+};
+
+}  // namespace quorvik1::listening

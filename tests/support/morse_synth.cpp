@@ -1,0 +1,176 @@
+#include "tests/support/morse_synth.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <random>
+#include <unistd.h>
+
+#include "listening/morse_code.h"
+
+namespace quorvik1::testing {
+namespace {
+
+constexpr double kEdgeSeconds = 0.005;
+constexpr double kNoiseBandwidth = 2500;
+
+struct Interval {
+  double on;
+  double off;
+};
+
+// When the key is down, in seconds from the start of the first line.
+std::vector<Interval> KeyIntervals(const KeyedSignal& signal, double& end) {
+  const double unit = 1.2 / signal.wpm;
+  std::vector<Interval> intervals;
+  double t = signal.start;
+  std::size_t from = 0;
+  while (from <= signal.text.size()) {
+    const std::size_t newline = std::min(signal.text.find('\n', from), signal.text.size());
+    const std::string line = signal.text.substr(from, newline - from);
+    bool wordStart = true;
+    bool first = true;
+    for (const char raw : line) {
+      const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(raw)));
+      if (c == ' ') {
+        wordStart = true;
+        continue;
+      }
+      const std::string_view code = listening::MorseCode(c);
+      if (code.empty()) continue;
+      if (!first) t += (wordStart ? 7 : 3) * unit - unit;  // the element gap was already added
+      first = false;
+      wordStart = false;
+      for (const char element : code) {
+        const double length = (element == '.' ? 1 : 3) * unit;
+        intervals.push_back({t, t + length});
+        t += length + unit;
+      }
+    }
+    end = t;
+    t += signal.lineGap;
+    from = newline + 1;
+  }
+  return intervals;
+}
+
+// The key's envelope at time t: raised-cosine edges centred on each change.
+double Envelope(const std::vector<Interval>& intervals, std::size_t& next, double t) {
+  while (next < intervals.size() && intervals[next].off + kEdgeSeconds < t) ++next;
+  if (next == intervals.size()) return 0;
+  const Interval& i = intervals[next];
+  const auto edge = [](double x) {  // 0 before the edge, 1 after
+    if (x <= -kEdgeSeconds / 2) return 0.0;
+    if (x >= kEdgeSeconds / 2) return 1.0;
+    return 0.5 - 0.5 * std::cos(std::numbers::pi * (x / kEdgeSeconds + 0.5));
+  };
+  return edge(t - i.on) * (1 - edge(t - i.off));
+}
+
+}  // namespace
+
+double SendingSeconds(const std::string& line, double wpm) {
+  KeyedSignal signal;
+  signal.text = line;
+  signal.wpm = wpm;
+  signal.start = 0;
+  double end = 0;
+  KeyIntervals(signal, end);
+  return end;
+}
+
+std::vector<float> Synthesize(const Scene& scene) {
+  std::vector<std::vector<Interval>> keys;
+  double end = 0;
+  for (const KeyedSignal& signal : scene.signals) {
+    double last = 0;
+    keys.push_back(KeyIntervals(signal, last));
+    end = std::max(end, last);
+  }
+  const auto count = static_cast<std::size_t>((end + scene.tail) * scene.rate);
+  std::vector<double> mix(count, 0.0);
+  for (std::size_t s = 0; s < scene.signals.size(); ++s) {
+    const KeyedSignal& signal = scene.signals[s];
+    const double amplitude = scene.amplitude * std::pow(10.0, signal.level / 20);
+    std::size_t next = 0;
+    double phase = 0;
+    for (std::size_t n = 0; n < count; ++n) {
+      const double t = n / scene.rate;
+      const double frequency = signal.tone + signal.drift * t;
+      phase += 2 * std::numbers::pi * frequency / scene.rate;
+      const double envelope = Envelope(keys[s], next, t);
+      if (envelope == 0) continue;
+      double fade = 1;
+      if (signal.fadeDepth > 0) {
+        const double db = -signal.fadeDepth * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * t / signal.fadePeriod));
+        fade = std::pow(10.0, db / 20);
+      }
+      mix[n] += amplitude * fade * envelope * std::sin(phase);
+    }
+  }
+  for (const Carrier& carrier : scene.carriers) {
+    const double amplitude = scene.amplitude * std::pow(10.0, carrier.level / 20);
+    for (std::size_t n = 0; n < count; ++n) {
+      mix[n] += amplitude * std::sin(2 * std::numbers::pi * carrier.tone * n / scene.rate);
+    }
+  }
+  if (scene.snr) {
+    const double tonePower = scene.amplitude * scene.amplitude / 2;
+    const double noiseIn2500 = tonePower / std::pow(10.0, *scene.snr / 10);
+    const double variance = noiseIn2500 * (scene.rate / 2) / kNoiseBandwidth;
+    std::mt19937 random(scene.seed);
+    std::normal_distribution<double> gauss(0.0, std::sqrt(variance));
+    for (double& x : mix) x += gauss(random);
+  }
+  for (const double click : scene.clicks) {
+    const auto n = static_cast<std::size_t>(click * scene.rate);
+    for (std::size_t k = n; k < n + 3 && k < count; ++k) mix[k] = (k % 2 ? -0.95 : 0.95);
+  }
+  std::vector<float> samples(count);
+  for (std::size_t n = 0; n < count; ++n) samples[n] = static_cast<float>(std::clamp(mix[n], -1.0, 1.0));
+  return samples;
+}
+
+bool WriteSound(const std::string& path, const std::vector<float>& samples, double rate, int format) {
+  SF_INFO info{};
+  info.samplerate = static_cast<int>(rate);
+  info.channels = 1;
+  info.format = format;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!file) return false;
+  const sf_count_t written = sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+  return sf_close(file) == 0 && written == static_cast<sf_count_t>(samples.size());
+}
+
+std::string SoundBytes(const std::vector<float>& samples, double rate, int format) {
+  char path[] = "/tmp/quorvik1-sound-XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0) return {};
+  ::close(fd);
+  std::string bytes;
+  if (WriteSound(path, samples, rate, format)) {
+    if (FILE* f = std::fopen(path, "rb")) {
+      char buffer[1 << 16];
+      std::size_t n;
+      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+      std::fclose(f);
+    }
+  }
+  std::remove(path);
+  return bytes;
+}
+
+std::string RawPcmBytes(const std::vector<float>& samples) {
+  std::string bytes(samples.size() * 2, '\0');
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const auto v = static_cast<std::int16_t>(std::lround(std::clamp(samples[i], -1.0F, 1.0F) * 32767));
+    bytes[2 * i] = static_cast<char>(v & 0xFF);
+    bytes[2 * i + 1] = static_cast<char>((v >> 8) & 0xFF);
+  }
+  return bytes;
+}
+
+}  // namespace quorvik1::testing

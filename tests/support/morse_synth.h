@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Synthetic Morse audio for tests and benchmarks (never part of the
+// product): keyed tones with raised-cosine edges, steady carriers, clicks,
+// and seeded white Gaussian noise at a set signal-to-noise ratio.
+//
+// SNR convention: the power of the first signal's tone while the key is
+// down, over the power of the noise in a 2.5 kHz bandwidth.
+namespace quorvik1::testing {
+
+struct KeyedSignal {
+  std::string text;       // lines split by '\n', each sent as one transmission
+  double wpm = 20;
+  double tone = 700;      // Hz
+  double level = 0;       // dB against the first signal
+  double start = 1.0;     // seconds before the first mark
+  double lineGap = 3.0;   // seconds of silence between lines
+  double fadeDepth = 0;   // dB from the top to the bottom of a slow fade
+  double fadePeriod = 8;  // seconds
+  double drift = 0;       // Hz per second
+};
+
+struct Carrier {
+  double tone = 1000;
+  double level = 0;  // dB against the first signal
+};
+
+struct Scene {
+  double rate = 8000;
+  std::vector<KeyedSignal> signals;
+  std::vector<Carrier> carriers;
+  std::optional<double> snr;  // dB; no noise when not given
+  std::uint32_t seed = 1;
+  double tail = 2.0;              // seconds after the last mark
+  std::vector<double> clicks;     // times of full-scale impulses
+  double amplitude = 0.25;        // peak of the first signal's tone
+};
+
+std::vector<float> Synthesize(const Scene& scene);
+
+// Seconds that a text takes to send at a speed, gaps inside it included.
+double SendingSeconds(const std::string& line, double wpm);
+
+// Writes mono audio with libsndfile; format is a libsndfile SF_FORMAT_*
+// value. Returns false when the file cannot be written.
+bool WriteSound(const std::string& path, const std::vector<float>& samples, double rate, int format);
+
+// The bytes of a mono sound file of the given format, made in memory.
+std::string SoundBytes(const std::vector<float>& samples, double rate, int format);
+
+// Signed 16-bit little-endian bytes, as arecord writes them.
+std::string RawPcmBytes(const std::vector<float>& samples);
+
+}  // namespace quorvik1::testing
