@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <cstdio>
+#include <cstdlib>
 
 #include "listening/mark_evidence.h"
 #include "listening/morse_search.h"
@@ -174,6 +176,7 @@ std::optional<HeardLine> DecodeTransmission(const Transmission& transmission, st
   const MarkEvidence evidence(transmission.samples, transmission.noiseVariance, std::move(levels.amplitude),
                               levels.block, step);
   const SearchResult found = SearchLine(evidence, unit / step);
+  if (std::getenv("QDEBUG")) std::fprintf(stderr, "  snr/sample %.3f unit %.2f samples (%.1f wpm) step %d noise %.3g best %.1f '%s' without %.1f\n", levels.snr, unit, 300/unit, step, transmission.noiseVariance, found.best.score, found.best.text.c_str(), found.bestWithoutBeacon.score);
 
   Reading chosen = found.best;
   float runnerUp = found.runnerUp;

@@ -24,9 +24,10 @@ constexpr double kLockScore = 2.2;
 constexpr double kRivalFactor = 1.6;
 constexpr int kRivalEvaluations = 3;
 // Where the fine search looks for the tone, and how far it follows drift
-// per half second.
+// per half second: about a short bin either side, so a first guess made
+// from little signal is mended once more of it has come in.
 constexpr double kFirstSearchHz = 24;
-constexpr double kDriftSearchHz = 6;
+constexpr double kDriftSearchHz = 20;
 
 }  // namespace
 

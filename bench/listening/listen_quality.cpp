@@ -1,0 +1,276 @@
+// The quality table of the Morse listener: frames exactly right and the
+// character error rate against the signal-to-noise ratio, beside
+// multimon-ng (-a MORSE_CW) on the same audio, and false beacons on noise.
+//
+// SNR: the power of the key-down tone over the noise power in 2.5 kHz.
+//
+//   listen_quality PASS_TEXT [FROM_DB TO_DB [SEEDS [WPM [TONE]]]]
+//
+// Synthesizes the pass at 48 kHz for every SNR in 1 dB steps and seed,
+// decodes it in-process, and hands the same audio, resampled by sox to the
+// 22050 Hz raw mono that multimon-ng reads, to multimon-ng when both are
+// installed. Prints a Markdown table.
+#include <sndfile.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "decoding/frame_decoder.h"
+#include "listening/listener.h"
+#include "tests/support/morse_synth.h"
+
+using namespace quorvik1;
+
+namespace {
+
+constexpr double kRate = 48000;
+
+std::vector<std::string> ReadPass(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string Normalized(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+    out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+bool SameFrame(const TelemetryFrame& a, const TelemetryFrame& b) {
+  return a.TimeLabel == b.TimeLabel && a.Status == b.Status && a.Value == b.Value;
+}
+
+std::vector<TelemetryFrame> Frames(const std::vector<std::string>& lines) {
+  std::vector<TelemetryFrame> frames;
+  for (const std::string& line : lines) {
+    TelemetryFrame frame;
+    if (DecodeBeaconLine(line, frame)) frames.push_back(frame);
+  }
+  return frames;
+}
+
+// A decoder that writes everything on one line gets a line break before
+// each time label or tag, so that its beacons are counted as lines too.
+std::vector<std::string> SplitAtBeacons(const std::string& text) {
+  static const std::regex start(R"(([0-9]{2}:[0-9]{2}(:[0-9]{2})? +)?QUORVIK1)");
+  std::vector<std::string> lines;
+  std::string rest = text;
+  std::smatch match;
+  std::size_t offset = 0;
+  std::string current;
+  auto begin = text.cbegin();
+  while (std::regex_search(begin, text.cend(), match, start)) {
+    current += std::string(begin, match[0].first);
+    lines.push_back(current);
+    current.clear();
+    current += match[0].str();
+    begin = match[0].second;
+  }
+  current += std::string(begin, text.cend());
+  lines.push_back(current);
+  (void)offset;
+  return lines;
+}
+
+// Frames of the sent beacons found, in order, among the heard ones.
+int FramesRight(const std::vector<TelemetryFrame>& sent, const std::vector<TelemetryFrame>& heard) {
+  std::vector<std::vector<int>> lcs(sent.size() + 1, std::vector<int>(heard.size() + 1, 0));
+  for (std::size_t i = 1; i <= sent.size(); ++i) {
+    for (std::size_t j = 1; j <= heard.size(); ++j) {
+      lcs[i][j] = SameFrame(sent[i - 1], heard[j - 1]) ? lcs[i - 1][j - 1] + 1 : std::max(lcs[i - 1][j], lcs[i][j - 1]);
+    }
+  }
+  return lcs[sent.size()][heard.size()];
+}
+
+struct Score {
+  int framesRight = 0;
+  int frames = 0;
+  std::size_t errors = 0;
+  std::size_t characters = 0;
+  int falseBeacons = 0;
+};
+
+void Add(Score& score, const std::vector<std::string>& sentLines, const std::vector<std::string>& heardLines) {
+  std::string sent, heard;
+  for (const auto& l : sentLines) sent += l + "\n";
+  for (const auto& l : heardLines) heard += l + "\n";
+  const std::string s = Normalized(sent), h = Normalized(heard);
+  score.errors += EditDistance(s, h);
+  score.characters += s.size();
+  std::vector<std::string> split;
+  for (const auto& l : heardLines) {
+    for (auto& piece : SplitAtBeacons(l)) split.push_back(piece);
+  }
+  const auto sentFrames = Frames(sentLines);
+  score.frames += static_cast<int>(sentFrames.size());
+  score.framesRight += FramesRight(sentFrames, Frames(split));
+}
+
+std::vector<std::string> Listen(const std::vector<float>& audio, double& seconds) {
+  std::vector<std::string> lines;
+  const auto begin = std::chrono::steady_clock::now();
+  listening::Listener listener(kRate, {}, [&](const listening::HeardLine& line) { lines.push_back(line.text); });
+  for (std::size_t i = 0; i < audio.size(); i += 4096) {
+    listener.feed(std::span<const float>(audio.data() + i, std::min<std::size_t>(4096, audio.size() - i)));
+  }
+  listener.finish();
+  seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  return lines;
+}
+
+// Loud enough to stand out of 16-bit quantization, quiet enough that the
+// noise (0.15 RMS at most) is never clipped.
+double FittingAmplitude(double snr) {
+  const double noiseRms = 0.15;
+  return std::min(0.25, std::sqrt(2 * std::pow(10.0, snr / 10) * noiseRms * noiseRms * 2500 / (kRate / 2)));
+}
+
+bool Have(const char* program) {
+  const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+std::vector<std::string> Multimon(const std::vector<float>& audio, const std::string& folder) {
+  const std::string wav = folder + "/pass.wav";
+  const std::string out = folder + "/multimon.txt";
+  testing::WriteSound(wav, audio, kRate, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  const std::string command = "sox -q " + wav + " -t raw -r 22050 -e signed -b 16 -c 1 - | multimon-ng -q -t raw -a MORSE_CW - > " +
+                              out + " 2>/dev/null";
+  if (std::system(command.c_str()) != 0) return {};
+  std::ifstream in(out);
+  std::stringstream text;
+  text << in.rdbuf();
+  // Unknown codes come as <...>: one wrong character each.
+  std::string heard = std::regex_replace(text.str(), std::regex("<[^>]*>"), "*");
+  std::vector<std::string> lines;
+  std::stringstream split(heard);
+  std::string line;
+  while (std::getline(split, line)) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << "usage: listen_quality PASS_TEXT [FROM_DB TO_DB [SEEDS [WPM [TONE]]]]\n";
+    return 2;
+  }
+  const std::vector<std::string> pass = ReadPass(argv[1]);
+  const int from = argc > 2 ? std::atoi(argv[2]) : -20;
+  const int to = argc > 3 ? std::atoi(argv[3]) : 10;
+  const int seeds = argc > 4 ? std::atoi(argv[4]) : 1;
+  const double wpm = argc > 5 ? std::atof(argv[5]) : 20;
+  const double tone = argc > 6 ? std::atof(argv[6]) : 700;
+  const bool compare = Have("multimon-ng") && Have("sox");
+  char folderTemplate[] = "/tmp/quorvik1-quality-XXXXXX";
+  const std::string folder = ::mkdtemp(folderTemplate);
+
+  std::string text;
+  for (const auto& line : pass) text += (text.empty() ? "" : "\n") + line;
+  double audioSeconds = 0, ourSeconds = 0;
+
+  std::printf("Pass: %zu lines (%zu beacons), %.0f WPM, tone %.0f Hz, %d seed(s) per row, 48 kHz\n\n", pass.size(),
+              Frames(pass).size(), wpm, tone, seeds);
+  std::printf("| SNR (dB in 2.5 kHz) | ours: frames right | ours: CER | multimon-ng: frames right | multimon-ng: CER |\n");
+  std::printf("|---:|---:|---:|---:|---:|\n");
+  for (int snr = to; snr >= from; --snr) {
+    Score ours, theirs;
+    for (int seed = 1; seed <= seeds; ++seed) {
+      testing::Scene scene;
+      scene.rate = kRate;
+      testing::KeyedSignal signal;
+      signal.text = text;
+      signal.wpm = wpm;
+      signal.tone = tone;
+      scene.signals.push_back(signal);
+      scene.snr = snr;
+      scene.amplitude = FittingAmplitude(snr);
+      scene.seed = static_cast<std::uint32_t>(seed * 1000 + snr + 500);
+      const std::vector<float> audio = testing::Synthesize(scene);
+      audioSeconds += audio.size() / kRate;
+      const auto heard = Listen(audio, ourSeconds);
+      if (std::getenv("SHOW")) for (const auto& l : heard) std::fprintf(stderr, "  %s\n", l.c_str());
+      Add(ours, pass, heard);
+      if (compare) Add(theirs, pass, Multimon(audio, folder));
+    }
+    const auto cer = [](const Score& s) { return 100.0 * s.errors / std::max<std::size_t>(1, s.characters); };
+    if (compare) {
+      std::printf("| %+d | %d/%d | %.1f %% | %d/%d | %.1f %% |\n", snr, ours.framesRight, ours.frames, cer(ours),
+                  theirs.framesRight, theirs.frames, cer(theirs));
+    } else {
+      std::printf("| %+d | %d/%d | %.1f %% | - | - |\n", snr, ours.framesRight, ours.frames, cer(ours));
+    }
+    std::fflush(stdout);
+  }
+
+  // Pure noise: no beacon may come out of it.
+  constexpr double kNoiseMinutes = 10;
+  testing::Scene noise;
+  noise.rate = kRate;
+  noise.snr = 0;
+  noise.amplitude = FittingAmplitude(0);
+  testing::KeyedSignal silent;
+  silent.text = "";
+  silent.start = kNoiseMinutes * 60;
+  noise.signals.push_back(silent);
+  noise.tail = 0;
+  const std::vector<float> audio = testing::Synthesize(noise);
+  const auto beacons = [](const std::vector<std::string>& lines) {
+    int count = 0;
+    for (const auto& l : lines) count += static_cast<int>(Frames(SplitAtBeacons(l)).size());
+    return count;
+  };
+  double ignored = 0;
+  const auto heard = Listen(audio, ignored);
+  std::printf("\nPure noise, %.0f minutes: ours %d beacon(s), %zu line(s)", kNoiseMinutes, beacons(heard), heard.size());
+  if (compare) {
+    const auto theirs = Multimon(audio, folder);
+    std::string all;
+    for (const auto& l : theirs) all += l;
+    std::printf("; multimon-ng %d beacon(s), %zu character(s) of text", beacons(theirs), Normalized(all).size());
+  }
+  std::printf("\nOurs decoded %.0f s of audio in %.1f s (%.0fx real time)\n", audioSeconds, ourSeconds,
+              audioSeconds / std::max(ourSeconds, 1e-9));
+  std::system(("rm -rf " + folder).c_str());
+  return 0;
+}
