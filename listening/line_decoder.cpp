@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <numbers>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,6 +22,17 @@ constexpr double kStepsPerUnit = 6;
 constexpr float kBeaconMargin = 8;
 // A line must beat silence by this much to be written at all.
 constexpr float kLineEvidence = 10;
+// Coherent detection: from how many marks a phase is followed, how far off
+// the tone may be, how long the phase is averaged, and how well the marks
+// must agree on it.
+constexpr std::size_t kFewestMarksForPhase = 20;
+constexpr double kLargestOffsetHz = 1.5;
+constexpr double kOffsetStepHz = 0.01;
+constexpr double kPhaseSeconds = 0.7;
+constexpr double kPhaseBlockSeconds = 0.05;
+constexpr double kCoherence = 0.8;
+// A first reading this sure of itself needs no second, coherent one.
+constexpr float kSureEnough = 30;
 
 struct Levels {
   double snr = 0;                  // per sample, key down over noise
@@ -48,7 +60,7 @@ Levels EstimateLevels(const Transmission& t) {
   double lambda = std::max(0.5, 2 * (std::accumulate(sorted.begin(), sorted.begin() + top, 0.0) / top - 1));
   double share = 0.4;
   std::vector<double> r(count);
-  for (int iteration = 0; iteration < 30; ++iteration) {
+  for (int iteration = 0; iteration < 15; ++iteration) {
     double rs = 0, rz = 0;
     for (std::size_t j = 0; j < count; ++j) {
       const double logRatio = std::log(share / (1 - share)) - lambda +
@@ -165,6 +177,56 @@ double EstimateUnit(const Transmission& t, const Levels& levels) {
   return weight > 0 ? sum / weight : bestUnit;
 }
 
+// The tone's phase along the line, from the marks of a first reading: a
+// small frequency offset, then the phase averaged over about a second
+// around each moment. None when the marks do not hold one phase, as with a
+// transmitter whose phase jumps from mark to mark.
+std::optional<std::vector<Complex>> TrackPhase(const Transmission& t, const std::vector<Mark>& marks, int step, int block) {
+  if (marks.size() < kFewestMarksForPhase) return std::nullopt;
+  std::vector<std::complex<double>> phasor(marks.size());
+  std::vector<double> time(marks.size());
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    std::complex<double> sum = 0;
+    const std::size_t begin = static_cast<std::size_t>(marks[i].begin) * step;
+    const std::size_t end = std::min(t.samples.size(), static_cast<std::size_t>(marks[i].end) * step);
+    for (std::size_t k = begin; k < end; ++k) sum += std::complex<double>(t.samples[k]);
+    phasor[i] = sum;
+    time[i] = 0.5 * (begin + end) / t.rate;
+  }
+  double offset = 0, strongest = -1;
+  for (double hz = -kLargestOffsetHz; hz <= kLargestOffsetHz; hz += kOffsetStepHz) {
+    std::complex<double> sum = 0;
+    for (std::size_t i = 0; i < marks.size(); ++i) sum += phasor[i] * std::polar(1.0, -2 * std::numbers::pi * hz * time[i]);
+    if (std::abs(sum) > strongest) {
+      strongest = std::abs(sum);
+      offset = hz;
+    }
+  }
+  for (std::size_t i = 0; i < marks.size(); ++i) phasor[i] *= std::polar(1.0, -2 * std::numbers::pi * offset * time[i]);
+
+  const auto reference = [&](double at) {
+    std::complex<double> sum = 0;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+      const double x = (time[i] - at) / kPhaseSeconds;
+      if (std::abs(x) < 3) sum += phasor[i] * std::exp(-x * x);
+    }
+    return std::abs(sum) > 0 ? sum / std::abs(sum) : std::complex<double>(1, 0);
+  };
+  double along = 0, total = 0;
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    along += std::real(phasor[i] * std::conj(reference(time[i])));
+    total += std::abs(phasor[i]);
+  }
+  if (total <= 0 || along / total < kCoherence) return std::nullopt;
+
+  std::vector<Complex> phase((t.samples.size() + block - 1) / block);
+  for (std::size_t b = 0; b < phase.size(); ++b) {
+    const double at = (b + 0.5) * block / t.rate;
+    phase[b] = Complex(reference(at) * std::polar(1.0, 2 * std::numbers::pi * offset * at));
+  }
+  return phase;
+}
+
 }  // namespace
 
 std::optional<HeardLine> DecodeTransmission(const Transmission& transmission, std::optional<double> wpm) {
@@ -173,9 +235,16 @@ std::optional<HeardLine> DecodeTransmission(const Transmission& transmission, st
   if (levels.amplitude.empty() || levels.snr <= 0) return std::nullopt;
   const double unit = wpm ? UnitSeconds(*wpm) * transmission.rate : EstimateUnit(transmission, levels);
   const int step = std::max(1, static_cast<int>(std::lround(unit / kStepsPerUnit)));
-  const MarkEvidence evidence(transmission.samples, transmission.noiseVariance, std::move(levels.amplitude),
-                              levels.block, step);
-  const SearchResult found = SearchLine(evidence, unit / step);
+  MarkEvidence evidence(transmission.samples, transmission.noiseVariance, std::move(levels.amplitude), levels.block,
+                        step);
+  SearchResult found = SearchLine(evidence, unit / step);
+  if (found.best.score - found.runnerUp < kSureEnough) {
+    const int block = std::max(1, static_cast<int>(std::lround(kPhaseBlockSeconds * transmission.rate)));
+    if (auto phase = TrackPhase(transmission, found.marks, step, block)) {
+      evidence.setPhase(std::move(*phase), block);
+      found = SearchLine(evidence, unit / step);
+    }
+  }
   if (std::getenv("QDEBUG")) std::fprintf(stderr, "  snr/sample %.3f unit %.2f samples (%.1f wpm) step %d noise %.3g best %.1f '%s' without %.1f\n", levels.snr, unit, 300/unit, step, transmission.noiseVariance, found.best.score, found.best.text.c_str(), found.bestWithoutBeacon.score);
 
   Reading chosen = found.best;

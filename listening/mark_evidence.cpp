@@ -33,12 +33,23 @@ MarkEvidence::MarkEvidence(std::span<const Complex> samples, double noiseVarianc
   if (amplitude_.empty()) amplitude_.push_back(0);
 }
 
+void MarkEvidence::setPhase(std::vector<Complex> phase, int block) {
+  phase_ = std::move(phase);
+  for (Complex& p : phase_) p = std::conj(p);
+  phaseBlock_ = std::max(1, block);
+}
+
 float MarkEvidence::chunkLlr(int begin, int end) const {
   const int middle = (begin + end) / 2;
   const std::size_t block = std::min(amplitude_.size() - 1, static_cast<std::size_t>(middle / amplitudeBlock_));
   const double a = amplitude_[block];
-  const double sum = std::abs(prefix_[end] - prefix_[begin]);
   const double length = end - begin;
+  if (!phase_.empty()) {
+    const std::size_t p = std::min(phase_.size() - 1, static_cast<std::size_t>(middle / phaseBlock_));
+    const double along = std::real((prefix_[end] - prefix_[begin]) * phase_[p]);
+    return static_cast<float>((2 * a * along - length * a * a) / noiseVariance_);
+  }
+  const double sum = std::abs(prefix_[end] - prefix_[begin]);
   return LogBesselI0(static_cast<float>(2 * a * sum / noiseVariance_)) -
          static_cast<float>(length * a * a / noiseVariance_);
 }

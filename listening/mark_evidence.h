@@ -18,6 +18,11 @@ public:
   MarkEvidence(std::span<const Complex> samples, double noiseVariance, std::vector<float> amplitude, int amplitudeBlock,
                int step);
 
+  // From now on, judges marks against the tone's phase as given per block
+  // of samples (a unit phasor each): coherent detection, which tells a
+  // weak mark from noise better than energy alone.
+  void setPhase(std::vector<Complex> phase, int block);
+
   int steps() const { return steps_; }
   int step() const { return step_; }
 
@@ -33,6 +38,8 @@ private:
   double noiseVariance_;
   std::vector<float> amplitude_;
   int amplitudeBlock_;
+  std::vector<Complex> phase_;  // conjugate reference phasors
+  int phaseBlock_ = 1;
   int step_;
   int steps_;
 };

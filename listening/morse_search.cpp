@@ -12,9 +12,10 @@
 namespace quorvik1::listening {
 namespace {
 
-constexpr int kBeamStates = 48;
+constexpr int kBeamStates = 40;
 constexpr float kBeamNats = 25;
 constexpr float kSpeedChange = -2.5F;
+constexpr float kChangeWindow = 1.0F;
 constexpr float kNoScore = -std::numeric_limits<float>::infinity();
 
 // Speeds around the expected one, as factors of the time unit.
@@ -33,12 +34,18 @@ struct KindShape {
 
 // Marks and gaps vary little from a keyer; word gaps stretch freely.
 constexpr std::array<KindShape, kKinds> kShapes{{
-    {1, 0.5, 1.9, 0.22, 0.22},
-    {3, 0.6, 1.6, 0.22, 0.22},
-    {1, 0.45, 2.0, 0.25, 0.25},
-    {3, 0.6, 1.7, 0.22, 0.25},
-    {7, 0.65, 2.0, 0.22, 0.6},
+    {1, 0.55, 1.7, 0.22, 0.22},
+    {3, 0.7, 1.4, 0.22, 0.22},
+    {1, 0.5, 1.8, 0.25, 0.25},
+    {3, 0.65, 1.5, 0.22, 0.25},
+    {7, 0.65, 1.5, 0.22, 0.4},
 }};
+// A pause within a line, longer than a word gap, up to the silence that
+// ends the line: its exact length matters little, so only every other step
+// is tried.
+constexpr double kPauseUnits[2] = {10.5, 21};
+constexpr int kPauseStride = 3;
+constexpr float kPause = -3.0F;
 
 struct Duration {
   int steps;
@@ -71,6 +78,9 @@ public:
   Slot() : table_(kTableSize, -1) {}
 
   void offer(const Candidate& candidate) {
+    // Below the best here by more than the beam: pruned anyway.
+    if (candidate.score < best_ - kBeamNats) return;
+    best_ = std::max(best_, candidate.score);
     std::size_t h = (candidate.key * 2654435761U) & (kTableSize - 1);
     while (table_[h] >= 0) {
       Candidate& held = candidates_[table_[h]];
@@ -95,6 +105,7 @@ public:
     for (const std::size_t h : used_) table_[h] = -1;
     used_.clear();
     candidates_.clear();
+    best_ = kNoScore;
   }
 
 private:
@@ -102,12 +113,15 @@ private:
   std::vector<int> table_;
   std::vector<std::size_t> used_;
   std::vector<Candidate> candidates_;
+  float best_ = kNoScore;
 };
 
 struct ArenaEntry {
   std::int32_t parent;
+  std::int32_t time;
   char first;
   char second;
+  bool markEnded;
 };
 
 struct Final {
@@ -144,6 +158,20 @@ public:
         durations_[s][k] = Durations(kShapes[k], units_[s]);
         longest = std::max(longest, durations_[s][k].back().steps);
       }
+      // A change of speed is taken on word gaps of about the new speed's
+      // length only: enough to follow drift, without trying every length.
+      const auto& word = durations_[s][kWordGap];
+      const float likeliest = std::max_element(word.begin(), word.end(), [](const Duration& a, const Duration& b) {
+                                return a.prior < b.prior;
+                              })->prior;
+      for (const Duration& d : word) {
+        if (d.prior >= likeliest - kChangeWindow) changes_[s].push_back({d.steps, d.prior + kSpeedChange});
+      }
+      const int firstPause = durations_[s][kWordGap].back().steps + 1;
+      for (int d = firstPause; d <= static_cast<int>(kPauseUnits[1] * units_[s]); d += kPauseStride) {
+        pauses_[s].push_back({d, kPause});
+        longest = std::max(longest, d);
+      }
       llr_[s][kDot].resize(durations_[s][kDot].size());
       llr_[s][kDash].resize(durations_[s][kDash].size());
     }
@@ -160,9 +188,9 @@ private:
 
   void step(int t) {
     Slot& slot = slotAt(t);
-    for (int s = 0; s < kSpeeds; ++s) {
-      slot.offer({Key(LineGrammar::kStart, kMorseRoot, kMarkNext, s), 0.0F, -1, 0, 0});
-    }
+    // A line starts at the expected speed; the search moves off it where
+    // the marks say so.
+    slot.offer({Key(LineGrammar::kStart, kMorseRoot, kMarkNext, kSpeeds / 2), 0.0F, -1, 0, 0});
     std::vector<Candidate>& candidates = slot.candidates();
     if (candidates.size() > kBeamStates) {
       std::nth_element(candidates.begin(), candidates.begin() + kBeamStates, candidates.end(),
@@ -175,7 +203,7 @@ private:
     for (const Candidate& c : candidates) {
       if (c.score < best - kBeamNats) continue;
       const auto id = static_cast<std::int32_t>(arena_.size());
-      arena_.push_back({c.parent, c.first, c.second});
+      arena_.push_back({c.parent, t, c.first, c.second, PhaseOf(c.key) == kGapNext});
       if (PhaseOf(c.key) == kMarkNext) {
         expandMark(t, c, id);
       } else {
@@ -216,7 +244,12 @@ private:
   }
 
   void offerGaps(int t, Kind kind, int speed, std::uint32_t key, float score, std::int32_t id, char first, char second) {
-    for (const Duration& d : durations_[speed][kind]) {
+    offerGaps(t, durations_[speed][kind], key, score, id, first, second);
+  }
+
+  void offerGaps(int t, const std::vector<Duration>& durations, std::uint32_t key, float score, std::int32_t id,
+                 char first, char second) {
+    for (const Duration& d : durations) {
       // A gap is only worth taking when a mark can follow it.
       if (t + d.steps >= steps_) break;
       slotAt(t + d.steps).offer({key, score + d.prior, id, first, second});
@@ -241,11 +274,12 @@ private:
       LineGrammar::State afterSpace = 0;
       float spaceCost = 0;
       if (LineGrammar::space(steps[i].next, afterSpace, spaceCost)) {
-        for (int to = std::max(0, s - 1); to <= std::min(kSpeeds - 1, s + 1); ++to) {
-          const float change = to == s ? 0.0F : kSpeedChange;
-          offerGaps(t, kWordGap, s, Key(afterSpace, kMorseRoot, kMarkNext, to), score + spaceCost + change, id,
-                    character, ' ');
+        offerGaps(t, kWordGap, s, Key(afterSpace, kMorseRoot, kMarkNext, s), score + spaceCost, id, character, ' ');
+        for (const int to : {s - 1, s + 1}) {
+          if (to < 0 || to >= kSpeeds) continue;
+          offerGaps(t, changes_[to], Key(afterSpace, kMorseRoot, kMarkNext, to), score + spaceCost, id, character, ' ');
         }
+        offerGaps(t, pauses_[s], Key(afterSpace, kMorseRoot, kMarkNext, s), score + spaceCost, id, character, ' ');
       }
       float endCost = 0;
       if (LineGrammar::end(steps[i].next, endCost)) {
@@ -263,6 +297,17 @@ private:
     }
     std::reverse(text.begin(), text.end());
     return text;
+  }
+
+  // The marks of a reading, as [first step, end step).
+  std::vector<Mark> marksOf(const Final& f) const {
+    std::vector<Mark> marks;
+    for (std::int32_t e = f.entry; e >= 0; e = arena_[e].parent) {
+      const ArenaEntry& entry = arena_[e];
+      if (entry.markEnded && entry.parent >= 0) marks.push_back({arena_[entry.parent].time, entry.time});
+    }
+    std::reverse(marks.begin(), marks.end());
+    return marks;
   }
 
   SearchResult result() {
@@ -283,6 +328,7 @@ private:
       if (!haveBest) {
         if (f.score > 0) {
           result.best = {textOf(f), f.score, f.beacon};
+          result.marks = marksOf(f);
           result.unitSteps = units_[finalSpeeds_[i]];
           result.runnerUp = 0;  // the empty reading
         } else {
@@ -306,6 +352,8 @@ private:
   int steps_;
   double units_[kSpeeds] = {};
   std::vector<Duration> durations_[kSpeeds][kKinds];
+  std::vector<Duration> pauses_[kSpeeds];
+  std::vector<Duration> changes_[kSpeeds];
   std::vector<float> llr_[kSpeeds][kKinds];
   bool llrReady_[kSpeeds] = {};
   std::vector<Slot> slots_;

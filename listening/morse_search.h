@@ -15,11 +15,17 @@ struct Reading {
   bool beacon = false;  // holds a whole beacon line
 };
 
+struct Mark {
+  int begin;  // steps
+  int end;
+};
+
 struct SearchResult {
   Reading best;                // the most likely reading
   float runnerUp = 0;          // the score of the best reading that says something else
   Reading bestWithoutBeacon;   // the most likely reading that holds no beacon
   double unitSteps = 0;        // the time unit of the best reading, in steps
+  std::vector<Mark> marks;     // where the best reading has the key down
 };
 
 // The soft Morse decoder: a time-synchronous search over marks, gaps and

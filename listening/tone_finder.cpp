@@ -12,7 +12,7 @@ constexpr int kShortHop = 128;
 constexpr int kSmoothing = 3;         // frames averaged before judging
 constexpr int kHistoryFrames = 250;   // four seconds
 constexpr int kFewestFrames = 60;
-constexpr int kEvaluationFrames = 32; // every half second
+constexpr int kEvaluationFrames = 64; // every second
 // About one second per frame, under 1 Hz per bin.
 constexpr int kLongSize = 8192;
 constexpr int kLongHop = 4096;
@@ -24,10 +24,14 @@ constexpr double kLockScore = 2.2;
 constexpr double kRivalFactor = 1.6;
 constexpr int kRivalEvaluations = 3;
 // Where the fine search looks for the tone, and how far it follows drift
-// per half second: about a short bin either side, so a first guess made
+// per second: about a short bin either side, so a first guess made
 // from little signal is mended once more of it has come in.
 constexpr double kFirstSearchHz = 24;
 constexpr double kDriftSearchHz = 20;
+// A peak is clear when this many times the median power of the long bins
+// within about 100 Hz.
+constexpr double kProminence = 6;
+constexpr int kProminenceBins = 100;
 
 }  // namespace
 
@@ -91,6 +95,14 @@ double ToneFinder::refine(double around, double halfWidth) const {
   const double left = std::log(longPower_[best - 1] + 1e-30);
   const double middle = std::log(longPower_[best] + 1e-30);
   const double right = std::log(longPower_[best + 1] + 1e-30);
+  // Only a clear peak moves the tone: between transmissions the spectrum
+  // holds noise alone, and the tone stays where it was.
+  std::vector<double> nearby;
+  for (int k = std::max(1, best - kProminenceBins); k <= std::min(static_cast<int>(longPower_.size()) - 1, best + kProminenceBins); ++k) {
+    nearby.push_back(longPower_[k]);
+  }
+  std::nth_element(nearby.begin(), nearby.begin() + nearby.size() / 2, nearby.end());
+  if (longPower_[best] < kProminence * nearby[nearby.size() / 2]) return around;
   const double curvature = left - 2 * middle + right;
   const double shift = curvature < 0 ? std::clamp(0.5 * (left - right) / curvature, -0.5, 0.5) : 0.0;
   return (best + shift) * binHz;
@@ -98,13 +110,14 @@ double ToneFinder::refine(double around, double halfWidth) const {
 
 void ToneFinder::evaluate() {
   const int bins = highBin_ - lowBin_ + 1;
-  const int frames = historyFrames_;
+  // Every other frame is enough for the levels and halves the work.
+  const int frames = (historyFrames_ + 1) / 2;
   std::vector<double> low(bins), high(bins), mean(bins);
   scratch_.resize(frames);
   for (int k = 0; k < bins; ++k) {
     double sum = 0;
     for (int f = 0; f < frames; ++f) {
-      scratch_[f] = history_[static_cast<std::size_t>(f) * bins + k];
+      scratch_[f] = history_[static_cast<std::size_t>(2 * f) * bins + k];
       sum += scratch_[f];
     }
     mean[k] = sum / frames;

@@ -1,5 +1,6 @@
 // scratch
 #include <cstdio>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <cstdlib>
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
   listening::Listener l(scene.rate, {}, [](const listening::HeardLine& h) {
     std::printf("[%6.1f-%6.1f] c=%5.1f b=%d wpm=%.1f tone=%.1f: %s\n", h.start, h.end, h.confidence, h.beacon, h.wpm, h.tone, h.text.c_str());
   });
+  auto t0 = std::chrono::steady_clock::now();
   for (size_t i = 0; i < audio.size(); i += 4096) l.feed(std::span<const float>(audio.data() + i, std::min<size_t>(4096, audio.size() - i)));
   l.finish();
+  std::fprintf(stderr, "listen: %.2f s for %.0f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), audio.size() / scene.rate);
 }
