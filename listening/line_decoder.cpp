@@ -62,8 +62,9 @@ Levels EstimateLevels(const Transmission& t) {
   std::vector<double> r(count);
   for (int iteration = 0; iteration < 15; ++iteration) {
     double rs = 0, rz = 0;
+    const double prior = std::log(share / (1 - share)) - lambda;
     for (std::size_t j = 0; j < count; ++j) {
-      const double logRatio = std::log(share / (1 - share)) - lambda +
+      const double logRatio = prior +
                               LogBesselI0(static_cast<float>(2 * std::sqrt(lambda * z[j])));
       r[j] = 1 / (1 + std::exp(-std::clamp(logRatio, -50.0, 50.0)));
       rs += r[j];
@@ -177,6 +178,40 @@ double EstimateUnit(const Transmission& t, const Levels& levels) {
   return weight > 0 ? sum / weight : bestUnit;
 }
 
+// Below this signal-to-noise ratio of a dot the rough reading merges dots
+// and splits dashes; the speed is then chosen by reading the start of the
+// line at a few speeds and keeping the one that explains it best.
+constexpr double kClearDot = 12;
+constexpr double kExcerptSeconds = 15;
+constexpr double kOtherSpeeds[] = {1 / 2.0, 1 / 1.5, 1.5};
+
+double ChooseUnit(const Transmission& t, const Levels& levels, double estimate) {
+  // Judged at half the unit found, as merged dots make it look long.
+  if (levels.snr * estimate / 2 >= kClearDot) return estimate;
+  const double slowest = UnitSeconds(kSlowestWpm) * t.rate * 1.1;
+  const double fastest = UnitSeconds(kFastestWpm) * t.rate * 0.9;
+  const std::size_t length = std::min(t.samples.size(), static_cast<std::size_t>(kExcerptSeconds * t.rate));
+  const std::span<const Complex> excerpt(t.samples.data(), length);
+  const auto score = [&](double unit) {
+    const int step = std::max(1, static_cast<int>(std::lround(unit / kStepsPerUnit)));
+    const MarkEvidence evidence(excerpt, t.noiseVariance, levels.amplitude, levels.block, step);
+    return SearchLine(evidence, unit / step).best.score;
+  };
+  double best = estimate;
+  float bestScore = score(estimate);
+  for (const double factor : kOtherSpeeds) {
+    const double unit = estimate * factor;
+    if (unit < fastest || unit > slowest) continue;
+    const float s = score(unit);
+    if (std::getenv("QDEBUG")) std::fprintf(stderr, "   candidate %.1f wpm: %.1f vs %.1f\n", 300 / unit, s, bestScore);
+    if (s > bestScore) {
+      bestScore = s;
+      best = unit;
+    }
+  }
+  return best;
+}
+
 // The tone's phase along the line, from the marks of a first reading: a
 // small frequency offset, then the phase averaged over about a second
 // around each moment. None when the marks do not hold one phase, as with a
@@ -233,7 +268,8 @@ std::optional<HeardLine> DecodeTransmission(const Transmission& transmission, st
   if (transmission.samples.empty() || !(transmission.noiseVariance > 0)) return std::nullopt;
   Levels levels = EstimateLevels(transmission);
   if (levels.amplitude.empty() || levels.snr <= 0) return std::nullopt;
-  const double unit = wpm ? UnitSeconds(*wpm) * transmission.rate : EstimateUnit(transmission, levels);
+  const double unit = wpm ? UnitSeconds(*wpm) * transmission.rate
+                          : ChooseUnit(transmission, levels, EstimateUnit(transmission, levels));
   const int step = std::max(1, static_cast<int>(std::lround(unit / kStepsPerUnit)));
   MarkEvidence evidence(transmission.samples, transmission.noiseVariance, std::move(levels.amplitude), levels.block,
                         step);
@@ -261,7 +297,7 @@ std::optional<HeardLine> DecodeTransmission(const Transmission& transmission, st
   line.confidence = std::clamp<double>(chosen.score - std::max(runnerUp, 0.0F), 0, 99);
   line.start = transmission.start;
   line.end = transmission.start + transmission.samples.size() / transmission.rate;
-  line.wpm = UnitSeconds(1) / (found.unitSteps * step / transmission.rate);
+  line.wpm = UnitSeconds(1) / (unit / transmission.rate);
   line.tone = transmission.tone;
   return line;
 }

@@ -15,7 +15,7 @@ namespace {
 
 // The tone finder hears this far ahead of the demodulator, so a line's
 // first marks are demodulated at the tone found from the line itself.
-constexpr double kLookAheadSeconds = 2.0;
+constexpr double kLookAheadSeconds = 4.0;
 constexpr double kIdleTone = 1000;
 
 double CheckedRate(double rate) {

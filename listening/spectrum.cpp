@@ -1,32 +1,49 @@
 #include "listening/spectrum.h"
 
+#include <fftw3.h>
+
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 
 namespace quorvik1::listening {
+namespace {
+
+// FFTW's planner is not thread-safe; its transforms are.
+std::mutex planning;
+
+}  // namespace
 
 Spectrum::Spectrum(int size, int hop)
-    : size_(size),
-      hop_(hop),
-      window_(size),
-      pending_(size),
-      in_(size),
-      out_(size),
-      power_(size / 2 + 1),
-      plan_(fft_create_plan(size, in_.data(), out_.data(), LIQUID_FFT_FORWARD, 0)) {
+    : size_(size), hop_(hop), window_(size), pending_(size), power_(size / 2 + 1) {
+  in_ = fftwf_alloc_real(size);
+  auto* out = fftwf_alloc_complex(size / 2 + 1);
+  out_ = out;
+  {
+    const std::lock_guard lock(planning);
+    plan_ = fftwf_plan_dft_r2c_1d(size, in_, out, FFTW_ESTIMATE);
+  }
   for (int i = 0; i < size; ++i) {
     window_[i] = static_cast<float>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * (i + 0.5) / size));
     windowEnergy_ += static_cast<double>(window_[i]) * window_[i];
   }
 }
 
-Spectrum::~Spectrum() { fft_destroy_plan(plan_); }
+Spectrum::~Spectrum() {
+  {
+    const std::lock_guard lock(planning);
+    fftwf_destroy_plan(static_cast<fftwf_plan>(plan_));
+  }
+  fftwf_free(in_);
+  fftwf_free(out_);
+}
 
 void Spectrum::transform() {
-  for (int i = 0; i < size_; ++i) in_[i] = Complex(pending_[i] * window_[i], 0);
-  fft_execute(plan_);
-  for (std::size_t k = 0; k < power_.size(); ++k) power_[k] = std::norm(out_[k]);
+  for (int i = 0; i < size_; ++i) in_[i] = pending_[i] * window_[i];
+  fftwf_execute(static_cast<fftwf_plan>(plan_));
+  const auto* out = static_cast<const fftwf_complex*>(out_);
+  for (std::size_t k = 0; k < power_.size(); ++k) power_[k] = out[k][0] * out[k][0] + out[k][1] * out[k][1];
   std::copy(pending_.begin() + hop_, pending_.end(), pending_.begin());
   filled_ = static_cast<std::size_t>(size_ - hop_);
 }

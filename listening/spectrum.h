@@ -3,12 +3,10 @@
 #include <span>
 #include <vector>
 
-#include "listening/dsp.h"
-
 namespace quorvik1::listening {
 
-// Power spectra of successive Hann-windowed frames of real samples: a
-// liquid-dsp FFT of `size` points every `hop` samples.
+// Power spectra of successive Hann-windowed frames of real samples: an
+// FFTW real-input transform of `size` points every `hop` samples.
 class Spectrum {
 public:
   Spectrum(int size, int hop);
@@ -43,10 +41,10 @@ private:
   double windowEnergy_ = 0;
   std::vector<float> pending_;
   std::size_t filled_ = 0;
-  std::vector<Complex> in_;
-  std::vector<Complex> out_;
+  float* in_;
+  void* out_;  // FFTW's complex numbers
   std::vector<float> power_;
-  fftplan plan_;
+  void* plan_;
 };
 
 }  // namespace quorvik1::listening

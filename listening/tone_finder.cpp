@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace quorvik1::listening {
 namespace {
 
-// 32 ms frames every 16 ms: shorter than a dot at 40 WPM is long.
-constexpr int kShortSize = 256;
+// 64 ms frames every 16 ms: narrow enough to lift a weak tone out of the
+// noise, short enough that letter gaps still show at 40 WPM.
+constexpr int kShortSize = 512;
 constexpr int kShortHop = 128;
-constexpr int kSmoothing = 3;         // frames averaged before judging
-constexpr int kHistoryFrames = 250;   // four seconds
+constexpr int kSmoothing = 1;         // frames averaged before judging
+constexpr int kHistoryFrames = 500;   // eight seconds
 constexpr int kFewestFrames = 60;
 constexpr int kEvaluationFrames = 64; // every second
 // About one second per frame, under 1 Hz per bin.
@@ -18,6 +21,7 @@ constexpr int kLongSize = 8192;
 constexpr int kLongHop = 4096;
 constexpr double kLongWeight = 0.35;
 
+constexpr double kCleanFloor = 1e-5;
 // How far a keyed signal's score must stand above the band's usual score.
 constexpr double kLockScore = 2.2;
 // A rival elsewhere takes over when this much stronger, this often in a row.
@@ -110,14 +114,14 @@ double ToneFinder::refine(double around, double halfWidth) const {
 
 void ToneFinder::evaluate() {
   const int bins = highBin_ - lowBin_ + 1;
-  // Every other frame is enough for the levels and halves the work.
-  const int frames = (historyFrames_ + 1) / 2;
+  // Every fourth frame is enough for the levels and saves the work.
+  const int frames = (historyFrames_ + 3) / 4;
   std::vector<double> low(bins), high(bins), mean(bins);
   scratch_.resize(frames);
   for (int k = 0; k < bins; ++k) {
     double sum = 0;
     for (int f = 0; f < frames; ++f) {
-      scratch_[f] = history_[static_cast<std::size_t>(2 * f) * bins + k];
+      scratch_[f] = history_[static_cast<std::size_t>(4 * f) * bins + k];
       sum += scratch_[f];
     }
     mean[k] = sum / frames;
@@ -130,7 +134,9 @@ void ToneFinder::evaluate() {
   }
   std::vector<double> sorted = low;
   std::nth_element(sorted.begin(), sorted.begin() + bins / 2, sorted.end());
-  const double floor = sorted[bins / 2] + 1e-30;
+  // Without noise (a clean recording) the floor is what lies 50 dB under the
+  // strongest sound, so the faint byproducts of keying never count as keyed.
+  const double floor = std::max(sorted[bins / 2], kCleanFloor * *std::max_element(mean.begin(), mean.end())) + 1e-30;
 
   std::vector<double> score(bins);
   for (int k = 0; k < bins; ++k) score[k] = (high[k] - low[k]) / (low[k] + floor);
@@ -143,6 +149,7 @@ void ToneFinder::evaluate() {
   const double binHz = rate_ / kShortSize;
   const auto binOf = [&](double hz) { return std::clamp(static_cast<int>(std::lround(hz / binHz)) - lowBin_, 0, bins - 1); };
 
+  if (std::getenv("TDEBUG")) std::fprintf(stderr, "eval: best %.1f Hz score %.2f tone %.1f\n", (strongest + lowBin_) * binHz, score[strongest], tone_.value_or(0));
   if (fixed_) {
   } else if (!tone_) {
     if (score[strongest] >= kLockScore) {
@@ -152,11 +159,17 @@ void ToneFinder::evaluate() {
   } else {
     const int locked = binOf(*tone_);
     double here = 0;
-    for (int k = std::max(0, locked - 1); k <= std::min(bins - 1, locked + 1); ++k) here = std::max(here, score[k]);
+    double power = 0;
+    for (int k = std::max(0, locked - 2); k <= std::min(bins - 1, locked + 2); ++k) {
+      here = std::max(here, score[k]);
+      power = std::max(power, mean[k]);
+    }
     lockedScore_ = here;
-    const bool rival = std::abs(strongest - locked) > 2 && score[strongest] >= kLockScore &&
-                       score[strongest] > kRivalFactor * here;
-    if (rival && (rivalBin_ < 0 || std::abs(strongest - rivalBin_) <= 1)) {
+    // A rival must be louder too: the keying's own sidebands and a weaker
+    // second signal never take the lock, a signal that went quiet loses it.
+    const bool rival = std::abs(strongest - locked) > 4 && score[strongest] >= kLockScore &&
+                       score[strongest] > kRivalFactor * here && mean[strongest] > power;
+    if (rival && (rivalBin_ < 0 || std::abs(strongest - rivalBin_) <= 2)) {
       rivalBin_ = strongest;
       if (++rivalCount_ >= kRivalEvaluations) {
         tone_ = refine((strongest + lowBin_) * binHz, kFirstSearchHz);
@@ -175,8 +188,8 @@ void ToneFinder::evaluate() {
   std::vector<double> near;
   if (tone_) {
     const int centre = binOf(*tone_);
-    for (int k = centre - 10; k <= centre + 10; ++k) {
-      if (k >= 0 && k < bins && std::abs(k - centre) > 2) near.push_back(mean[k]);
+    for (int k = centre - 20; k <= centre + 20; ++k) {
+      if (k >= 0 && k < bins && std::abs(k - centre) > 4) near.push_back(mean[k]);
     }
   }
   if (near.size() < 4) near = mean;

@@ -14,6 +14,8 @@ packages=(
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
   # the window's faces (Liberation Mono and Sans) and their discovery
   fonts-liberation2 fontconfig
+  # listening to recordings: sound files, filters and resampling, spectra
+  libsndfile1-dev libliquid-dev libfftw3-dev
   # unit tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzzing: clang with the libFuzzer and sanitizer runtimes
