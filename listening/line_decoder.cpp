@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "decoding/frame_decoder.h"
 #include "listening/mark_evidence.h"
+#include "listening/morse_code.h"
 #include "listening/morse_search.h"
 
 namespace quorvik1::listening {
@@ -181,11 +183,11 @@ double EstimateUnit(const Transmission& t, const Levels& levels) {
 // Below this signal-to-noise ratio of a dot the rough reading merges dots
 // and splits dashes; the speed is then chosen by reading the start of the
 // line at a few speeds and keeping the one that explains it best.
-constexpr double kClearDot = 12;
+constexpr double kClearDot = 6;
 constexpr double kExcerptSeconds = 15;
 constexpr double kOtherSpeeds[] = {1 / 2.0, 1 / 1.5, 1.5};
 
-double ChooseUnit(const Transmission& t, const Levels& levels, double estimate) {
+double ChooseUnit(const Transmission& t, const Levels& levels, double estimate, std::optional<double> lastUnit) {
   // Judged at half the unit found, as merged dots make it look long.
   if (levels.snr * estimate / 2 >= kClearDot) return estimate;
   const double slowest = UnitSeconds(kSlowestWpm) * t.rate * 1.1;
@@ -199,8 +201,10 @@ double ChooseUnit(const Transmission& t, const Levels& levels, double estimate) 
   };
   double best = estimate;
   float bestScore = score(estimate);
-  for (const double factor : kOtherSpeeds) {
-    const double unit = estimate * factor;
+  std::vector<double> others;
+  for (const double factor : kOtherSpeeds) others.push_back(estimate * factor);
+  if (lastUnit && std::abs(std::log(*lastUnit / estimate)) > 0.1) others.push_back(*lastUnit);
+  for (const double unit : others) {
     if (unit < fastest || unit > slowest) continue;
     const float s = score(unit);
     if (std::getenv("QDEBUG")) std::fprintf(stderr, "   candidate %.1f wpm: %.1f vs %.1f\n", 300 / unit, s, bestScore);
@@ -264,12 +268,14 @@ std::optional<std::vector<Complex>> TrackPhase(const Transmission& t, const std:
 
 }  // namespace
 
-std::optional<HeardLine> DecodeTransmission(const Transmission& transmission, std::optional<double> wpm) {
-  if (transmission.samples.empty() || !(transmission.noiseVariance > 0)) return std::nullopt;
+std::vector<HeardLine> DecodeTransmission(const Transmission& transmission, std::optional<double> wpm,
+                                          std::optional<double> lastWpm) {
+  if (transmission.samples.empty() || !(transmission.noiseVariance > 0)) return {};
   Levels levels = EstimateLevels(transmission);
-  if (levels.amplitude.empty() || levels.snr <= 0) return std::nullopt;
+  if (levels.amplitude.empty() || levels.snr <= 0) return {};
   const double unit = wpm ? UnitSeconds(*wpm) * transmission.rate
-                          : ChooseUnit(transmission, levels, EstimateUnit(transmission, levels));
+                          : ChooseUnit(transmission, levels, EstimateUnit(transmission, levels),
+                                       lastWpm ? std::optional(UnitSeconds(*lastWpm) * transmission.rate) : std::nullopt);
   const int step = std::max(1, static_cast<int>(std::lround(unit / kStepsPerUnit)));
   MarkEvidence evidence(transmission.samples, transmission.noiseVariance, std::move(levels.amplitude), levels.block,
                         step);
@@ -289,17 +295,35 @@ std::optional<HeardLine> DecodeTransmission(const Transmission& transmission, st
     chosen = found.bestWithoutBeacon;
     runnerUp = found.best.score;
   }
-  if (chosen.text.empty() || chosen.score < kLineEvidence) return std::nullopt;
+  if (chosen.text.empty() || chosen.score < kLineEvidence) return {};
 
-  HeardLine line;
-  line.text = chosen.text;
-  line.beacon = chosen.beacon;
-  line.confidence = std::clamp<double>(chosen.score - std::max(runnerUp, 0.0F), 0, 99);
-  line.start = transmission.start;
-  line.end = transmission.start + transmission.samples.size() / transmission.rate;
-  line.wpm = UnitSeconds(1) / (unit / transmission.rate);
-  line.tone = transmission.tone;
-  return line;
+  // The reading's lines, each placed in time by its marks.
+  std::vector<HeardLine> lines;
+  const double seconds = static_cast<double>(step) / transmission.rate;
+  std::size_t mark = 0;
+  std::size_t from = 0;
+  while (from <= chosen.text.size()) {
+    const std::size_t end = std::min(chosen.text.find('\n', from), chosen.text.size());
+    HeardLine line;
+    line.text = chosen.text.substr(from, end - from);
+    line.beacon = IsBeaconLine(line.text) && chosen.beacon;
+    line.confidence = std::clamp<double>(chosen.score - std::max(runnerUp, 0.0F), 0, 99);
+    line.wpm = UnitSeconds(1) / (unit / transmission.rate);
+    line.tone = transmission.tone;
+    line.start = transmission.start;
+    line.end = transmission.start + transmission.samples.size() / transmission.rate;
+    const std::vector<Mark>& marks = chosen.text == found.best.text ? found.marks : std::vector<Mark>{};
+    std::size_t elements = 0;
+    for (const char c : line.text) elements += MorseCode(c).size();
+    if (elements > 0 && mark + elements <= marks.size()) {
+      line.start = transmission.start + marks[mark].begin * seconds;
+      line.end = transmission.start + marks[mark + elements - 1].end * seconds;
+    }
+    mark += elements;
+    lines.push_back(std::move(line));
+    from = end + 1;
+  }
+  return lines;
 }
 
 }  // namespace quorvik1::listening

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "listening/dsp.h"
@@ -20,8 +21,11 @@ struct Transmission {
 
 // Decodes one transmission: finds the key-down level (and how it fades),
 // the speed unless wpm is given, and the most likely text under the line
-// grammar. No line when nothing stands out of the noise.
-std::optional<HeardLine> DecodeTransmission(const Transmission& transmission, std::optional<double> wpm);
+// grammar. Usually one line; more where long pauses split it; none when
+// nothing stands out of the noise. lastWpm, the speed of the line heard
+// before, is one more guess where the signal is too weak to time it.
+std::vector<HeardLine> DecodeTransmission(const Transmission& transmission, std::optional<double> wpm,
+                                          std::optional<double> lastWpm = std::nullopt);
 
 // The time unit of Morse at a speed: PARIS, 50 units, wpm times a minute.
 constexpr double UnitSeconds(double wpm) { return 1.2 / wpm; }

@@ -67,10 +67,13 @@ struct Listener::Parts {
   }
 
   void decode(Transmission&& transmission) {
-    const std::optional<HeardLine> line = DecodeTransmission(transmission, settings.wpm);
-    if (!line) return;
-    if (!settings.wpm) detector.setUnitSeconds(UnitSeconds(line->wpm));
-    heard(*line);
+    for (const HeardLine& line : DecodeTransmission(transmission, settings.wpm, lastWpm)) {
+      if (!settings.wpm && line.confidence >= kLowConfidence) {
+        lastWpm = line.wpm;
+        detector.setUnitSeconds(UnitSeconds(line.wpm));
+      }
+      heard(line);
+    }
   }
 
   ListenSettings settings;
@@ -84,6 +87,7 @@ struct Listener::Parts {
   std::deque<float> ahead;  // audio the tone finder has seen, not yet demodulated
   std::vector<float> chunk;
   std::vector<Complex> basebandSamples;
+  std::optional<double> lastWpm;  // of the last line heard clearly
 };
 
 Listener::Listener(double rate, const ListenSettings& settings, OnLine heard)

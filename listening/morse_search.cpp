@@ -40,10 +40,11 @@ constexpr std::array<KindShape, kKinds> kShapes{{
     {3, 0.65, 1.5, 0.22, 0.25},
     {7, 0.65, 1.5, 0.22, 0.4},
 }};
-// A pause within a line, longer than a word gap, up to the silence that
-// ends the line: its exact length matters little, so only every other step
-// is tried.
-constexpr double kPauseUnits[2] = {10.5, 21};
+// A pause longer than a word gap: up to two word gaps it is a blank, past
+// that a new line starts, for the squelch may keep two lines together. Its
+// exact length matters little, so only every third step is tried.
+constexpr double kPauseUnits = 14;
+constexpr double kLongestPauseUnits = 40;
 constexpr int kPauseStride = 3;
 constexpr float kPause = -3.0F;
 
@@ -55,14 +56,19 @@ struct Duration {
 // State key: grammar state, tree node, whether a mark comes next, speed.
 enum Phase : std::uint32_t { kMarkNext = 0, kGapNext = 1 };
 
-constexpr std::uint32_t Key(int grammar, int node, Phase phase, int speed) {
+// The state also remembers whether an earlier line of the same
+// transmission held a beacon.
+constexpr std::uint32_t kEarlierBeacon = 1U << 19;
+
+constexpr std::uint32_t Key(int grammar, int node, Phase phase, int speed, std::uint32_t earlier = 0) {
   return static_cast<std::uint32_t>(grammar) | static_cast<std::uint32_t>(node) << 8 |
-         static_cast<std::uint32_t>(phase) << 15 | static_cast<std::uint32_t>(speed) << 16;
+         static_cast<std::uint32_t>(phase) << 15 | static_cast<std::uint32_t>(speed) << 16 | earlier;
 }
+constexpr std::uint32_t EarlierOf(std::uint32_t key) { return key & kEarlierBeacon; }
 constexpr int GrammarOf(std::uint32_t key) { return static_cast<int>(key & 0xFF); }
 constexpr int NodeOf(std::uint32_t key) { return static_cast<int>((key >> 8) & 0x7F); }
 constexpr Phase PhaseOf(std::uint32_t key) { return static_cast<Phase>((key >> 15) & 1); }
-constexpr int SpeedOf(std::uint32_t key) { return static_cast<int>(key >> 16); }
+constexpr int SpeedOf(std::uint32_t key) { return static_cast<int>((key >> 16) & 7); }
 
 struct Candidate {
   std::uint32_t key;
@@ -168,8 +174,8 @@ public:
         if (d.prior >= likeliest - kChangeWindow) changes_[s].push_back({d.steps, d.prior + kSpeedChange});
       }
       const int firstPause = durations_[s][kWordGap].back().steps + 1;
-      for (int d = firstPause; d <= static_cast<int>(kPauseUnits[1] * units_[s]); d += kPauseStride) {
-        pauses_[s].push_back({d, kPause});
+      for (int d = firstPause; d <= static_cast<int>(kLongestPauseUnits * units_[s]); d += kPauseStride) {
+        (d < kPauseUnits * units_[s] ? pauses_[s] : breaks_[s]).push_back({d, kPause});
         longest = std::max(longest, d);
       }
       llr_[s][kDot].resize(durations_[s][kDot].size());
@@ -233,7 +239,7 @@ private:
     for (const Kind kind : {kDot, kDash}) {
       const int child = kind == kDot ? DotChild(node) : DashChild(node);
       if (child >= kMorseNodeCount || !MorseNodeLeadsSomewhere(child)) continue;
-      const std::uint32_t key = Key(GrammarOf(c.key), child, kGapNext, s);
+      const std::uint32_t key = Key(GrammarOf(c.key), child, kGapNext, s, EarlierOf(c.key));
       const auto& durations = durations_[s][kind];
       for (std::size_t i = 0; i < durations.size(); ++i) {
         const int d = durations[i].steps;
@@ -262,7 +268,8 @@ private:
     const int grammar = GrammarOf(c.key);
     const bool more = (DotChild(node) < kMorseNodeCount && MorseNodeLeadsSomewhere(DotChild(node))) ||
                       (DashChild(node) < kMorseNodeCount && MorseNodeLeadsSomewhere(DashChild(node)));
-    if (more) offerGaps(t, kIntraGap, s, Key(grammar, node, kMarkNext, s), c.score, id, 0, 0);
+    const std::uint32_t earlier = EarlierOf(c.key);
+    if (more) offerGaps(t, kIntraGap, s, Key(grammar, node, kMarkNext, s, earlier), c.score, id, 0, 0);
 
     const char character = MorseCharacterAt(node);
     if (character == 0) return;
@@ -270,21 +277,27 @@ private:
     const int count = LineGrammar::character(static_cast<LineGrammar::State>(grammar), character, steps);
     for (int i = 0; i < count; ++i) {
       const float score = c.score + steps[i].cost;
-      offerGaps(t, kLetterGap, s, Key(steps[i].next, kMorseRoot, kMarkNext, s), score, id, character, 0);
+      offerGaps(t, kLetterGap, s, Key(steps[i].next, kMorseRoot, kMarkNext, s, earlier), score, id, character, 0);
       LineGrammar::State afterSpace = 0;
       float spaceCost = 0;
       if (LineGrammar::space(steps[i].next, afterSpace, spaceCost)) {
-        offerGaps(t, kWordGap, s, Key(afterSpace, kMorseRoot, kMarkNext, s), score + spaceCost, id, character, ' ');
+        offerGaps(t, kWordGap, s, Key(afterSpace, kMorseRoot, kMarkNext, s, earlier), score + spaceCost, id, character,
+                  ' ');
         for (const int to : {s - 1, s + 1}) {
           if (to < 0 || to >= kSpeeds) continue;
-          offerGaps(t, changes_[to], Key(afterSpace, kMorseRoot, kMarkNext, to), score + spaceCost, id, character, ' ');
+          offerGaps(t, changes_[to], Key(afterSpace, kMorseRoot, kMarkNext, to, earlier), score + spaceCost, id,
+                    character, ' ');
         }
-        offerGaps(t, pauses_[s], Key(afterSpace, kMorseRoot, kMarkNext, s), score + spaceCost, id, character, ' ');
+        offerGaps(t, pauses_[s], Key(afterSpace, kMorseRoot, kMarkNext, s, earlier), score + spaceCost, id, character,
+                  ' ');
       }
       float endCost = 0;
       if (LineGrammar::end(steps[i].next, endCost)) {
-        finals_.push_back({score + endCost, id, character, LineGrammar::beaconComplete(steps[i].next)});
+        const bool beacon = earlier != 0 || LineGrammar::beaconComplete(steps[i].next);
+        finals_.push_back({score + endCost, id, character, beacon});
         finalSpeeds_.push_back(s);
+        offerGaps(t, breaks_[s], Key(LineGrammar::kStart, kMorseRoot, kMarkNext, s, beacon ? kEarlierBeacon : 0),
+                  score + endCost, id, character, '\n');
       }
     }
   }
@@ -353,6 +366,7 @@ private:
   double units_[kSpeeds] = {};
   std::vector<Duration> durations_[kSpeeds][kKinds];
   std::vector<Duration> pauses_[kSpeeds];
+  std::vector<Duration> breaks_[kSpeeds];
   std::vector<Duration> changes_[kSpeeds];
   std::vector<float> llr_[kSpeeds][kKinds];
   bool llrReady_[kSpeeds] = {};

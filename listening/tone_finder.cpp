@@ -14,7 +14,8 @@ constexpr int kShortSize = 512;
 constexpr int kShortHop = 128;
 constexpr int kSmoothing = 1;         // frames averaged before judging
 constexpr int kHistoryFrames = 500;   // eight seconds
-constexpr int kFewestFrames = 60;
+constexpr int kFewestFrames = 120;  // two seconds
+constexpr int kJudgedFrames = 125;
 constexpr int kEvaluationFrames = 64; // every second
 // About one second per frame, under 1 Hz per bin.
 constexpr int kLongSize = 8192;
@@ -50,8 +51,14 @@ ToneFinder::ToneFinder(double rate, double lowest, double highest)
       longPower_(kLongSize / 2 + 1) {}
 
 void ToneFinder::process(std::span<const float> samples) {
-  short_.process(samples, [this](std::span<const float> power) { takeShortFrame(power); });
-  long_.process(samples, [this](std::span<const float> power) { takeLongFrame(power); });
+  // In small pieces, so that every judgement sees the long spectrum of the
+  // same moment, however large the blocks that come in.
+  while (!samples.empty()) {
+    const std::span<const float> piece = samples.first(std::min<std::size_t>(samples.size(), kShortHop));
+    short_.process(piece, [this](std::span<const float> power) { takeShortFrame(power); });
+    long_.process(piece, [this](std::span<const float> power) { takeLongFrame(power); });
+    samples = samples.subspan(piece.size());
+  }
 }
 
 void ToneFinder::fix(double hz) {
@@ -114,14 +121,16 @@ double ToneFinder::refine(double around, double halfWidth) const {
 
 void ToneFinder::evaluate() {
   const int bins = highBin_ - lowBin_ + 1;
-  // Every fourth frame is enough for the levels and saves the work.
-  const int frames = (historyFrames_ + 3) / 4;
+  // About 125 frames are enough for the levels: every fourth once the
+  // history is full.
+  const int stride = std::max(1, historyFrames_ / kJudgedFrames);
+  const int frames = (historyFrames_ + stride - 1) / stride;
   std::vector<double> low(bins), high(bins), mean(bins);
   scratch_.resize(frames);
   for (int k = 0; k < bins; ++k) {
     double sum = 0;
     for (int f = 0; f < frames; ++f) {
-      scratch_[f] = history_[static_cast<std::size_t>(4 * f) * bins + k];
+      scratch_[f] = history_[static_cast<std::size_t>(stride * f) * bins + k];
       sum += scratch_[f];
     }
     mean[k] = sum / frames;

@@ -10,8 +10,8 @@ constexpr double kWindowSeconds = 0.04;
 constexpr int kWindowsAveraged = 24;     // about a second
 // Mean window energy over the noise (1 is noise alone): a transmission
 // starts above kOn and lasts while above kOff.
-constexpr double kOn = 1.75;
-constexpr double kOff = 1.35;
+constexpr double kOn = 1.9;
+constexpr double kOff = 1.6;
 constexpr double kBeforeSeconds = 1.5;
 constexpr double kAfterSeconds = 0.4;
 constexpr double kLongestSeconds = 120;

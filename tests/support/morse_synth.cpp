@@ -134,24 +134,25 @@ std::vector<float> Synthesize(const Scene& scene) {
   return samples;
 }
 
-bool WriteSound(const std::string& path, const std::vector<float>& samples, double rate, int format) {
+bool WriteSound(const std::string& path, const std::vector<float>& samples, double rate, int format, int channels) {
   SF_INFO info{};
   info.samplerate = static_cast<int>(rate);
-  info.channels = 1;
+  info.channels = channels;
   info.format = format;
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   if (!file) return false;
-  const sf_count_t written = sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-  return sf_close(file) == 0 && written == static_cast<sf_count_t>(samples.size());
+  const auto frames = static_cast<sf_count_t>(samples.size() / channels);
+  const sf_count_t written = sf_writef_float(file, samples.data(), frames);
+  return sf_close(file) == 0 && written == frames;
 }
 
-std::string SoundBytes(const std::vector<float>& samples, double rate, int format) {
+std::string SoundBytes(const std::vector<float>& samples, double rate, int format, int channels) {
   char path[] = "/tmp/quorvik1-sound-XXXXXX";
   const int fd = ::mkstemp(path);
   if (fd < 0) return {};
   ::close(fd);
   std::string bytes;
-  if (WriteSound(path, samples, rate, format)) {
+  if (WriteSound(path, samples, rate, format, channels)) {
     if (FILE* f = std::fopen(path, "rb")) {
       char buffer[1 << 16];
       std::size_t n;

@@ -48,10 +48,11 @@ double SendingSeconds(const std::string& line, double wpm);
 
 // Writes mono audio with libsndfile; format is a libsndfile SF_FORMAT_*
 // value. Returns false when the file cannot be written.
-bool WriteSound(const std::string& path, const std::vector<float>& samples, double rate, int format);
+bool WriteSound(const std::string& path, const std::vector<float>& samples, double rate, int format, int channels = 1);
 
-// The bytes of a mono sound file of the given format, made in memory.
-std::string SoundBytes(const std::vector<float>& samples, double rate, int format);
+// The bytes of a sound file of the given format, made in memory; samples
+// are interleaved when there are several channels.
+std::string SoundBytes(const std::vector<float>& samples, double rate, int format, int channels = 1);
 
 // Signed 16-bit little-endian bytes, as arecord writes them.
 std::string RawPcmBytes(const std::vector<float>& samples);

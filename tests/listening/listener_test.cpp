@@ -1,0 +1,177 @@
+#include "listening/listener.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "decoding/frame_decoder.h"
+#include "tests/support/morse_synth.h"
+
+namespace quorvik1::listening {
+namespace {
+
+const std::string kBeacon = "12:34:29 QUORVIK1 BAAAAA 49N ZZZ KKDKDDCBDPPLNMQ DA8P";
+const std::string kShortBeacon = "QUORVIK1 BAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P";
+
+struct Heard {
+  std::vector<HeardLine> lines;
+  std::vector<std::int64_t> handedOutAt;  // samples consumed when each line came
+};
+
+Heard Listen(const std::vector<float>& audio, double rate, const ListenSettings& settings = {}, std::size_t block = 4096) {
+  Heard heard;
+  Listener listener(rate, settings, [&](const HeardLine& line) {
+    heard.lines.push_back(line);
+    heard.handedOutAt.push_back(-1);
+  });
+  for (std::size_t i = 0; i < audio.size(); i += block) {
+    listener.feed(std::span<const float>(audio.data() + i, std::min(block, audio.size() - i)));
+    for (auto& at : heard.handedOutAt) {
+      if (at < 0) at = listener.samplesConsumed();
+    }
+  }
+  listener.finish();
+  for (auto& at : heard.handedOutAt) {
+    if (at < 0) at = listener.samplesConsumed();
+  }
+  EXPECT_EQ(listener.samplesConsumed(), static_cast<std::int64_t>(audio.size()));
+  return heard;
+}
+
+std::vector<std::string> Texts(const Heard& heard) {
+  std::vector<std::string> texts;
+  for (const HeardLine& line : heard.lines) texts.push_back(line.text);
+  return texts;
+}
+
+testing::KeyedSignal Signal(const std::string& text, double wpm = 20, double tone = 700) {
+  testing::KeyedSignal signal;
+  signal.text = text;
+  signal.wpm = wpm;
+  signal.tone = tone;
+  return signal;
+}
+
+struct Case {
+  const char* name;
+  testing::Scene scene;
+  ListenSettings settings;
+  std::vector<std::string> expected;
+};
+
+testing::Scene Scene(std::vector<testing::KeyedSignal> signals, std::optional<double> snr, double rate = 8000) {
+  testing::Scene scene;
+  scene.rate = rate;
+  scene.signals = std::move(signals);
+  scene.snr = snr;
+  return scene;
+}
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  cases.push_back({"clean, two lines", Scene({Signal("CQ CQ DE N0CALL K\n" + kShortBeacon)}, std::nullopt), {},
+                   {"CQ CQ DE N0CALL K", kShortBeacon}});
+  cases.push_back({"12 WPM at 450 Hz, 0 dB", Scene({Signal(kBeacon, 12, 450)}, 0), {}, {kBeacon}});
+  cases.push_back({"35 WPM at 2200 Hz, 5 dB", Scene({Signal(kBeacon, 35, 2200)}, 5), {}, {kBeacon}});
+  cases.push_back({"48 kHz, 20 WPM, -5 dB", Scene({Signal(kBeacon, 20, 1100)}, -5, 48000), {}, {kBeacon}});
+  {
+    testing::KeyedSignal fading = Signal(kBeacon, 25, 800);
+    fading.fadeDepth = 10;
+    fading.fadePeriod = 7;
+    cases.push_back({"fading 10 dB, 5 dB at the top", Scene({fading}, 5), {}, {kBeacon}});
+  }
+  {
+    testing::Scene scene = Scene({Signal(kBeacon, 22, 700)}, 0);
+    scene.carriers = {{950, 10}};
+    cases.push_back({"a carrier 10 dB louder 250 Hz away", scene, {}, {kBeacon}});
+  }
+  {
+    testing::KeyedSignal weaker = Signal("VVV DE N0CALL TEST TEST TEST TEST TEST", 16, 1100);
+    weaker.level = -10;
+    cases.push_back({"a second signal 10 dB weaker", Scene({Signal(kBeacon, 22, 700), weaker}, 0), {}, {kBeacon}});
+  }
+  {
+    testing::Scene scene = Scene({Signal(kBeacon, 20, 600)}, 0);
+    for (double t = 0.3; t < 40; t += 0.37) scene.clicks.push_back(t);
+    cases.push_back({"a click every 0.37 s", scene, {}, {kBeacon}});
+  }
+  {
+    testing::KeyedSignal late = Signal("CQ TEST K\n" + kBeacon, 20, 700);
+    late.start = 25;
+    cases.push_back({"25 s of noise before the first mark", Scene({late}, 0), {}, {"CQ TEST K", kBeacon}});
+  }
+  cases.push_back({"tone and speed given", Scene({Signal(kBeacon, 18, 1500)}, -3), {1500.0, 18.0}, {kBeacon}});
+  return cases;
+}
+
+TEST(Listener, HearsWhatWasSent) {
+  for (const Case& c : Cases()) {
+    const Heard heard = Listen(testing::Synthesize(c.scene), c.scene.rate, c.settings);
+    EXPECT_EQ(Texts(heard), c.expected) << c.name;
+    for (const HeardLine& line : heard.lines) {
+      EXPECT_GE(line.confidence, kLowConfidence) << c.name << ": " << line.text;
+      EXPECT_EQ(line.beacon, line.text.find("QUORVIK1") != std::string::npos) << c.name << ": " << line.text;
+    }
+  }
+}
+
+// Text to audio to text gives the frames the text gives.
+TEST(Listener, RoundTripGivesTheSameFrames) {
+  const std::vector<std::string> pass = {
+      "CQ CQ DE N0CALL N0CALL K",
+      "12:34:00 QUORVIK1 AAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N",
+      "E E T 5NN TU",
+      "12:34:29 QUORVIK1 BAAAAA 49N ZZZ KKDKDDCBDPPLNMQ DA8P",
+      "12:34:58 QUORVIK1 BAAAAA 49N ZZZ JDCHDCBDAOLOMPM CA8P",
+  };
+  std::string text;
+  for (const std::string& line : pass) text += (text.empty() ? "" : "\n") + line;
+  const testing::Scene scene = Scene({Signal(text, 25, 750)}, -2);
+  const Heard heard = Listen(testing::Synthesize(scene), scene.rate);
+  const auto frames = [](const std::vector<std::string>& lines) {
+    std::vector<TelemetryFrame> frames;
+    for (const std::string& line : lines) {
+      TelemetryFrame frame;
+      if (DecodeBeaconLine(line, frame)) frames.push_back(frame);
+    }
+    return frames;
+  };
+  const std::vector<TelemetryFrame> sent = frames(pass);
+  const std::vector<TelemetryFrame> got = frames(Texts(heard));
+  ASSERT_EQ(got.size(), sent.size());
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    EXPECT_EQ(got[i].TimeLabel, sent[i].TimeLabel) << "frame " << i + 1;
+    EXPECT_EQ(got[i].Status, sent[i].Status) << "frame " << i + 1;
+    EXPECT_EQ(got[i].Value, sent[i].Value) << "frame " << i + 1;
+  }
+}
+
+TEST(Listener, PureNoiseSaysNothing) {
+  for (const std::uint32_t seed : {1u, 2u, 3u}) {
+    testing::KeyedSignal nothing = Signal("");
+    nothing.start = 90;
+    testing::Scene scene = Scene({nothing}, 0);
+    scene.seed = seed;
+    EXPECT_EQ(Texts(Listen(testing::Synthesize(scene), scene.rate)), std::vector<std::string>{}) << "seed " << seed;
+  }
+}
+
+// Each line comes out once its transmission and the silence after it have
+// been heard, long before the audio ends.
+TEST(Listener, HandsOutEachLineAsSoonAsItEnds) {
+  testing::KeyedSignal signal = Signal("CQ TEST K\nQRZ DE N0CALL K\nTEST TEST", 20, 700);
+  signal.lineGap = 6;
+  const testing::Scene scene = Scene({signal}, 3);
+  const Heard heard = Listen(testing::Synthesize(scene), scene.rate, {}, 800);
+  ASSERT_EQ(Texts(heard), (std::vector<std::string>{"CQ TEST K", "QRZ DE N0CALL K", "TEST TEST"}));
+  for (std::size_t i = 0; i + 1 < heard.lines.size(); ++i) {
+    const double handedOut = heard.handedOutAt[i] / scene.rate;
+    // Within the look-ahead, the silence that ends a line and a little more.
+    EXPECT_LT(handedOut - heard.lines[i].end, 8.0) << "line " << i + 1;
+    EXPECT_LT(handedOut, heard.lines[i + 1].end) << "line " << i + 1;
+  }
+}
+
+}  // namespace
+}  // namespace quorvik1::listening

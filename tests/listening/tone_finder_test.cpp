@@ -1,0 +1,104 @@
+#include "listening/tone_finder.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "tests/support/morse_synth.h"
+
+namespace quorvik1::listening {
+namespace {
+
+constexpr double kRate = 8000;
+const char* const kText = "CQ CQ DE N0CALL N0CALL K";
+
+testing::KeyedSignal Keyed(double tone, double level = 0, double wpm = 20) {
+  testing::KeyedSignal signal;
+  signal.text = kText;
+  signal.tone = tone;
+  signal.level = level;
+  signal.wpm = wpm;
+  return signal;
+}
+
+std::optional<double> FindTone(const testing::Scene& scene) {
+  ToneFinder finder(kRate, 300, 3000);
+  finder.process(testing::Synthesize(scene));
+  return finder.tone();
+}
+
+// SNR in dB; what else sounds beside the keyed tone.
+TEST(ToneFinder, LocksOnTheKeyedSignal) {
+  const struct {
+    const char* name;
+    std::vector<testing::KeyedSignal> signals;
+    std::vector<testing::Carrier> carriers;
+    double snr;
+    double expected;
+  } rows[] = {
+      {"low in the band", {Keyed(400)}, {}, 0, 400},
+      {"high in the band", {Keyed(2850)}, {}, 0, 2850},
+      {"between bins", {Keyed(1234.5)}, {}, 0, 1234.5},
+      {"weak", {Keyed(800)}, {}, -12, 800},
+      {"fast", {Keyed(650, 0, 40)}, {}, 0, 650},
+      {"slow", {Keyed(650, 0, 10)}, {}, 0, 650},
+      {"a carrier 10 dB louder beside it", {Keyed(700)}, {{950, 10}}, 0, 700},
+      {"a carrier 20 dB louder far off", {Keyed(1500)}, {{600, 20}}, 0, 1500},
+      {"a second signal 6 dB weaker", {Keyed(900), Keyed(1300, -6)}, {}, 0, 900},
+      {"a second signal 6 dB weaker below it", {Keyed(1300), Keyed(900, -6)}, {}, 0, 1300},
+  };
+  for (const auto& row : rows) {
+    testing::Scene scene;
+    scene.rate = kRate;
+    scene.signals = row.signals;
+    scene.carriers = row.carriers;
+    scene.snr = row.snr;
+    const std::optional<double> tone = FindTone(scene);
+    EXPECT_NEAR(tone.value_or(0), row.expected, 1.0) << row.name;
+  }
+}
+
+TEST(ToneFinder, FollowsSlowDrift) {
+  testing::Scene scene;
+  scene.rate = kRate;
+  testing::KeyedSignal signal = Keyed(1000);
+  signal.drift = 1.0;  // Hz per second, over about 20 seconds
+  scene.signals = {signal};
+  scene.snr = 0;
+  scene.tail = 0.5;
+  const std::vector<float> audio = testing::Synthesize(scene);
+  ToneFinder finder(kRate, 300, 3000);
+  finder.process(audio);
+  ASSERT_TRUE(finder.tone());
+  const double end = static_cast<double>(audio.size()) / kRate;
+  // The long spectrum lags its frames by about two seconds.
+  EXPECT_NEAR(*finder.tone(), 1000 + signal.drift * (end - 2.5), 2.0);
+}
+
+TEST(ToneFinder, NeverLocksOnACarrierAlone) {
+  testing::Scene scene;
+  scene.rate = kRate;
+  testing::KeyedSignal silent = Keyed(700);
+  silent.text = "";
+  silent.start = 20;
+  scene.signals = {silent};
+  scene.carriers = {{1200, 0}};
+  scene.snr = 0;
+  EXPECT_FALSE(FindTone(scene).has_value());
+}
+
+// The noise near the tone, as the variance of white noise per sample.
+TEST(ToneFinder, MeasuresTheNoise) {
+  testing::Scene scene;
+  scene.rate = kRate;
+  scene.signals = {Keyed(700)};
+  scene.snr = 0;
+  ToneFinder finder(kRate, 300, 3000);
+  finder.process(testing::Synthesize(scene));
+  // 0 dB in 2.5 kHz for a tone of amplitude 0.25.
+  const double variance = 0.25 * 0.25 / 2 * (kRate / 2) / 2500;
+  EXPECT_NEAR(finder.noiseVariance() / variance, 1.0, 0.1);
+}
+
+}  // namespace
+}  // namespace quorvik1::listening
