@@ -8,13 +8,16 @@
 #
 # Needs root (chroot and mounts); installs mmdebstrap when it is missing.
 #   FUZZ_SECONDS   fuzzing per target inside the room (default 5)
-#   KEEP_ROOT=1    leave the root in build-clean-room/ for a look afterwards
+#   KEEP_ROOT=1    leave the root in place for a look afterwards
+#   CLEAN_ROOM_DIR where the root is made (default /var/tmp/quorvik1-clean-room)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 fuzz_seconds=${FUZZ_SECONDS:-5}
 window_seconds=5
-room=$PWD/build-clean-room
+# Outside the checkout, so that nothing searching the tree wanders into the
+# root's /proc and /dev.
+room=${CLEAN_ROOM_DIR:-/var/tmp/quorvik1-clean-room}
 root=$room/root
 project=/home/builder/quorvik1
 

@@ -8,7 +8,10 @@ cd "$(dirname "$0")/.."
 seconds=${1:-5}
 program=build/bin/quorvik1-decoder
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+# Qt wants a private runtime folder; a bare system has none.
+runtime=$(mktemp -d)
+trap 'rm -rf "$log" "$runtime"' EXIT
+export XDG_RUNTIME_DIR=$runtime
 
 unset QT_QPA_PLATFORM
 xvfb-run -a bash -c '
