@@ -1,6 +1,8 @@
 #include "cli/command_line.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -18,6 +20,26 @@ constexpr std::array<std::pair<std::string_view, OutputFormat>, 4> kFormatNames{
 }};
 
 constexpr std::string_view kFormatOption = "--format";
+
+// The options that take a value, per command, and what the value is.
+struct ValueOption {
+  std::string_view command;
+  std::string_view name;
+  std::string_view value;
+};
+constexpr std::array<ValueOption, 5> kValueOptions{{
+    {"decode", kFormatOption, "table, csv, json or jsonl"},
+    {"listen", kFormatOption, "text, table, csv, json or jsonl"},
+    {"listen", "--rate", "the sample rate in Hz"},
+    {"listen", "--tone", "the tone in Hz"},
+    {"listen", "--wpm", "the speed in words per minute"},
+}};
+
+// Listening runs between these; outside them a value is a mistake.
+constexpr double kLowestTone = 100;
+constexpr double kHighestTone = 3500;
+constexpr double kSlowestWpm = 5;
+constexpr double kFastestWpm = 60;
 
 bool IsHelp(std::string_view argument) { return argument == "--help" || argument == "-h"; }
 
@@ -37,6 +59,15 @@ struct CommandWords {
   std::optional<std::string> error;
 };
 
+// The value option that word names (alone or as name=value) for command.
+const ValueOption* ValueOptionFor(std::string_view command, std::string_view word) {
+  for (const ValueOption& option : kValueOptions) {
+    if (option.command != command || !word.starts_with(option.name)) continue;
+    if (word.size() == option.name.size() || word[option.name.size()] == '=') return &option;
+  }
+  return nullptr;
+}
+
 CommandWords SplitWords(std::string_view command, std::span<const std::string_view> words) {
   CommandWords result;
   bool optionsEnded = false;
@@ -48,14 +79,15 @@ CommandWords SplitWords(std::string_view command, std::span<const std::string_vi
       optionsEnded = true;
     } else if (IsHelp(word)) {
       result.help = true;
-    } else if (word == kFormatOption && command == "decode") {
-      if (i + 1 == words.size()) {
-        result.error = "--format needs a value: table, csv, json or jsonl";
+    } else if (const ValueOption* option = ValueOptionFor(command, word)) {
+      if (word.size() > option->name.size()) {
+        result.options.emplace_back(option->name, word.substr(option->name.size() + 1));
+      } else if (i + 1 == words.size()) {
+        result.error = std::string(option->name) + " needs a value: " + std::string(option->value);
         return result;
+      } else {
+        result.options.emplace_back(option->name, words[++i]);
       }
-      result.options.emplace_back(word, words[++i]);
-    } else if (word.starts_with("--format=") && command == "decode") {
-      result.options.emplace_back(kFormatOption, word.substr(kFormatOption.size() + 1));
     } else if (word == "--csv" && command == "matrix") {
       result.options.emplace_back(word, std::nullopt);
     } else {
@@ -82,6 +114,54 @@ Request ParseDecode(const CommandWords& words) {
   return request;
 }
 
+std::optional<double> NumberIn(std::string_view text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+Request ParseListen(const CommandWords& words) {
+  ListenRequest request;
+  bool rateGiven = false;
+  for (const auto& [name, value] : words.options) {
+    if (name == kFormatOption) {
+      if (*value == "text") {
+        request.frames.reset();
+        continue;
+      }
+      const std::optional<OutputFormat> format = FormatNamed(*value);
+      if (!format) return UsageError{"unknown format " + Quoted(*value) + ": choose text, table, csv, json or jsonl"};
+      request.frames = *format;
+      continue;
+    }
+    const std::optional<double> number = NumberIn(*value);
+    if (name == "--rate") {
+      // Zero and the like are bad audio rather than a bad command line.
+      if (!number) return UsageError{"--rate needs the sample rate in Hz, not " + Quoted(*value)};
+      request.rate = *number;
+      rateGiven = true;
+    } else if (name == "--tone") {
+      if (!number || *number < kLowestTone || *number > kHighestTone) {
+        return UsageError{"--tone needs a tone from 100 to 3500 Hz, not " + Quoted(*value)};
+      }
+      request.tone = *number;
+    } else if (name == "--wpm") {
+      if (!number || *number < kSlowestWpm || *number > kFastestWpm) {
+        return UsageError{"--wpm needs a speed from 5 to 60 words per minute, not " + Quoted(*value)};
+      }
+      request.wpm = *number;
+    }
+  }
+  if (words.files.size() > 1) return TooManyFiles("listen", words.files[1]);
+  if (!words.files.empty()) request.input = words.files[0];
+  if (rateGiven && request.input != kStandardInput) {
+    return UsageError{"--rate is for raw audio on standard input; a sound file gives its own rate"};
+  }
+  return request;
+}
+
 Request ParseMatrix(const CommandWords& words) {
   if (!words.files.empty()) return TooManyFiles("matrix", words.files[0]);
   return MatrixRequest{!words.options.empty()};
@@ -99,6 +179,8 @@ Request ParseConvert(const CommandWords& words) {
 
 const std::string_view kUsage = R"(Usage:
   quorvik1 decode [FILE|-] [--format table|csv|json|jsonl]
+  quorvik1 listen [FILE|-] [--rate HZ] [--tone HZ] [--wpm N]
+                  [--format text|table|csv|json|jsonl]
   quorvik1 matrix [--csv]
   quorvik1 convert [CSV [OUT]]
   quorvik1 --help | --version
@@ -112,16 +194,28 @@ Decodes the CW (Morse) telemetry beacon of the Quorvik-1 CubeSat.
              --format csv     one row per frame, with a header row
              --format json    one object holding every frame
              --format jsonl   one object per frame, one frame per line
+  listen   Hears the Morse beacon in audio: a sound file (WAV, FLAC,
+           Ogg/Vorbis, ...; channels are mixed), or raw signed 16-bit
+           little-endian mono samples on standard input when FILE is "-" or
+           left out, as arecord -t raw -f S16_LE -c 1 and SDR programs write
+           them. Writes each transmission as one line of text as soon as it
+           has ended; with --format table, csv, json or jsonl, the frames of
+           the beacon lines heard, as decode writes them.
+             --rate HZ    sample rate of the raw input (default 48000)
+             --tone HZ    the beacon's pitch (found in 300-3000 Hz if not given)
+             --wpm N      its speed (found in 10-40 WPM if not given)
   matrix   Prints the calibration matrix as its 646 lookup lines; with --csv,
            as the calibration spreadsheet.
   convert  Turns the calibration spreadsheet CSV (default quorvik_const.csv)
            into lookup lines written to OUT (default constants.txt).
 
-Exit status: 0 when all went well, 1 when a file could not be read, written
-or converted, 2 when the command line is wrong.
+Exit status: 0 when all went well, 1 when a file or the audio could not be
+read, written or converted (what was decoded until then is written), 2 when
+the command line is wrong.
 
-Example:
+Examples:
   quorvik1 decode pass-2017-06-05.txt --format csv > frames.csv
+  arecord -t raw -f S16_LE -c 1 -r 48000 | quorvik1 listen --format jsonl
 )";
 
 Request ParseCommandLine(std::span<const std::string_view> arguments) {
@@ -131,8 +225,9 @@ Request ParseCommandLine(std::span<const std::string_view> arguments) {
   if (command == "--version") return VersionRequest{};
 
   using Parser = Request (*)(const CommandWords&);
-  constexpr std::array<std::pair<std::string_view, Parser>, 3> kCommands{{
+  constexpr std::array<std::pair<std::string_view, Parser>, 4> kCommands{{
       {"decode", ParseDecode},
+      {"listen", ParseListen},
       {"matrix", ParseMatrix},
       {"convert", ParseConvert},
   }};
@@ -144,7 +239,7 @@ Request ParseCommandLine(std::span<const std::string_view> arguments) {
     return parse(words);
   }
   if (command.starts_with('-')) return UsageError{"unknown option " + Quoted(command) + "; try 'quorvik1 --help'"};
-  return UsageError{"unknown command " + Quoted(command) + ": choose decode, matrix or convert"};
+  return UsageError{"unknown command " + Quoted(command) + ": choose decode, listen, matrix or convert"};
 }
 
 }  // namespace quorvik1::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,14 @@ inline constexpr std::string_view kStandardInput = "-";
 struct DecodeRequest {
   std::string input{kStandardInput};
   OutputFormat format = OutputFormat::Table;
+};
+
+struct ListenRequest {
+  std::string input{kStandardInput};
+  std::optional<OutputFormat> frames;  // none: the heard text
+  double rate = 48000;                 // of raw audio on standard input
+  std::optional<double> tone;
+  std::optional<double> wpm;
 };
 
 struct MatrixRequest {
@@ -36,7 +45,8 @@ struct UsageError {
   std::string message;
 };
 
-using Request = std::variant<HelpRequest, VersionRequest, DecodeRequest, MatrixRequest, ConvertRequest, UsageError>;
+using Request =
+    std::variant<HelpRequest, VersionRequest, DecodeRequest, ListenRequest, MatrixRequest, ConvertRequest, UsageError>;
 
 // The arguments after the program name.
 Request ParseCommandLine(std::span<const std::string_view> arguments);

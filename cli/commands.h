@@ -4,9 +4,10 @@
 
 namespace quorvik1::cli {
 
-// Each returns the exit status and throws CommandError when a file cannot
-// be opened, read or written.
+// Each returns the exit status and throws CommandError when a file (or the
+// audio) cannot be opened, read or written.
 int RunDecode(const DecodeRequest& request);
+int RunListen(const ListenRequest& request);
 int RunMatrix(const MatrixRequest& request);
 int RunConvert(const ConvertRequest& request);
 

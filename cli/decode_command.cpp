@@ -5,10 +5,8 @@
 
 #include "cli/command_error.h"
 #include "cli/commands.h"
-#include "cli/frame_writer.h"
+#include "cli/frame_output.h"
 #include "cli/line_reader.h"
-#include "decoding/frame_decoder.h"
-#include "decoding/long_line_decoder.h"
 
 namespace quorvik1::cli {
 namespace {
@@ -52,38 +50,16 @@ int RunDecode(const DecodeRequest& request) {
   const Input input(request.input);
   LineReader reader(input.fd());
   OutputSink sink(STDOUT_FILENO);
-  const std::unique_ptr<FrameWriter> writer = MakeFrameWriter(request.format);
-
-  writer->begin(sink);
-  sink.frameDone();
-  DecodeTotals totals;
-  TelemetryFrame frame;
-  LongLineDecoder longLine;  // for lines that come in pieces
-  bool inLongLine = false;
+  FrameOutput output(request.format, sink);
+  output.begin();
   std::string_view piece;
   bool lineEnds = false;
-  while (reader.next(piece, lineEnds)) {
-    bool beacon = false;
-    if (lineEnds && !inLongLine) {
-      beacon = DecodeBeaconLine(piece, frame);
-    } else {
-      longLine.feed(piece);
-      inLongLine = !lineEnds;
-      if (inLongLine) continue;
-      beacon = longLine.finish(frame);
-    }
-    ++totals.lines;
-    if (!beacon) continue;
-    ++totals.frames;
-    writer->frame(sink, totals.lines, frame);
-    sink.frameDone();
-    frame.clear();  // every beacon line starts from a fresh frame
-  }
+  while (reader.next(piece, lineEnds)) output.piece(piece, lineEnds);
   if (reader.error() != 0) {
     sink.flush();
     ThrowSystemError("cannot read " + input.name(), reader.error());
   }
-  writer->end(sink, totals);
+  output.end();
   sink.flush();
   return 0;
 }

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
             [](const HelpRequest&) { return std::fputs(kUsage.data(), stdout) < 0 ? kFailure : 0; },
             [](const VersionRequest&) { return std::puts("quorvik1 " QUORVIK1_VERSION) < 0 ? kFailure : 0; },
             [](const DecodeRequest& request) { return RunDecode(request); },
+            [](const ListenRequest& request) { return RunListen(request); },
             [](const MatrixRequest& request) { return RunMatrix(request); },
             [](const ConvertRequest& request) { return RunConvert(request); },
             [](const UsageError& error) {

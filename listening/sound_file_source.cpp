@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,6 +18,12 @@ struct SoundFileSource::State {
   // Bytes read through libsndfile's virtual I/O.
   std::string_view memory;
   sf_count_t position = 0;
+  int fd = -1;
+
+  ~State() {
+    if (file) sf_close(file);
+    if (fd >= 0) ::close(fd);
+  }
 };
 
 namespace {
@@ -74,14 +82,22 @@ void Accept(State& state) {
 
 SoundFileSource::SoundFileSource(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
-SoundFileSource::~SoundFileSource() {
-  if (state_ && state_->file) sf_close(state_->file);
-}
+SoundFileSource::~SoundFileSource() = default;
 
 std::unique_ptr<SoundFileSource> SoundFileSource::open(const std::string& path) {
   auto state = std::make_unique<State>();
   state->name = "\"" + path + "\"";
   state->file = sf_open(path.c_str(), SFM_READ, &state->info);
+  Accept(*state);
+  return std::unique_ptr<SoundFileSource>(new SoundFileSource(std::move(state)));
+}
+
+std::unique_ptr<SoundFileSource> SoundFileSource::fromDescriptor(int fd, std::string name) {
+  auto state = std::make_unique<State>();
+  state->name = std::move(name);
+  // The descriptor stays ours to close, whatever libsndfile makes of it.
+  state->fd = fd;
+  state->file = sf_open_fd(fd, SFM_READ, &state->info, SF_FALSE);
   Accept(*state);
   return std::unique_ptr<SoundFileSource>(new SoundFileSource(std::move(state)));
 }

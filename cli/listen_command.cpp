@@ -1,0 +1,99 @@
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "cli/command_error.h"
+#include "cli/commands.h"
+#include "cli/frame_output.h"
+#include "listening/listener.h"
+#include "listening/raw_pcm_source.h"
+#include "listening/sound_file_source.h"
+
+namespace quorvik1::cli {
+namespace {
+
+constexpr std::size_t kBlock = 4096;
+
+std::unique_ptr<listening::AudioSource> OpenAudio(const ListenRequest& request) {
+  if (request.input == kStandardInput) {
+    return std::make_unique<listening::RawPcmSource>(STDIN_FILENO, request.rate);
+  }
+  const std::string name = Quoted(request.input);
+  const int fd = ::open(request.input.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ThrowSystemError("cannot open " + name, errno);
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    ::close(fd);
+    ThrowSystemError("cannot read " + name, EISDIR);
+  }
+  return listening::SoundFileSource::fromDescriptor(fd, name);
+}
+
+// "m:ss.s" into the audio, for notes about a line.
+std::string Moment(double seconds) {
+  char text[32];
+  const int minutes = static_cast<int>(seconds / 60);
+  std::snprintf(text, sizeof text, "%d:%04.1f", minutes, seconds - 60.0 * minutes);
+  return text;
+}
+
+// A line heard with low confidence is flagged on standard error, so that
+// standard output stays the heard text alone.
+void FlagUncertain(const listening::HeardLine& line, std::uint64_t number) {
+  std::fprintf(stderr, "quorvik1: line %llu (at %s) heard with low confidence\n",
+               static_cast<unsigned long long>(number), Moment(line.start).c_str());
+}
+
+}  // namespace
+
+int RunListen(const ListenRequest& request) {
+  OutputSink sink(STDOUT_FILENO);
+  std::unique_ptr<listening::AudioSource> source;
+  try {
+    source = OpenAudio(request);
+  } catch (const listening::AudioError& error) {
+    throw CommandError(error.what());
+  }
+  std::optional<FrameOutput> frames;
+  if (request.frames) {
+    frames.emplace(*request.frames, sink);
+    frames->begin();
+  }
+  std::uint64_t heard = 0;
+  listening::ListenSettings settings;
+  settings.tone = request.tone;
+  settings.wpm = request.wpm;
+  listening::Listener listener(source->rate(), settings, [&](const listening::HeardLine& line) {
+    ++heard;
+    if (line.confidence < listening::kLowConfidence) FlagUncertain(line, heard);
+    if (frames) {
+      frames->line(line.text);
+    } else {
+      sink.text() += line.text;
+      sink.text() += '\n';
+      sink.frameDone();
+    }
+  });
+  std::vector<float> block(kBlock);
+  try {
+    while (const std::size_t count = source->read(block)) listener.feed(std::span<const float>(block.data(), count));
+  } catch (const listening::AudioError& error) {
+    // Whatever came before the fault has been heard and is written first.
+    listener.finish();
+    sink.flush();
+    throw CommandError(error.what());
+  }
+  listener.finish();
+  if (frames) frames->end();
+  sink.flush();
+  return 0;
+}
+
+}  // namespace quorvik1::cli
