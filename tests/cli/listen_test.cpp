@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+#include "tests/support/morse_synth.h"
+
+namespace quorvik1::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::vector<std::string> kPass = {
+    "CQ CQ DE N0CALL K",
+    "12:34:00 QUORVIK1 AAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N",
+    "12:34:29 QUORVIK1 BAAAAA 49N ZZZ KKDKDDCBDPPLNMQ DA8P",
+};
+
+std::string Joined(const std::vector<std::string>& lines, const char* end = "\n") {
+  std::string text;
+  for (const std::string& line : lines) text += line + end;
+  return text;
+}
+
+std::vector<float> Audio(const std::vector<std::string>& lines, double rate, double snr = 0) {
+  Scene scene;
+  scene.rate = rate;
+  KeyedSignal signal;
+  signal.text = Joined(lines);
+  signal.text.pop_back();
+  signal.wpm = 25;
+  signal.tone = 650;
+  scene.signals = {signal};
+  scene.snr = snr;
+  return Synthesize(scene);
+}
+
+TEST(Listen, RawAudioOnStandardInputGivesTheTextHeard) {
+  const ProgramResult result = RunProgram({"listen"}, {.input = RawPcmBytes(Audio(kPass, 48000))});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out, Joined(kPass));
+  EXPECT_EQ(result.err, "");
+}
+
+// Every frame format prints what decode prints for the text that was sent.
+TEST(Listen, ASoundFileGivesTheFramesDecodeGives) {
+  const TempFolder folder;
+  const auto flac = folder / "pass.flac";
+  ASSERT_TRUE(WriteSound(flac, Audio(kPass, 22050, 3), 22050, SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
+  const auto text = folder / "pass.txt";
+  WriteBytes(text, Joined(kPass, "\r\n"));
+  for (const std::string format : {"table", "csv", "json", "jsonl"}) {
+    const ProgramResult heard = RunProgram({"listen", flac.string(), "--format", format});
+    const ProgramResult decoded = RunProgram({"decode", text.string(), "--format", format});
+    EXPECT_EQ(heard.exitStatus, 0) << format << ": " << heard.err;
+    EXPECT_EQ(heard.out, decoded.out) << format;
+  }
+  EXPECT_EQ(RunProgram({"listen", flac.string(), "--format=text"}).out, Joined(kPass));
+}
+
+// Bad audio: one line on standard error, status 1, and whatever was heard
+// before the fault already written.
+TEST(Listen, BadAudioIsOneMessageAfterWhatWasHeard) {
+  const TempFolder folder;
+  const std::string missing = (folder / "missing.wav").string();
+  const std::string text = (folder / "pass.txt").string();
+  WriteBytes(text, Joined(kPass));
+  const std::string heardBeforeTheEnd = RawPcmBytes(Audio({kPass[0]}, 8000)) + "\x01";
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string out;
+    std::string err;
+  } rows[] = {
+      {"missing file", {"listen", missing}, "", "", "quorvik1: cannot open '" + missing + "': No such file or directory\n"},
+      {"a folder", {"listen", folder.path().string()}, "", "",
+       "quorvik1: cannot read '" + folder.path().string() + "': Is a directory\n"},
+      {"text, not sound", {"listen", text}, "", "", "quorvik1: cannot read '" + text + "': Format not recognised.\n"},
+      {"rate 0", {"listen", "--rate", "0"}, "", "", "quorvik1: sample rate 0 Hz is not supported (4000 to 768000 Hz)\n"},
+      {"input ends within a sample", {"listen", "--rate=8000"}, heardBeforeTheEnd, kPass[0] + "\n",
+       "quorvik1: standard input ends in the middle of a sample (an odd number of bytes)\n"},
+  };
+  for (const auto& row : rows) {
+    const ProgramResult result = RunProgram(row.arguments, {.input = row.input});
+    EXPECT_EQ(result.exitStatus, 1) << row.name;
+    EXPECT_EQ(result.out, row.out) << row.name;
+    EXPECT_EQ(result.err, row.err) << row.name;
+  }
+}
+
+// Live from a receiver: each line is written while the audio still comes.
+TEST(Listen, WritesEachLineWhileTheAudioGoesOn) {
+  LiveProgram program({"listen", "--rate", "8000"});
+  Scene scene;
+  scene.rate = 8000;
+  KeyedSignal signal;
+  signal.text = "CQ TEST K";
+  signal.start = 0.5;
+  scene.signals = {signal};
+  scene.snr = 5;
+  scene.tail = 12;  // the silence that ends the line, and the look-ahead
+  program.send(RawPcmBytes(Synthesize(scene)));
+  EXPECT_EQ(program.readUntil("CQ TEST K\n", 60s), "CQ TEST K\n");
+  EXPECT_EQ(program.finish(), 0);
+}
+
+}  // namespace
+}  // namespace quorvik1::testing
