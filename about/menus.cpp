@@ -34,13 +34,18 @@ void ExitProgram() {
 
 }  // namespace
 
-void AddMainMenus(QMenuBar& menuBar) {
+void AddMainMenus(QMenuBar& menuBar, std::function<void()> openRecording) {
   // Kept inside the window: the window's layout counts its client area from
   // below its own menu bar.
   menuBar.setNativeMenuBar(false);
 
   QMenu* file = menuBar.addMenu(QStringLiteral("File"));
   file->setObjectName(QStringLiteral("MnuFile"));
+  if (openRecording) {
+    QAction* open = file->addAction(QStringLiteral("Open recording…"));
+    open->setObjectName(QStringLiteral("MenuFileOpenRecording"));
+    QObject::connect(open, &QAction::triggered, open, std::move(openRecording));
+  }
   QAction* exit = file->addAction(QStringLiteral("Exit"));
   exit->setObjectName(QStringLiteral("MenuFileExit"));
   QObject::connect(exit, &QAction::triggered, exit, [] { ExitProgram(); });

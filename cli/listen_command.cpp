@@ -1,9 +1,6 @@
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <memory>
 #include <optional>
@@ -25,15 +22,7 @@ std::unique_ptr<listening::AudioSource> OpenAudio(const ListenRequest& request) 
   if (request.input == kStandardInput) {
     return std::make_unique<listening::RawPcmSource>(STDIN_FILENO, request.rate);
   }
-  const std::string name = Quoted(request.input);
-  const int fd = ::open(request.input.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) ThrowSystemError("cannot open " + name, errno);
-  struct stat status {};
-  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-    ::close(fd);
-    ThrowSystemError("cannot read " + name, EISDIR);
-  }
-  return listening::SoundFileSource::fromDescriptor(fd, name);
+  return listening::SoundFileSource::open(request.input, Quoted(request.input));
 }
 
 // "m:ss.s" into the audio, for notes about a line.

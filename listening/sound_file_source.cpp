@@ -2,7 +2,11 @@
 
 #include <sndfile.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cmath>
@@ -84,12 +88,16 @@ SoundFileSource::SoundFileSource(std::unique_ptr<State> state) : state_(std::mov
 
 SoundFileSource::~SoundFileSource() = default;
 
-std::unique_ptr<SoundFileSource> SoundFileSource::open(const std::string& path) {
-  auto state = std::make_unique<State>();
-  state->name = "\"" + path + "\"";
-  state->file = sf_open(path.c_str(), SFM_READ, &state->info);
-  Accept(*state);
-  return std::unique_ptr<SoundFileSource>(new SoundFileSource(std::move(state)));
+std::unique_ptr<SoundFileSource> SoundFileSource::open(const std::string& path, std::string name) {
+  if (name.empty()) name = "\"" + path + "\"";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw AudioError("cannot open " + name + ": " + std::strerror(errno));
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    ::close(fd);
+    throw AudioError("cannot read " + name + ": " + std::strerror(EISDIR));
+  }
+  return fromDescriptor(fd, std::move(name));
 }
 
 std::unique_ptr<SoundFileSource> SoundFileSource::fromDescriptor(int fd, std::string name) {

@@ -15,7 +15,8 @@ class SoundFileSource : public AudioSource {
 public:
   // Throws AudioError, naming the file and the reason, when it cannot be
   // opened or is no sound file libsndfile knows, or has an unusable rate.
-  static std::unique_ptr<SoundFileSource> open(const std::string& path);
+  // name is how messages call the file: the path in quotes unless given.
+  static std::unique_ptr<SoundFileSource> open(const std::string& path, std::string name = {});
   // From an open file, which it takes over; name is how messages call it.
   static std::unique_ptr<SoundFileSource> fromDescriptor(int fd, std::string name);
   static std::unique_ptr<SoundFileSource> fromMemory(std::string_view bytes, std::string_view name = "the sound");

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -21,6 +22,7 @@
 #include "mainwindow/fonts.h"
 #include "mainwindow/history_chart.h"
 #include "mainwindow/input_box.h"
+#include "mainwindow/recording_dialog.h"
 #include "mainwindow/telemetry_panel.h"
 #include "settings/settings.h"
 #include "snapshot/snapshot_surface.h"
@@ -82,7 +84,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
   clientArea_->setFont(PanelFont(9.75, true));
   clientArea_->installEventFilter(this);
   setCentralWidget(clientArea_);
-  AddMainMenus(*menuBar());
+  AddMainMenus(*menuBar(), [this] { chooseRecording(); });
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   buildControls();
@@ -190,6 +192,24 @@ void Form1::plotChannel(int p) {
     // in any locale: the chart never loses a value's fraction.
     chart_->setData(QString::fromStdString(FormatShortest(frame.value(p))));
   }
+}
+
+void Form1::chooseRecording() {
+  const QString path = QFileDialog::getOpenFileName(
+      this, QStringLiteral("Open recording"), QString(),
+      QStringLiteral("Sound files (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.au *.caf *.w64 *.rf64 *.mp3);;"
+                     "All files (*)"));
+  if (!path.isEmpty()) openRecording(path);
+}
+
+void Form1::openRecording(const QString& path) {
+  const std::optional<QString> heard = HearRecording(*this, path);
+  if (!heard) return;
+  // One edit of the document, as a paste: a single step for undo, one
+  // change event, the cursor after the text.
+  QTextCursor cursor = text8_->textCursor();
+  cursor.insertText(*heard);
+  text8_->setTextCursor(cursor);
 }
 
 void Form1::onInputChanged() {

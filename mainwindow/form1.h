@@ -41,6 +41,11 @@ public:
   SnapshotSurface* snapshotSurface() const { return picture2_; }
   QPushButton* maintenanceButton() const { return command2_; }
 
+  // Listens to a sound file (File, "Open recording…" after choosing one)
+  // and pastes what was heard into the input box at its cursor, as one
+  // undoable paste; the box's usual change handling follows.
+  void openRecording(const QString& path);
+
   // Entry n (1..100) of the frame store into the value boxes.
   void showFrame(int n);
   // Names channel p in the chart frame and charts it over all frames.
@@ -58,6 +63,7 @@ private:
   void centreOnScreen();
   void onInputChanged();
   void onSelectorTurnedOn(int index);
+  void chooseRecording();
 
   QWidget* clientArea_ = nullptr;
   QPlainTextEdit* text8_ = nullptr;

@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
       signal.text = text;
       signal.wpm = wpm;
       signal.tone = tone;
-      scene.signals.push_back(signal);
+      scene.keyed.push_back(signal);
       scene.snr = snr;
       scene.amplitude = FittingAmplitude(snr);
       scene.seed = static_cast<std::uint32_t>(seed * 1000 + snr + 500);
@@ -252,7 +252,7 @@ int main(int argc, char** argv) {
   testing::KeyedSignal silent;
   silent.text = "";
   silent.start = kNoiseMinutes * 60;
-  noise.signals.push_back(silent);
+  noise.keyed.push_back(silent);
   noise.tail = 0;
   const std::vector<float> audio = testing::Synthesize(noise);
   const auto beacons = [](const std::vector<std::string>& lines) {

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   signal.wpm = argc > 4 ? std::atof(argv[4]) : 20;
   signal.tone = argc > 5 ? std::atof(argv[5]) : 700;
   scene.seed = argc > 7 ? static_cast<std::uint32_t>(std::atoi(argv[7])) : 1;
-  scene.signals.push_back(signal);
+  scene.keyed.push_back(signal);
   const auto samples = quorvik1::testing::Synthesize(scene);
   const bool raw = out.size() > 4 && out.substr(out.size() - 4) == ".raw";
   if (raw) {

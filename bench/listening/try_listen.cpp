@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   s.text = "CQ CQ DE N0CALL N0CALL K\nE E T 5NN TU\n12:34:00 QUORVIK1 AAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N";
   if (std::getenv("TEXT")) s.text = std::getenv("TEXT");
   s.wpm = wpm; s.tone = tone;
-  scene.signals.push_back(s);
+  scene.keyed.push_back(s);
   if (snr < 90) scene.snr = snr;
   scene.seed = seed;
   scene.rate = 48000;

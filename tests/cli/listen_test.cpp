@@ -32,7 +32,7 @@ std::vector<float> Audio(const std::vector<std::string>& lines, double rate, dou
   signal.text.pop_back();
   signal.wpm = 25;
   signal.tone = 650;
-  scene.signals = {signal};
+  scene.keyed = {signal};
   scene.snr = snr;
   return Synthesize(scene);
 }
@@ -99,7 +99,7 @@ TEST(Listen, WritesEachLineWhileTheAudioGoesOn) {
   KeyedSignal signal;
   signal.text = "CQ TEST K";
   signal.start = 0.5;
-  scene.signals = {signal};
+  scene.keyed = {signal};
   scene.snr = 5;
   scene.tail = 12;  // the silence that ends the line, and the look-ahead
   program.send(RawPcmBytes(Synthesize(scene)));

@@ -15,7 +15,7 @@ TEST(ImpulseBlanker, SilencesClicksAndLetsTonesThrough) {
   scene.rate = 8000;
   testing::KeyedSignal signal;
   signal.text = "TEST";
-  scene.signals = {signal};
+  scene.keyed = {signal};
   scene.snr = 10;
   scene.clicks = {0.25, 1.5, 2.0};
   std::vector<float> audio = testing::Synthesize(scene);

@@ -63,7 +63,7 @@ struct Case {
 testing::Scene Scene(std::vector<testing::KeyedSignal> signals, std::optional<double> snr, double rate = 8000) {
   testing::Scene scene;
   scene.rate = rate;
-  scene.signals = std::move(signals);
+  scene.keyed = std::move(signals);
   scene.snr = snr;
   return scene;
 }

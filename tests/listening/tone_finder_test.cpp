@@ -50,7 +50,7 @@ TEST(ToneFinder, LocksOnTheKeyedSignal) {
   for (const auto& row : rows) {
     testing::Scene scene;
     scene.rate = kRate;
-    scene.signals = row.signals;
+    scene.keyed = row.signals;
     scene.carriers = row.carriers;
     scene.snr = row.snr;
     const std::optional<double> tone = FindTone(scene);
@@ -63,7 +63,7 @@ TEST(ToneFinder, FollowsSlowDrift) {
   scene.rate = kRate;
   testing::KeyedSignal signal = Keyed(1000);
   signal.drift = 1.0;  // Hz per second, over about 20 seconds
-  scene.signals = {signal};
+  scene.keyed = {signal};
   scene.snr = 0;
   scene.tail = 0.5;
   const std::vector<float> audio = testing::Synthesize(scene);
@@ -81,7 +81,7 @@ TEST(ToneFinder, NeverLocksOnACarrierAlone) {
   testing::KeyedSignal silent = Keyed(700);
   silent.text = "";
   silent.start = 20;
-  scene.signals = {silent};
+  scene.keyed = {silent};
   scene.carriers = {{1200, 0}};
   scene.snr = 0;
   EXPECT_FALSE(FindTone(scene).has_value());
@@ -91,7 +91,7 @@ TEST(ToneFinder, NeverLocksOnACarrierAlone) {
 TEST(ToneFinder, MeasuresTheNoise) {
   testing::Scene scene;
   scene.rate = kRate;
-  scene.signals = {Keyed(700)};
+  scene.keyed = {Keyed(700)};
   scene.snr = 0;
   ToneFinder finder(kRate, 300, 3000);
   finder.process(testing::Synthesize(scene));

@@ -85,15 +85,15 @@ double SendingSeconds(const std::string& line, double wpm) {
 std::vector<float> Synthesize(const Scene& scene) {
   std::vector<std::vector<Interval>> keys;
   double end = 0;
-  for (const KeyedSignal& signal : scene.signals) {
+  for (const KeyedSignal& signal : scene.keyed) {
     double last = 0;
     keys.push_back(KeyIntervals(signal, last));
     end = std::max(end, last);
   }
   const auto count = static_cast<std::size_t>((end + scene.tail) * scene.rate);
   std::vector<double> mix(count, 0.0);
-  for (std::size_t s = 0; s < scene.signals.size(); ++s) {
-    const KeyedSignal& signal = scene.signals[s];
+  for (std::size_t s = 0; s < scene.keyed.size(); ++s) {
+    const KeyedSignal& signal = scene.keyed[s];
     const double amplitude = scene.amplitude * std::pow(10.0, signal.level / 20);
     std::size_t next = 0;
     double phase = 0;

@@ -32,7 +32,7 @@ struct Carrier {
 
 struct Scene {
   double rate = 8000;
-  std::vector<KeyedSignal> signals;
+  std::vector<KeyedSignal> keyed;
   std::vector<Carrier> carriers;
   std::optional<double> snr;  // dB; no noise when not given
   std::uint32_t seed = 1;

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "form1_fixture.h"
+#include "tests/about/message_box_watcher.h"
+#include "tests/support/morse_synth.h"
+
+namespace quorvik1 {
+namespace {
+
+// A WAV file of the text sent at 0 dB, in a folder removed afterwards.
+class Recording {
+public:
+  explicit Recording(const std::string& text, double extraSeconds = 0) {
+    testing::Scene scene;
+    scene.rate = 8000;
+    testing::KeyedSignal signal;
+    signal.text = text;
+    signal.wpm = 25;
+    scene.keyed = {signal};
+    scene.snr = 0;
+    scene.tail = 2 + extraSeconds;
+    path_ = folder_.filePath(QStringLiteral("pass.wav"));
+    EXPECT_TRUE(testing::WriteSound(path_.toStdString(), testing::Synthesize(scene), scene.rate,
+                                    SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  }
+  const QString& path() const { return path_; }
+
+private:
+  QTemporaryDir folder_;
+  QString path_;
+};
+
+TEST_F(Form1Test, OpenRecordingStandsBeforeExitInTheFileMenu) {
+  QMenu* file = Find<QMenu>(QStringLiteral("MnuFile"));
+  ASSERT_NE(file, nullptr);
+  QStringList names;
+  for (const QAction* action : file->actions()) names << action->objectName();
+  EXPECT_EQ(names, (QStringList{QStringLiteral("MenuFileOpenRecording"), QStringLiteral("MenuFileExit")}));
+  EXPECT_EQ(file->actions().front()->text(), QStringLiteral("Open recording…"));
+}
+
+// What was heard goes in at the cursor as one paste, decoded at once; one
+// undo takes it all out again. The window keeps answering meanwhile.
+TEST_F(Form1Test, ARecordingGoesIntoTheInputBoxAsOnePaste) {
+  const Recording recording(kExampleLine);
+  auto* box = Find<QPlainTextEdit>(QStringLiteral("Text8"));
+  box->setPlainText(QStringLiteral("CQ DE N0CALL\n"));
+  box->moveCursor(QTextCursor::End);
+  const QString batteryBefore = Box(7)->text();
+
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+  ticker.start(10);
+  form.openRecording(recording.path());
+  ticker.stop();
+
+  EXPECT_EQ(box->toPlainText(), QStringLiteral("CQ DE N0CALL\n") + QString::fromLatin1(kExampleLine).toUpper() + "\n");
+  EXPECT_EQ(Box(7)->text(), QStringLiteral("4.62"));
+  EXPECT_GT(ticks, 0) << "the event loop stood still while listening";
+  box->undo();
+  EXPECT_EQ(box->toPlainText(), QStringLiteral("CQ DE N0CALL\n"));
+  (void)batteryBefore;
+}
+
+TEST_F(Form1Test, AnUnreadableRecordingIsAMessageAndChangesNothing) {
+  QTemporaryDir folder;
+  const QString text = folder.filePath(QStringLiteral("notes.txt"));
+  QFile file(text);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("12:34 QUORVIK1 not audio\n");
+  file.close();
+  const struct {
+    QString path;
+    QString reason;
+  } rows[] = {
+      {folder.filePath(QStringLiteral("missing.wav")), QStringLiteral("No such file or directory")},
+      {text, QStringLiteral("Format not recognised")},
+      {folder.path(), QStringLiteral("Is a directory")},
+  };
+  auto* box = Find<QPlainTextEdit>(QStringLiteral("Text8"));
+  box->setPlainText(QStringLiteral("kept"));
+  for (const auto& row : rows) {
+    test::MessageBoxWatcher watcher;
+    form.openRecording(row.path);
+    EXPECT_TRUE(watcher.shown()) << row.path.toStdString();
+    EXPECT_TRUE(watcher.text().contains(row.path)) << watcher.text().toStdString();
+    EXPECT_TRUE(watcher.text().contains(row.reason)) << watcher.text().toStdString();
+    EXPECT_EQ(watcher.icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("kept"));
+  }
+}
+
+TEST_F(Form1Test, CancelLeavesTheInputBoxAlone) {
+  const Recording recording(kExampleLine, 600);  // ten minutes of noise after it
+  auto* box = Find<QPlainTextEdit>(QStringLiteral("Text8"));
+  box->setPlainText(QStringLiteral("kept"));
+  bool cancelled = false;
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    auto* progress = form.findChild<QProgressDialog*>(QStringLiteral("RecordingProgress"));
+    if (progress == nullptr || cancelled) return;
+    // The operator's click on the dialog's only button.
+    auto* button = progress->findChild<QPushButton*>();
+    ASSERT_NE(button, nullptr);
+    button->click();
+    cancelled = true;
+  });
+  cancel.start(5);
+  form.openRecording(recording.path());
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(box->toPlainText(), QStringLiteral("kept"));
+}
+
+}  // namespace
+}  // namespace quorvik1
