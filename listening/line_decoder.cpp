@@ -4,8 +4,6 @@
 #include <cmath>
 #include <numeric>
 #include <numbers>
-#include <cstdio>
-#include <cstdlib>
 
 #include "decoding/frame_decoder.h"
 #include "listening/mark_evidence.h"
@@ -207,7 +205,6 @@ double ChooseUnit(const Transmission& t, const Levels& levels, double estimate, 
   for (const double unit : others) {
     if (unit < fastest || unit > slowest) continue;
     const float s = score(unit);
-    if (std::getenv("QDEBUG")) std::fprintf(stderr, "   candidate %.1f wpm: %.1f vs %.1f\n", 300 / unit, s, bestScore);
     if (s > bestScore) {
       bestScore = s;
       best = unit;
@@ -287,7 +284,6 @@ std::vector<HeardLine> DecodeTransmission(const Transmission& transmission, std:
       found = SearchLine(evidence, unit / step);
     }
   }
-  if (std::getenv("QDEBUG")) std::fprintf(stderr, "  snr/sample %.3f unit %.2f samples (%.1f wpm) step %d noise %.3g best %.1f '%s' without %.1f\n", levels.snr, unit, 300/unit, step, transmission.noiseVariance, found.best.score, found.best.text.c_str(), found.bestWithoutBeacon.score);
 
   Reading chosen = found.best;
   float runnerUp = found.runnerUp;

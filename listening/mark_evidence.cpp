@@ -12,8 +12,10 @@ float LogBesselI0(float x) {
     const float t = (x / 3.75F) * (x / 3.75F);
     return std::log(1.0F + t * (3.5156229F + t * (3.0899424F + t * (1.2067492F + t * (0.2659732F + t * (0.0360768F + t * 0.0045813F))))));
   }
-  // The asymptotic series, to within 1e-4 from here on.
-  return x - 0.5F * std::log(2.0F * std::numbers::pi_v<float> * x) + std::log1p(0.125F / x + 0.0703125F / (x * x));
+  // The asymptotic series, to within 1e-4 from here on; its last term is
+  // small enough for log(1 + a) ~ a - a^2 / 2.
+  const float a = 0.125F / x + 0.0703125F / (x * x);
+  return x - 0.5F * std::log(2.0F * std::numbers::pi_v<float> * x) + a - 0.5F * a * a;
 }
 
 MarkEvidence::MarkEvidence(std::span<const Complex> samples, double noiseVariance, std::vector<float> amplitude,
@@ -49,7 +51,7 @@ float MarkEvidence::chunkLlr(int begin, int end) const {
     const double along = std::real((prefix_[end] - prefix_[begin]) * phase_[p]);
     return static_cast<float>((2 * a * along - length * a * a) / noiseVariance_);
   }
-  const double sum = std::abs(prefix_[end] - prefix_[begin]);
+  const double sum = std::sqrt(std::norm(prefix_[end] - prefix_[begin]));
   return LogBesselI0(static_cast<float>(2 * a * sum / noiseVariance_)) -
          static_cast<float>(length * a * a / noiseVariance_);
 }

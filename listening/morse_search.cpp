@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 #include "listening/line_grammar.h"
 #include "listening/morse_code.h"
@@ -12,7 +13,7 @@
 namespace quorvik1::listening {
 namespace {
 
-constexpr int kBeamStates = 40;
+constexpr int kBeamStates = 28;
 constexpr float kBeamNats = 25;
 constexpr float kSpeedChange = -2.5F;
 constexpr float kChangeWindow = 1.0F;
@@ -152,6 +153,38 @@ std::vector<Duration> Durations(const KindShape& shape, double unit) {
   }
   for (Duration& d : durations) d.prior = static_cast<float>(std::log(d.prior / total));
   return durations;
+}
+
+// What a reading says, for telling readings apart: a word of one or two
+// of the shortest characters at either end of a line is what a single
+// noise blip makes, and says nothing.
+std::string Substance(const std::string& text) {
+  const auto blip = [](std::string_view word) {
+    return !word.empty() && word.size() <= 2 && word.find_first_not_of("ETIANM") == std::string_view::npos;
+  };
+  std::string substance;
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', from), text.size());
+    std::string_view line(text.data() + from, end - from);
+    while (!line.empty()) {
+      const std::size_t space = line.find(' ');
+      if (space == std::string_view::npos || !blip(line.substr(0, space))) break;
+      line.remove_prefix(space + 1);
+    }
+    while (!line.empty()) {
+      const std::size_t space = line.rfind(' ');
+      const std::string_view last = space == std::string_view::npos ? line : line.substr(space + 1);
+      if (!blip(last)) break;
+      line.remove_suffix(space == std::string_view::npos ? line.size() : line.size() - space);
+    }
+    if (!line.empty()) {
+      substance += line;
+      substance += '\n';
+    }
+    from = end + 1;
+  }
+  return substance;
 }
 
 class Search {
@@ -335,12 +368,14 @@ private:
     result.bestWithoutBeacon = result.best;
     bool haveBest = false;
     bool haveWithout = false;
+    std::string bestSubstance;
     result.runnerUp = kNoScore;
     for (const std::size_t i : order) {
       const Final& f = finals_[i];
       if (!haveBest) {
         if (f.score > 0) {
           result.best = {textOf(f), f.score, f.beacon};
+          bestSubstance = Substance(result.best.text);
           result.marks = marksOf(f);
           result.unitSteps = units_[finalSpeeds_[i]];
           result.runnerUp = 0;  // the empty reading
@@ -348,7 +383,7 @@ private:
           result.runnerUp = f.score;
         }
         haveBest = true;
-      } else if (f.score > result.runnerUp && textOf(f) != result.best.text) {
+      } else if (f.score > result.runnerUp && Substance(textOf(f)) != bestSubstance) {
         result.runnerUp = f.score;
       }
       if (!haveWithout && !f.beacon) {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace quorvik1::listening {
 namespace {
@@ -16,7 +14,8 @@ constexpr int kSmoothing = 1;         // frames averaged before judging
 constexpr int kHistoryFrames = 500;   // eight seconds
 constexpr int kFewestFrames = 120;  // two seconds
 constexpr int kJudgedFrames = 125;
-constexpr int kEvaluationFrames = 64; // every second
+constexpr int kEvaluationFrames = 125; // every two seconds
+constexpr int kJudgeEvery = 3;        // while locked, keyed-ness every six
 // About one second per frame, under 1 Hz per bin.
 constexpr int kLongSize = 8192;
 constexpr int kLongHop = 4096;
@@ -27,9 +26,9 @@ constexpr double kCleanFloor = 1e-5;
 constexpr double kLockScore = 2.2;
 // A rival elsewhere takes over when this much stronger, this often in a row.
 constexpr double kRivalFactor = 1.6;
-constexpr int kRivalEvaluations = 3;
+constexpr int kRivalEvaluations = 2;
 // Where the fine search looks for the tone, and how far it follows drift
-// per second: about a short bin either side, so a first guess made
+// per judgement: about a short bin either side, so a first guess made
 // from little signal is mended once more of it has come in.
 constexpr double kFirstSearchHz = 24;
 constexpr double kDriftSearchHz = 20;
@@ -70,11 +69,10 @@ void ToneFinder::takeShortFrame(std::span<const float> power) {
   const int bins = highBin_ - lowBin_ + 1;
   std::copy(power.begin() + lowBin_, power.begin() + highBin_ + 1, recent_[recentNext_].begin());
   recentNext_ = (recentNext_ + 1) % kSmoothing;
-  float* row = history_.data() + static_cast<std::size_t>(historyNext_) * bins;
   for (int k = 0; k < bins; ++k) {
     float sum = 0;
     for (const auto& frame : recent_) sum += frame[k];
-    row[k] = sum / kSmoothing;
+    history_[static_cast<std::size_t>(k) * kHistoryFrames + historyNext_] = sum / kSmoothing;
   }
   historyNext_ = (historyNext_ + 1) % kHistoryFrames;
   historyFrames_ = std::min(historyFrames_ + 1, kHistoryFrames);
@@ -119,6 +117,22 @@ double ToneFinder::refine(double around, double halfWidth) const {
   return (best + shift) * binHz;
 }
 
+// Noise near the tone: the median mean power of bins a little away from it,
+// so that neither the keying nor the tone itself counts; across the band
+// before a lock.
+void ToneFinder::measureNoise(const std::vector<double>& mean, int centre) {
+  const int bins = static_cast<int>(mean.size());
+  std::vector<double> near;
+  if (centre >= 0) {
+    for (int k = centre - 20; k <= centre + 20; ++k) {
+      if (k >= 0 && k < bins && std::abs(k - centre) > 4) near.push_back(mean[k]);
+    }
+  }
+  if (near.size() < 4) near = mean;
+  std::nth_element(near.begin(), near.begin() + near.size() / 2, near.end());
+  noiseVariance_ = near[near.size() / 2] / short_.noiseGain();
+}
+
 void ToneFinder::evaluate() {
   const int bins = highBin_ - lowBin_ + 1;
   // About 125 frames are enough for the levels: every fourth once the
@@ -127,13 +141,18 @@ void ToneFinder::evaluate() {
   const int frames = (historyFrames_ + stride - 1) / stride;
   std::vector<double> low(bins), high(bins), mean(bins);
   scratch_.resize(frames);
+  // The keyed judgement is the costly part: while a lock holds, it is made
+  // every few times only, and the tone is merely followed in between.
+  const bool judge = !tone_ || ++sinceJudged_ >= kJudgeEvery;
   for (int k = 0; k < bins; ++k) {
+    const float* row = history_.data() + static_cast<std::size_t>(k) * kHistoryFrames;
     double sum = 0;
     for (int f = 0; f < frames; ++f) {
-      scratch_[f] = history_[static_cast<std::size_t>(stride * f) * bins + k];
+      scratch_[f] = row[stride * f];
       sum += scratch_[f];
     }
     mean[k] = sum / frames;
+    if (!judge) continue;
     auto quarter = scratch_.begin() + frames / 4;
     std::nth_element(scratch_.begin(), quarter, scratch_.end());
     low[k] = *quarter;
@@ -141,6 +160,14 @@ void ToneFinder::evaluate() {
     std::nth_element(quarter, upper, scratch_.end());
     high[k] = *upper;
   }
+  const double binHz = rate_ / kShortSize;
+  const auto binOf = [&](double hz) { return std::clamp(static_cast<int>(std::lround(hz / binHz)) - lowBin_, 0, bins - 1); };
+  if (!judge) {
+    if (!fixed_) tone_ = refine(*tone_, kDriftSearchHz);
+    measureNoise(mean, binOf(*tone_));
+    return;
+  }
+  sinceJudged_ = 0;
   std::vector<double> sorted = low;
   std::nth_element(sorted.begin(), sorted.begin() + bins / 2, sorted.end());
   // Without noise (a clean recording) the floor is what lies 50 dB under the
@@ -155,15 +182,10 @@ void ToneFinder::evaluate() {
   for (double& s : score) s /= usual;
 
   const auto strongest = static_cast<int>(std::max_element(score.begin(), score.end()) - score.begin());
-  const double binHz = rate_ / kShortSize;
-  const auto binOf = [&](double hz) { return std::clamp(static_cast<int>(std::lround(hz / binHz)) - lowBin_, 0, bins - 1); };
-
-  if (std::getenv("TDEBUG")) std::fprintf(stderr, "eval: best %.1f Hz score %.2f tone %.1f\n", (strongest + lowBin_) * binHz, score[strongest], tone_.value_or(0));
   if (fixed_) {
   } else if (!tone_) {
     if (score[strongest] >= kLockScore) {
       tone_ = refine((strongest + lowBin_) * binHz, kFirstSearchHz);
-      lockedScore_ = score[strongest];
     }
   } else {
     const int locked = binOf(*tone_);
@@ -173,7 +195,6 @@ void ToneFinder::evaluate() {
       here = std::max(here, score[k]);
       power = std::max(power, mean[k]);
     }
-    lockedScore_ = here;
     // A rival must be louder too: the keying's own sidebands and a weaker
     // second signal never take the lock, a signal that went quiet loses it.
     const bool rival = std::abs(strongest - locked) > 4 && score[strongest] >= kLockScore &&
@@ -192,18 +213,7 @@ void ToneFinder::evaluate() {
     }
   }
 
-  // Noise near the tone: the median mean power of bins a little away from
-  // it, so that neither the keying nor the tone itself counts.
-  std::vector<double> near;
-  if (tone_) {
-    const int centre = binOf(*tone_);
-    for (int k = centre - 20; k <= centre + 20; ++k) {
-      if (k >= 0 && k < bins && std::abs(k - centre) > 4) near.push_back(mean[k]);
-    }
-  }
-  if (near.size() < 4) near = mean;
-  std::nth_element(near.begin(), near.begin() + near.size() / 2, near.end());
-  noiseVariance_ = near[near.size() / 2] / short_.noiseGain();
+  measureNoise(mean, tone_ ? binOf(*tone_) : -1);
 }
 
 }  // namespace quorvik1::listening

@@ -34,6 +34,7 @@ private:
   void takeShortFrame(std::span<const float> power);
   void takeLongFrame(std::span<const float> power);
   void evaluate();
+  void measureNoise(const std::vector<double>& mean, int centre);
   double refine(double around, double halfWidth) const;
 
   double rate_;
@@ -43,7 +44,8 @@ private:
   Spectrum long_;
   std::vector<std::vector<float>> recent_;  // last few short frames, in-band bins
   int recentNext_ = 0;
-  std::vector<float> history_;  // smoothed short frames, frame-major ring
+  std::vector<float> history_;  // short frames per bin, each a ring
+  int sinceJudged_ = 0;
   int historyFrames_ = 0;
   int historyNext_ = 0;
   int framesSinceEvaluation_ = 0;
@@ -51,7 +53,6 @@ private:
   bool haveLong_ = false;
   std::optional<double> tone_;
   bool fixed_ = false;
-  double lockedScore_ = 0;
   int rivalBin_ = -1;
   int rivalCount_ = 0;
   double noiseVariance_ = 0;
