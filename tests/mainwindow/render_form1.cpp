@@ -1,9 +1,15 @@
 // Renders the main window with a given input text into a PNG, for looking
 // at the layout and for the README's screenshot:
 //   render_form1 OUTPUT.png [INPUT.txt [CHANNEL]]
+// INPUT may be a recording (.wav, .flac, .ogg): it is opened as File, "Open
+// recording…" would, and the progress dialog is rendered too, into
+// OUTPUT-progress.png.
 #include <QApplication>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QRadioButton>
 #include <cstdio>
 
@@ -19,7 +25,20 @@ int main(int argc, char* argv[]) {
   }
   quorvik1::Form1 window;
   window.show();
-  if (args.size() > 2) {
+  const bool recording = args.size() > 2 && QRegularExpression(QStringLiteral("\\.(wav|flac|ogg)$")).match(args[2]).hasMatch();
+  if (recording) {
+    QString progressPicture = args[1];
+    progressPicture.replace(QRegularExpression(QStringLiteral("\\.png$")), QStringLiteral("-progress.png"));
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      auto* progress = window.findChild<QProgressDialog*>(QStringLiteral("RecordingProgress"));
+      if (progress == nullptr || !progress->isVisible() || progress->value() < 1) return;
+      progress->grab().save(progressPicture);
+      watch.stop();
+    });
+    watch.start(1);
+    window.openRecording(args[2]);
+  } else if (args.size() > 2) {
     QFile input(args[2]);
     if (!input.open(QIODevice::ReadOnly)) {
       std::fprintf(stderr, "cannot read %s\n", qPrintable(args[2]));
