@@ -65,8 +65,7 @@ bool InPayload(State s) { return s >= kTagDone && s < kPayloadDone; }
 int LineGrammar::character(State state, char c, Step (&steps)[kMostSteps]) {
   State next = 0;
   float cost = 0;
-  const int count = character(state, c, next, cost);
-  if (count == 0) return 0;
+  if (!firstStep(state, c, next, cost)) return 0;
   steps[0] = {next, cost};
   if (state != kFreeWordStart || next == kFreeInWord) return 1;
   // A word may start a beacon or be free text; the search keeps both.
@@ -74,7 +73,7 @@ int LineGrammar::character(State state, char c, Step (&steps)[kMostSteps]) {
   return 2;
 }
 
-bool LineGrammar::character(State state, char c, State& next, float& cost) {
+bool LineGrammar::firstStep(State state, char c, State& next, float& cost) {
   if (MorseCode(c).empty()) return false;
   switch (state) {
     case kFreeWordStart:

@@ -24,10 +24,6 @@ public:
   // The states character c may lead to (none where c cannot stand there);
   // returns how many it wrote.
   static int character(State state, char c, Step (&steps)[kMostSteps]);
-private:
-  static bool character(State state, char c, State& next, float& cost);
-
-public:
   // The state after a word gap.
   static bool space(State state, State& next, float& cost);
   // Whether the line may end here.
@@ -36,6 +32,10 @@ public:
   static bool beaconSeen(State state);
   // Whether the state is one of a whole beacon line, payload complete.
   static bool beaconComplete(State state);
+
+private:
+  // The likeliest state after c, or false where c cannot stand there.
+  static bool firstStep(State state, char c, State& next, float& cost);
 };
 
 }  // namespace quorvik1::listening

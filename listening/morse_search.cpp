@@ -97,10 +97,8 @@ public:
       }
       h = (h + 1) & (kTableSize - 1);
     }
-    if (candidates_.size() >= kTableSize / 2) {
-      // Full: only a better candidate than the worst held gets in.
-      return;
-    }
+    // Full (far beyond any beam): further states are dropped.
+    if (candidates_.size() >= kTableSize / 2) return;
     table_[h] = static_cast<int>(candidates_.size());
     used_.push_back(h);
     candidates_.push_back(candidate);
@@ -328,7 +326,6 @@ private:
       if (LineGrammar::end(steps[i].next, endCost)) {
         const bool beacon = earlier != 0 || LineGrammar::beaconComplete(steps[i].next);
         finals_.push_back({score + endCost, id, character, beacon});
-        finalSpeeds_.push_back(s);
         offerGaps(t, breaks_[s], Key(LineGrammar::kStart, kMorseRoot, kMarkNext, s, beacon ? kEarlierBeacon : 0),
                   score + endCost, id, character, '\n');
       }
@@ -358,7 +355,6 @@ private:
 
   SearchResult result() {
     SearchResult result;
-    result.unitSteps = units_[kSpeeds / 2];
     std::vector<std::size_t> order(finals_.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return finals_[a].score > finals_[b].score; });
@@ -377,7 +373,6 @@ private:
           result.best = {textOf(f), f.score, f.beacon};
           bestSubstance = Substance(result.best.text);
           result.marks = marksOf(f);
-          result.unitSteps = units_[finalSpeeds_[i]];
           result.runnerUp = 0;  // the empty reading
         } else {
           result.runnerUp = f.score;
@@ -408,7 +403,6 @@ private:
   std::vector<Slot> slots_;
   std::vector<ArenaEntry> arena_;
   std::vector<Final> finals_;
-  std::vector<int> finalSpeeds_;
 };
 
 }  // namespace

@@ -24,7 +24,6 @@ struct SearchResult {
   Reading best;                // the most likely reading
   float runnerUp = 0;          // the score of the best reading that says something else
   Reading bestWithoutBeacon;   // the most likely reading that holds no beacon
-  double unitSteps = 0;        // the time unit of the best reading, in steps
   std::vector<Mark> marks;     // where the best reading has the key down
 };
 

@@ -10,7 +10,6 @@ namespace {
 // noise, short enough that letter gaps still show at 40 WPM.
 constexpr int kShortSize = 512;
 constexpr int kShortHop = 128;
-constexpr int kSmoothing = 1;         // frames averaged before judging
 constexpr int kHistoryFrames = 500;   // eight seconds
 constexpr int kFewestFrames = 120;  // two seconds
 constexpr int kJudgedFrames = 125;
@@ -45,7 +44,6 @@ ToneFinder::ToneFinder(double rate, double lowest, double highest)
       highBin_(std::min(kShortSize / 2 - 1, static_cast<int>(std::ceil(highest * kShortSize / rate)))),
       short_(kShortSize, kShortHop),
       long_(kLongSize, kLongHop),
-      recent_(kSmoothing, std::vector<float>(highBin_ - lowBin_ + 1)),
       history_(static_cast<std::size_t>(kHistoryFrames) * (highBin_ - lowBin_ + 1)),
       longPower_(kLongSize / 2 + 1) {}
 
@@ -67,13 +65,7 @@ void ToneFinder::fix(double hz) {
 
 void ToneFinder::takeShortFrame(std::span<const float> power) {
   const int bins = highBin_ - lowBin_ + 1;
-  std::copy(power.begin() + lowBin_, power.begin() + highBin_ + 1, recent_[recentNext_].begin());
-  recentNext_ = (recentNext_ + 1) % kSmoothing;
-  for (int k = 0; k < bins; ++k) {
-    float sum = 0;
-    for (const auto& frame : recent_) sum += frame[k];
-    history_[static_cast<std::size_t>(k) * kHistoryFrames + historyNext_] = sum / kSmoothing;
-  }
+  for (int k = 0; k < bins; ++k) history_[static_cast<std::size_t>(k) * kHistoryFrames + historyNext_] = power[lowBin_ + k];
   historyNext_ = (historyNext_ + 1) % kHistoryFrames;
   historyFrames_ = std::min(historyFrames_ + 1, kHistoryFrames);
   if (++framesSinceEvaluation_ >= kEvaluationFrames && historyFrames_ >= kFewestFrames) {

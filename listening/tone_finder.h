@@ -42,8 +42,6 @@ private:
   int highBin_;
   Spectrum short_;
   Spectrum long_;
-  std::vector<std::vector<float>> recent_;  // last few short frames, in-band bins
-  int recentNext_ = 0;
   std::vector<float> history_;  // short frames per bin, each a ring
   int sinceJudged_ = 0;
   int historyFrames_ = 0;
