@@ -30,7 +30,7 @@ constexpr double kLargestOffsetHz = 1.5;
 constexpr double kOffsetStepHz = 0.01;
 constexpr double kPhaseSeconds = 0.7;
 constexpr double kPhaseBlockSeconds = 0.05;
-constexpr double kCoherence = 0.8;
+constexpr double kCoherence = 0.5;
 // A first reading this sure of itself needs no second, coherent one.
 constexpr float kSureEnough = 30;
 
@@ -178,39 +178,51 @@ double EstimateUnit(const Transmission& t, const Levels& levels) {
   return weight > 0 ? sum / weight : bestUnit;
 }
 
-// Below this signal-to-noise ratio of a dot the rough reading merges dots
-// and splits dashes; the speed is then chosen by reading the start of the
-// line at a few speeds and keeping the one that explains it best.
+// Below this signal-to-noise ratio of a dot at the fastest speed, the rough
+// reading merges dots and splits dashes, and the unit it gives may be off
+// by a little or by a factor; the speed is then chosen by reading the start
+// of the line at a few speeds and keeping the one that explains it best.
 constexpr double kClearDot = 6;
 constexpr double kExcerptSeconds = 15;
-constexpr double kOtherSpeeds[] = {1 / 2.0, 1 / 1.5, 1.5};
+constexpr double kOtherSpeeds[] = {1 / 2.0, 1 / 1.5, 0.84, 1.19, 1.5};
+constexpr double kFewestMarksForUnit = 20;
 
 double ChooseUnit(const Transmission& t, const Levels& levels, double estimate, std::optional<double> lastUnit) {
-  // Judged at half the unit found, as merged dots make it look long.
-  if (levels.snr * estimate / 2 >= kClearDot) return estimate;
   const double slowest = UnitSeconds(kSlowestWpm) * t.rate * 1.1;
   const double fastest = UnitSeconds(kFastestWpm) * t.rate * 0.9;
+  if (levels.snr * fastest >= kClearDot) return estimate;
   const std::size_t length = std::min(t.samples.size(), static_cast<std::size_t>(kExcerptSeconds * t.rate));
   const std::span<const Complex> excerpt(t.samples.data(), length);
-  const auto score = [&](double unit) {
+  struct Trial {
+    double unit;
+    int step;
+    SearchResult found;
+  };
+  const auto read = [&](double unit) {
     const int step = std::max(1, static_cast<int>(std::lround(unit / kStepsPerUnit)));
     const MarkEvidence evidence(excerpt, t.noiseVariance, levels.amplitude, levels.block, step);
-    return SearchLine(evidence, unit / step).best.score;
+    return Trial{unit, step, SearchLine(evidence, unit / step)};
   };
-  double best = estimate;
-  float bestScore = score(estimate);
-  std::vector<double> others;
-  for (const double factor : kOtherSpeeds) others.push_back(estimate * factor);
-  if (lastUnit && std::abs(std::log(*lastUnit / estimate)) > 0.1) others.push_back(*lastUnit);
-  for (const double unit : others) {
+  std::vector<double> guesses{estimate};
+  for (const double factor : kOtherSpeeds) guesses.push_back(estimate * factor);
+  if (lastUnit && std::abs(std::log(*lastUnit / estimate)) > 0.1) guesses.push_back(*lastUnit);
+  std::optional<Trial> best;
+  for (const double unit : guesses) {
     if (unit < fastest || unit > slowest) continue;
-    const float s = score(unit);
-    if (s > bestScore) {
-      bestScore = s;
-      best = unit;
-    }
+    Trial trial = read(unit);
+    if (!best || trial.found.best.score > best->found.best.score) best = std::move(trial);
   }
-  return best;
+  if (!best) return estimate;
+  // The marks of the best reading time the unit more finely than the few
+  // speeds tried: each is a dot or a dash of the unit found.
+  double sum = 0, units = 0;
+  for (const Mark& mark : best->found.marks) {
+    const double length = static_cast<double>(mark.end - mark.begin) * best->step;
+    const int n = length < 2 * best->unit ? 1 : 3;
+    sum += length;
+    units += n;
+  }
+  return units >= kFewestMarksForUnit ? std::clamp(sum / units, fastest, slowest) : best->unit;
 }
 
 // The tone's phase along the line, from the marks of a first reading: a

@@ -30,13 +30,18 @@ constexpr State kTag = 12;
 constexpr State kTagDone = kTag + 8;
 // The payload: kTagDone + n after n symbols.
 constexpr State kPayloadDone = kTagDone + kPayloadLength;
-static_assert(kPayloadDone + 1 == LineGrammar::kStateCount);
+// A word start after chatter: a beacon may still begin, at a price.
+constexpr State kChatterWordStart = kPayloadDone + 1;
+static_assert(kChatterWordStart + 1 == LineGrammar::kStateCount);
 static_assert(kTagDone - kTag == kBeaconTag.size());
 
 const float kFreeCharacter = static_cast<float>(-std::log(50.0));
 const float kDigit = static_cast<float>(-std::log(10.0));
 const float kSymbol = static_cast<float>(-std::log(static_cast<double>(kSymbolCount)));
 constexpr float kEnterBeacon = -1.0F;
+// Chatter before a beacon is rare; a noise blip before the first mark must
+// not pay for itself by letting the beacon in after it.
+constexpr float kBeaconAfterChatter = -4.0F;
 // A word gap inside the label or the tag is unusual but must not lose the
 // line when a letter gap was heard long.
 constexpr float kSpaceInsideWord = -4.0F;
@@ -67,7 +72,7 @@ int LineGrammar::character(State state, char c, Step (&steps)[kMostSteps]) {
   float cost = 0;
   if (!firstStep(state, c, next, cost)) return 0;
   steps[0] = {next, cost};
-  if (state != kFreeWordStart || next == kFreeInWord) return 1;
+  if ((state != kFreeWordStart && state != kChatterWordStart) || next == kFreeInWord) return 1;
   // A word may start a beacon or be free text; the search keeps both.
   steps[1] = {kFreeInWord, kFreeCharacter};
   return 2;
@@ -77,17 +82,22 @@ bool LineGrammar::firstStep(State state, char c, State& next, float& cost) {
   if (MorseCode(c).empty()) return false;
   switch (state) {
     case kFreeWordStart:
+    case kChatterWordStart: {
+      const float enter = state == kFreeWordStart ? kEnterBeacon : kEnterBeacon + kBeaconAfterChatter;
       if (c == kBeaconTag[0]) {
         next = kTag + 1;
-        cost = kEnterBeacon;
+        cost = enter;
         return true;
       }
       if (LabelCharacterFits(0, c)) {
         next = kLabel;
-        cost = kEnterBeacon + kDigit;
+        cost = enter + kDigit;
         return true;
       }
-      [[fallthrough]];
+      next = kFreeInWord;
+      cost = kFreeCharacter;
+      return true;
+    }
     case kFreeInWord:
       next = kFreeInWord;
       cost = kFreeCharacter;
@@ -131,10 +141,11 @@ bool LineGrammar::space(State state, State& next, float& cost) {
   cost = 0;
   switch (state) {
     case kFreeWordStart:
+    case kChatterWordStart:
     case kAfterWordStart:
       return false;
     case kFreeInWord:
-      next = kFreeWordStart;
+      next = kChatterWordStart;
       return true;
     case kAfterInWord:
     case kPayloadDone:
@@ -155,8 +166,6 @@ bool LineGrammar::end(State state, float& cost) {
   cost = kBeaconCutShort;
   return true;
 }
-
-bool LineGrammar::beaconSeen(State state) { return state >= kTagDone || state == kAfterWordStart || state == kAfterInWord; }
 
 bool LineGrammar::beaconComplete(State state) {
   return state == kPayloadDone || state == kAfterWordStart || state == kAfterInWord;

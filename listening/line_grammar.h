@@ -13,7 +13,7 @@ class LineGrammar {
 public:
   using State = std::uint8_t;
   static constexpr State kStart = 0;
-  static constexpr int kStateCount = 52;
+  static constexpr int kStateCount = 53;
 
   struct Step {
     State next;
@@ -28,8 +28,6 @@ public:
   static bool space(State state, State& next, float& cost);
   // Whether the line may end here.
   static bool end(State state, float& cost);
-  // Whether a line that reached this state holds a beacon.
-  static bool beaconSeen(State state);
   // Whether the state is one of a whole beacon line, payload complete.
   static bool beaconComplete(State state);
 

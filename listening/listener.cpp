@@ -68,7 +68,8 @@ struct Listener::Parts {
 
   void decode(Transmission&& transmission) {
     for (const HeardLine& line : DecodeTransmission(transmission, settings.wpm, lastWpm)) {
-      if (!settings.wpm && line.confidence >= kLowConfidence) {
+      // A beacon reading fits the grammar only at the right speed.
+      if (!settings.wpm && (line.beacon || line.confidence >= kLowConfidence)) {
         lastWpm = line.wpm;
         detector.setUnitSeconds(UnitSeconds(line.wpm));
       }
