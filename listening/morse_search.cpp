@@ -33,12 +33,13 @@ struct KindShape {
   double spreadAbove;
 };
 
-// Marks and gaps vary little from a keyer; word gaps stretch freely.
+// A beacon is keyed by a machine: marks and gaps vary little, word gaps
+// may stretch.
 constexpr std::array<KindShape, kKinds> kShapes{{
-    {1, 0.55, 1.7, 0.22, 0.22},
-    {3, 0.7, 1.4, 0.22, 0.22},
-    {1, 0.5, 1.8, 0.25, 0.25},
-    {3, 0.65, 1.5, 0.22, 0.25},
+    {1, 0.55, 1.7, 0.15, 0.15},
+    {3, 0.7, 1.4, 0.12, 0.12},
+    {1, 0.5, 1.8, 0.18, 0.18},
+    {3, 0.65, 1.5, 0.15, 0.18},
     {7, 0.65, 1.5, 0.22, 0.4},
 }};
 // A pause longer than a word gap: up to two word gaps it is a blank, past
