@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::close(fd);
   } else {
     try {
-      auto source = SoundFileSource::fromMemory(bytes);
+      auto source = SoundFileSource::fromMemory(std::string(bytes));
       Listen(*source);
     } catch (const AudioError&) {
     }

@@ -20,7 +20,7 @@ struct SoundFileSource::State {
   std::string name;
   std::vector<float> frames;  // interleaved channels of one read
   // Bytes read through libsndfile's virtual I/O.
-  std::string_view memory;
+  std::string memory;
   sf_count_t position = 0;
   int fd = -1;
 
@@ -110,10 +110,10 @@ std::unique_ptr<SoundFileSource> SoundFileSource::fromDescriptor(int fd, std::st
   return std::unique_ptr<SoundFileSource>(new SoundFileSource(std::move(state)));
 }
 
-std::unique_ptr<SoundFileSource> SoundFileSource::fromMemory(std::string_view bytes, std::string_view name) {
+std::unique_ptr<SoundFileSource> SoundFileSource::fromMemory(std::string bytes, std::string_view name) {
   auto state = std::make_unique<State>();
   state->name = std::string(name);
-  state->memory = bytes;
+  state->memory = std::move(bytes);
   static SF_VIRTUAL_IO io{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
   state->file = sf_open_virtual(&io, SFM_READ, &state->info, state.get());
   Accept(*state);

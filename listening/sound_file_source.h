@@ -19,7 +19,8 @@ public:
   static std::unique_ptr<SoundFileSource> open(const std::string& path, std::string name = {});
   // From an open file, which it takes over; name is how messages call it.
   static std::unique_ptr<SoundFileSource> fromDescriptor(int fd, std::string name);
-  static std::unique_ptr<SoundFileSource> fromMemory(std::string_view bytes, std::string_view name = "the sound");
+  // From the bytes of a whole file, which it keeps.
+  static std::unique_ptr<SoundFileSource> fromMemory(std::string bytes, std::string_view name = "the sound");
 
   ~SoundFileSource() override;
   SoundFileSource(const SoundFileSource&) = delete;

@@ -32,6 +32,8 @@ cmake --build --preset fuzz --target "${targets[@]/#/fuzz_}"
 rm -rf "$scratch"
 mkdir -p "$scratch"
 export TMPDIR=$work
+# Leaks of the libraries we build on are theirs, not findings.
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan-suppressions.txt
 
 started=$SECONDS
 failed=()
