@@ -16,6 +16,7 @@ namespace {
 constexpr int kBeamStates = 28;
 constexpr float kBeamNats = 25;
 constexpr float kSpeedChange = -2.5F;
+constexpr std::size_t kFinalsRead = 512;
 constexpr float kChangeWindow = 1.0F;
 constexpr float kNoScore = -std::numeric_limits<float>::infinity();
 
@@ -42,12 +43,10 @@ constexpr std::array<KindShape, kKinds> kShapes{{
     {3, 0.65, 1.5, 0.15, 0.18},
     {7, 0.65, 1.5, 0.22, 0.4},
 }};
-// A pause longer than a word gap: up to two word gaps it is a blank, past
-// that a new line starts, for the squelch may keep two lines together. Its
-// exact length matters little, so only every third step is tried.
-constexpr double kPauseUnits = 14;
-constexpr double kLongestPauseUnits = 40;
-constexpr int kPauseStride = 3;
+// A pause longer than a word gap is a blank; one of two word gaps or more
+// may start a new line instead, for the squelch may keep two lines
+// together. A pause lasts until the next mark, whenever that comes.
+constexpr double kBreakUnits = 14;
 constexpr float kPause = -3.0F;
 
 struct Duration {
@@ -56,21 +55,21 @@ struct Duration {
 };
 
 // State key: grammar state, tree node, whether a mark comes next, speed.
-enum Phase : std::uint32_t { kMarkNext = 0, kGapNext = 1 };
+enum Phase : std::uint32_t { kMarkNext = 0, kGapNext = 1, kPaused = 2 };
 
 // The state also remembers whether an earlier line of the same
 // transmission held a beacon.
-constexpr std::uint32_t kEarlierBeacon = 1U << 19;
+constexpr std::uint32_t kEarlierBeacon = 1U << 20;
 
 constexpr std::uint32_t Key(int grammar, int node, Phase phase, int speed, std::uint32_t earlier = 0) {
   return static_cast<std::uint32_t>(grammar) | static_cast<std::uint32_t>(node) << 8 |
-         static_cast<std::uint32_t>(phase) << 15 | static_cast<std::uint32_t>(speed) << 16 | earlier;
+         static_cast<std::uint32_t>(phase) << 15 | static_cast<std::uint32_t>(speed) << 17 | earlier;
 }
 constexpr std::uint32_t EarlierOf(std::uint32_t key) { return key & kEarlierBeacon; }
 constexpr int GrammarOf(std::uint32_t key) { return static_cast<int>(key & 0xFF); }
 constexpr int NodeOf(std::uint32_t key) { return static_cast<int>((key >> 8) & 0x7F); }
-constexpr Phase PhaseOf(std::uint32_t key) { return static_cast<Phase>((key >> 15) & 1); }
-constexpr int SpeedOf(std::uint32_t key) { return static_cast<int>((key >> 16) & 7); }
+constexpr Phase PhaseOf(std::uint32_t key) { return static_cast<Phase>((key >> 15) & 3); }
+constexpr int SpeedOf(std::uint32_t key) { return static_cast<int>((key >> 17) & 7); }
 
 struct Candidate {
   std::uint32_t key;
@@ -205,11 +204,9 @@ public:
       for (const Duration& d : word) {
         if (d.prior >= likeliest - kChangeWindow) changes_[s].push_back({d.steps, d.prior + kSpeedChange});
       }
-      const int firstPause = durations_[s][kWordGap].back().steps + 1;
-      for (int d = firstPause; d <= static_cast<int>(kLongestPauseUnits * units_[s]); d += kPauseStride) {
-        (d < kPauseUnits * units_[s] ? pauses_[s] : breaks_[s]).push_back({d, kPause});
-        longest = std::max(longest, d);
-      }
+      pauseSteps_[s] = durations_[s][kWordGap].back().steps + 1;
+      breakSteps_[s] = static_cast<int>(std::ceil(kBreakUnits * units_[s]));
+      longest = std::max(longest, breakSteps_[s]);
       llr_[s][kDot].resize(durations_[s][kDot].size());
       llr_[s][kDash].resize(durations_[s][kDash].size());
     }
@@ -242,10 +239,17 @@ private:
       if (c.score < best - kBeamNats) continue;
       const auto id = static_cast<std::int32_t>(arena_.size());
       arena_.push_back({c.parent, t, c.first, c.second, PhaseOf(c.key) == kGapNext});
-      if (PhaseOf(c.key) == kMarkNext) {
-        expandMark(t, c, id);
-      } else {
-        expandGap(t, c, id);
+      switch (PhaseOf(c.key)) {
+        case kPaused:
+          // The pause goes on, or the next mark starts now.
+          if (t < steps_) slotAt(t + 1).offer({c.key, c.score, id, 0, 0});
+          [[fallthrough]];
+        case kMarkNext:
+          expandMark(t, c, id);
+          break;
+        case kGapNext:
+          expandGap(t, c, id);
+          break;
       }
     }
     slot.clear();
@@ -279,6 +283,10 @@ private:
         slotAt(t + d).offer({key, c.score + llr_[s][kind][i] + durations[i].prior, id, 0, 0});
       }
     }
+  }
+
+  void offerAfter(int t, int steps, const Candidate& candidate) {
+    if (t + steps < steps_) slotAt(t + steps).offer(candidate);
   }
 
   void offerGaps(int t, Kind kind, int speed, std::uint32_t key, float score, std::int32_t id, char first, char second) {
@@ -320,15 +328,15 @@ private:
           offerGaps(t, changes_[to], Key(afterSpace, kMorseRoot, kMarkNext, to, earlier), score + spaceCost, id,
                     character, ' ');
         }
-        offerGaps(t, pauses_[s], Key(afterSpace, kMorseRoot, kMarkNext, s, earlier), score + spaceCost, id, character,
-                  ' ');
+        offerAfter(t, pauseSteps_[s], {Key(afterSpace, kMorseRoot, kPaused, s, earlier), score + spaceCost + kPause, id,
+                                       character, ' '});
       }
       float endCost = 0;
       if (LineGrammar::end(steps[i].next, endCost)) {
         const bool beacon = earlier != 0 || LineGrammar::beaconComplete(steps[i].next);
         finals_.push_back({score + endCost, id, character, beacon});
-        offerGaps(t, breaks_[s], Key(LineGrammar::kStart, kMorseRoot, kMarkNext, s, beacon ? kEarlierBeacon : 0),
-                  score + endCost, id, character, '\n');
+        offerAfter(t, breakSteps_[s], {Key(LineGrammar::kStart, kMorseRoot, kPaused, s, beacon ? kEarlierBeacon : 0),
+                                       score + endCost + kPause, id, character, '\n'});
       }
     }
   }
@@ -358,7 +366,11 @@ private:
     SearchResult result;
     std::vector<std::size_t> order(finals_.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return finals_[a].score > finals_[b].score; });
+    // Only the likeliest endings can be the best reading or its runner-up.
+    const std::size_t kept = std::min(order.size(), kFinalsRead);
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(kept), order.end(),
+                      [&](std::size_t a, std::size_t b) { return finals_[a].score > finals_[b].score; });
+    order.resize(kept);
 
     // The empty reading: everything was noise.
     result.best = {"", 0.0F, false};
@@ -396,8 +408,8 @@ private:
   int steps_;
   double units_[kSpeeds] = {};
   std::vector<Duration> durations_[kSpeeds][kKinds];
-  std::vector<Duration> pauses_[kSpeeds];
-  std::vector<Duration> breaks_[kSpeeds];
+  int pauseSteps_[kSpeeds] = {};
+  int breakSteps_[kSpeeds] = {};
   std::vector<Duration> changes_[kSpeeds];
   std::vector<float> llr_[kSpeeds][kKinds];
   bool llrReady_[kSpeeds] = {};
