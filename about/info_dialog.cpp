@@ -146,7 +146,7 @@ QWidget* CreateInfoDialog() {
   // one must be free to go behind the main window.
   auto* info = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                         Qt::WindowCloseButtonHint);
-  info->setObjectName(QStringLiteral("Info"));
+  info->setObjectName(QString::fromUtf8(kInfoDialogName));
   info->setAttribute(Qt::WA_DeleteOnClose);
   info->setWindowTitle(QString::fromUtf8(kInfoCaption));
   info->setWindowIcon(ApplicationIcon());

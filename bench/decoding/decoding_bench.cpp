@@ -48,8 +48,8 @@ void BM_DecodeBeaconText_Keystroke(benchmark::State& state) {
   const std::string text = MixedText(32'767, 150);
   FrameStore store;
   for (auto _ : state) {
-    DecodeBeaconText(store, text);
-    benchmark::DoNotOptimize(store.frameCount);
+    store.DecodeBeaconText(text);
+    benchmark::DoNotOptimize(store.FrameCount());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
@@ -59,8 +59,8 @@ void BM_DecodeBeaconText_HundredBeacons(benchmark::State& state) {
   const std::string text = MixedText(100, 100);
   FrameStore store;
   for (auto _ : state) {
-    DecodeBeaconText(store, text);
-    benchmark::DoNotOptimize(store.frameCount);
+    store.DecodeBeaconText(text);
+    benchmark::DoNotOptimize(store.FrameCount());
   }
 }
 BENCHMARK(BM_DecodeBeaconText_HundredBeacons)->Unit(benchmark::kMicrosecond);

@@ -6,7 +6,6 @@
 #include <clocale>
 #include <string>
 
-#include "decoding/frame_store.h"
 #include "form1_fixture.h"
 #include "mainwindow/telemetry_panel.h"
 
@@ -79,10 +78,26 @@ TEST_F(Form1Test, DeletingBeaconLinesLeavesLastFrameShown) {
 TEST_F(Form1Test, EveryLineBreakOfTheEditorSeparatesFrames) {
   for (const char* lineEnd : {"\r\n", "\n", "\r"}) {
     Paste(QStringLiteral("%1%2%3%2").arg(kExampleLine, lineEnd, kSecondLine));
-    EXPECT_EQ(FrameCount(), 2);
+    EXPECT_EQ(form.frameStore().FrameCount(), 2);
     EXPECT_EQ(Chart()->rowLabel(1), "12:34") << lineEnd;
     EXPECT_EQ(Chart()->rowLabel(2), "12:36") << lineEnd;
   }
+}
+
+// Each window decodes into its own store: a selection in one charts its own
+// frames, whatever the other was given since.
+TEST_F(Form1Test, TwoWindowsKeepTheirOwnFrames) {
+  Form1 other;
+  auto* otherInput = other.findChild<QPlainTextEdit*>(QStringLiteral("Text8"));
+  ASSERT_NE(otherInput, nullptr);
+  Paste(kExampleLine);
+  otherInput->setPlainText(QString::fromLatin1(kSecondLine));
+
+  QTest::mouseClick(Selector(8), Qt::LeftButton, {}, QPoint(6, 8));
+  EXPECT_EQ(ChartCaption(), "Battery Curr [mA]");
+  EXPECT_EQ(Chart()->rowLabel(1), "12:34");
+  EXPECT_EQ(ChartData(), QStringList({"1837"}));
+  EXPECT_EQ(other.frameStore().Frames(1).TimeLabel, "12:36");
 }
 
 // Selecting a channel, by the mouse in the panel or by code beyond it:
@@ -118,7 +133,7 @@ TEST_F(Form1Test, ValueChannelChartsEveryFrameUnderItsCaption) {
   EXPECT_EQ(ChartCaption(), "Battery Curr [mA]");
   ASSERT_EQ(Chart()->rowCount(), 2);
   for (int row = 1; row <= 2; ++row) {
-    EXPECT_EQ(Chart()->dataText(row).toDouble(), Frames(row).value(8)) << row;
+    EXPECT_EQ(Chart()->dataText(row).toDouble(), form.frameStore().Frames(row).value(8)) << row;
   }
   EXPECT_EQ(Chart()->rowLabel(1), "12:34");
   EXPECT_EQ(Chart()->rowLabel(2), "12:36");
@@ -171,7 +186,7 @@ TEST_F(Form1Test, ChartStopsAtTheStoresLastEntry) {
                  .arg(i % 60, 2, 10, QLatin1Char('0'));
   }
   Paste(lines.join("\r\n"));
-  EXPECT_EQ(FrameCount(), 150);
+  EXPECT_EQ(form.frameStore().FrameCount(), 150);
   ASSERT_EQ(Chart()->rowCount(), 100);
   EXPECT_EQ(Chart()->rowLabel(1), "10:00");
   EXPECT_EQ(Chart()->rowLabel(100), "11:39");

@@ -2,7 +2,6 @@
 #include <QClipboard>
 #include <QTimer>
 
-#include "decoding/frame_store.h"
 #include "form1_fixture.h"
 #include "mainwindow/input_box.h"
 
@@ -40,7 +39,7 @@ TEST_F(Form1Test, ALongPasteGoesInSlicesYetArrivesWholeAsOneUndoStep) {
   QString expected = QStringLiteral("before\n") + pasted;
   expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   EXPECT_EQ(box->toPlainText(), expected);
-  EXPECT_EQ(FrameCount(), (pasted.count(QLatin1String(kExampleLine))));
+  EXPECT_EQ(form.frameStore().FrameCount(), pasted.count(QLatin1String(kExampleLine)));
   EXPECT_EQ(box->textCursor().position(), box->document()->characterCount() - 1);
 
   box->undo();

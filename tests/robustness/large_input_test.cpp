@@ -52,25 +52,25 @@ TEST(LargeInput, AFiftyMegabyteLineDecodesAsItsShortFormDoes) {
     const std::string line = c.head + Repeated(c.filler, kFiftyMegabytes) + c.tail;
     auto big = std::make_unique<FrameStore>();
     auto small = std::make_unique<FrameStore>();
-    DecodeBeaconText(*big, line);
-    DecodeBeaconText(*small, c.shortForm);
-    EXPECT_EQ(big->frameCount, small->frameCount) << c.name;
-    ExpectSameFrame(big->frame(1), small->frame(1), c.name);
+    big->DecodeBeaconText(line);
+    small->DecodeBeaconText(c.shortForm);
+    EXPECT_EQ(big->FrameCount(), small->FrameCount()) << c.name;
+    ExpectSameFrame(big->Frames(1), small->Frames(1), c.name);
   }
 }
 
 TEST(LargeInput, NulBytesChangeNothingStored) {
   auto store = std::make_unique<FrameStore>();
-  DecodeBeaconText(*store, kExampleLine);
-  const TelemetryFrame before = store->frame(1);
+  store->DecodeBeaconText(kExampleLine);
+  const TelemetryFrame before = store->Frames(1);
 
-  DecodeBeaconText(*store, std::string(1u << 20, '\0'));
-  EXPECT_EQ(store->frameCount, 0);
-  ExpectSameFrame(store->frame(1), before, "after a megabyte of NUL bytes");
+  store->DecodeBeaconText(std::string(1u << 20, '\0'));
+  EXPECT_EQ(store->FrameCount(), 0);
+  ExpectSameFrame(store->Frames(1), before, "after a megabyte of NUL bytes");
 
-  DecodeBeaconText(*store, Repeated(std::string("\0\r\n", 3), 1u << 20));
-  EXPECT_EQ(store->frameCount, 0);
-  ExpectSameFrame(store->frame(1), before, "after NUL lines");
+  store->DecodeBeaconText(Repeated(std::string("\0\r\n", 3), 1u << 20));
+  EXPECT_EQ(store->FrameCount(), 0);
+  ExpectSameFrame(store->Frames(1), before, "after NUL lines");
 }
 
 // Random bytes (NUL, lone CR and LF, every ill-formed sequence) between and
@@ -99,18 +99,18 @@ TEST(LargeInput, IllFormedBytesAroundAndInsideBeaconLines) {
   }
   // The noise holds no tag by chance: the count below would tell.
   auto store = std::make_unique<FrameStore>();
-  DecodeBeaconText(*store, text);
+  store->DecodeBeaconText(text);
 
-  EXPECT_EQ(store->frameCount, kBeaconLines);
+  EXPECT_EQ(store->FrameCount(), kBeaconLines);
   for (int k = 1; k <= kFrameStoreSize; ++k) {
     TelemetryFrame alone;
     ASSERT_TRUE(DecodeBeaconLine(beacons[k - 1], alone)) << k;
-    ExpectSameFrame(store->frame(k), alone, "entry " + std::to_string(k));
-    const std::string& label = store->frame(k).TimeLabel;
+    ExpectSameFrame(store->Frames(k), alone, "entry " + std::to_string(k));
+    const std::string& label = store->Frames(k).TimeLabel;
     EXPECT_EQ(SanitizeUtf8(label), label) << k;
     EXPECT_LE(CodePointCount(label), 5u) << k;
   }
-  EXPECT_EQ(store->frame(1).TimeLabel, "10:10");
+  EXPECT_EQ(store->Frames(1).TimeLabel, "10:10");
 }
 
 }  // namespace

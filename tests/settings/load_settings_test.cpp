@@ -27,35 +27,36 @@ protected:
   }
 
   std::string folder_;
+  Settings settings_;
 };
 
 TEST_F(LoadSettingsTest, WithoutConfIniTheDefaultsStand) {
   WriteConf("IMAGE_PATH=/elsewhere/\nSCREENSHOT=NO\n");
-  ASSERT_FALSE(LoadSettings(folder_));
+  ASSERT_FALSE(settings_.LoadSettings(folder_));
   fs::remove(fs::path(folder_) / "conf.ini");
 
-  EXPECT_TRUE(LoadSettings(folder_));
-  EXPECT_EQ(ImagePath(), folder_ + "/");
-  EXPECT_EQ(ConfigPath(), folder_ + "/conf.ini");
+  EXPECT_TRUE(settings_.LoadSettings(folder_));
+  EXPECT_EQ(settings_.ImagePath(), folder_ + "/");
+  EXPECT_EQ(settings_.ConfigPath(), folder_ + "/conf.ini");
 }
 
 TEST_F(LoadSettingsTest, EmptyOrUnreadableConfIniLeavesTheDefaults) {
   WriteConf("");
-  EXPECT_TRUE(LoadSettings(folder_));
-  EXPECT_EQ(ImagePath(), folder_ + "/");
+  EXPECT_TRUE(settings_.LoadSettings(folder_));
+  EXPECT_EQ(settings_.ImagePath(), folder_ + "/");
 
   // A folder opens but every read fails: the loop must still end.
   fs::remove(fs::path(folder_) / "conf.ini");
   fs::create_directory(fs::path(folder_) / "conf.ini");
-  EXPECT_TRUE(LoadSettings(folder_));
-  EXPECT_EQ(ImagePath(), folder_ + "/");
+  EXPECT_TRUE(settings_.LoadSettings(folder_));
+  EXPECT_EQ(settings_.ImagePath(), folder_ + "/");
 }
 
 TEST_F(LoadSettingsTest, CrLfFileSetsBothSettings) {
   WriteConf("# snapshots\r\n[paths]\r\n image_path = /srv/Quorvik Snaps/ \r\n\r\nSCREENSHOT=No\r\n");
-  EXPECT_FALSE(LoadSettings(folder_));
-  EXPECT_EQ(ImagePath(), "/srv/Quorvik Snaps/");
-  EXPECT_EQ(ConfigPath(), folder_ + "/conf.ini");
+  EXPECT_FALSE(settings_.LoadSettings(folder_));
+  EXPECT_EQ(settings_.ImagePath(), "/srv/Quorvik Snaps/");
+  EXPECT_EQ(settings_.ConfigPath(), folder_ + "/conf.ini");
 }
 
 }  // namespace

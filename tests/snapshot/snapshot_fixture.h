@@ -17,8 +17,6 @@
 #include <functional>
 #include <string>
 
-#include "settings/settings.h"
-
 namespace quorvik1::testing_support {
 
 // A converter stand-in: each call writes its arguments, one a line, into a
@@ -32,7 +30,7 @@ inline constexpr char kFakeConverter[] =
 inline const std::chrono::year_month_day kFifthOfJune2017{std::chrono::year(2017),
                                                           std::chrono::June, std::chrono::day(5)};
 
-// Temporary program folder, a folder for the fake converter, and PATH put
+// Temporary snapshot folders, a folder for the fake converter, and PATH put
 // back as it was afterwards.
 class SnapshotEnvironment {
 public:
@@ -41,17 +39,10 @@ public:
 
   QString root() const { return temp_.path(); }
 
-  // LoadSettings from a program folder below the temporary root, with
-  // conf.ini holding confText when it is not empty.
-  QString loadProgramFolder(const QString& name, const QByteArray& confText = {}) {
+  // A new folder below the temporary root.
+  QString makeFolder(const QString& name) {
     const QString folder = root() + "/" + name;
     EXPECT_TRUE(QDir().mkpath(folder));
-    if (!confText.isEmpty()) {
-      QFile conf(folder + "/conf.ini");
-      EXPECT_TRUE(conf.open(QIODevice::WriteOnly));
-      conf.write(confText);
-    }
-    LoadSettings(folder.toStdString());
     return folder;
   }
 
