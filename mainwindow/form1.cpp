@@ -11,11 +11,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "about/application_icon.h"
 #include "about/menus.h"
 #include "decoding/channel_map.h"
-#include "decoding/display_rule.h"
 #include "mainwindow/beacon_text.h"
 #include "mainwindow/fonts.h"
 #include "mainwindow/history_chart.h"
@@ -179,17 +179,16 @@ void Form1::plotChannel(int p) {
   chart_->setAccessibleDescription(frame1_->title());
   if (p < kFirstValueChannel) return;
 
-  chart_->setRowCount(store_.FrameCount());
-  const int rows = chart_->rowCount();
-  for (int i = 1; i <= rows; ++i) {
+  // A row for every frame of the text that the store holds: those past its
+  // last entry are counted, but kept nowhere.
+  const auto rowCount = static_cast<int>(std::min<std::int64_t>(store_.FrameCount(), kFrameStoreSize));
+  QList<ChartRow> rows;
+  rows.reserve(rowCount);
+  for (int i = 1; i <= rowCount; ++i) {
     const TelemetryFrame& frame = store_.Frames(i);
-    chart_->setRow(i);
-    chart_->setColumn(1);
-    chart_->setRowLabel(QString::fromStdString(frame.TimeLabel));
-    // The shortest text that reads back to the same number, with a point
-    // in any locale: the chart never loses a value's fraction.
-    chart_->setData(QString::fromStdString(FormatShortest(frame.value(p))));
+    rows.append({QString::fromStdString(frame.TimeLabel), frame.value(p)});
   }
+  chart_->setRows(std::move(rows));
 }
 
 void Form1::onInputChanged() {

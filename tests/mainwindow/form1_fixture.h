@@ -36,10 +36,10 @@ protected:
 
   void Paste(const QString& text) { Find<QPlainTextEdit>(QStringLiteral("Text8"))->setPlainText(text); }
 
-  QStringList ChartData() {
-    QStringList data;
-    for (int row = 1; row <= Chart()->rowCount(); ++row) data << Chart()->dataText(row);
-    return data;
+  QList<double> ChartValues() {
+    QList<double> values;
+    for (const ChartRow& row : Chart()->rows()) values << row.value;
+    return values;
   }
 
   Form1 form;

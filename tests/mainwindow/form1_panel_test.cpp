@@ -96,7 +96,7 @@ TEST_F(Form1Test, TwoWindowsKeepTheirOwnFrames) {
   QTest::mouseClick(Selector(8), Qt::LeftButton, {}, QPoint(6, 8));
   EXPECT_EQ(ChartCaption(), "Battery Curr [mA]");
   EXPECT_EQ(Chart()->rowLabel(1), "12:34");
-  EXPECT_EQ(ChartData(), QStringList({"1837"}));
+  EXPECT_EQ(ChartValues(), QList<double>({1837}));
   EXPECT_EQ(other.frameStore().Frames(1).TimeLabel, "12:36");
 }
 
@@ -127,13 +127,13 @@ TEST_F(Form1Test, SelectionHighlightsOneBoxAcrossBothGroups) {
 TEST_F(Form1Test, ValueChannelChartsEveryFrameUnderItsCaption) {
   Paste(QStringLiteral("%1\r\n%2").arg(kExampleLine, kSecondLine));
   EXPECT_EQ(ChartCaption(), "Battery Volt [V]");
-  EXPECT_EQ(ChartData(), QStringList({"4.62", "4.29"}));
+  EXPECT_EQ(ChartValues(), QList<double>({4.62, 4.29}));
 
   QTest::mouseClick(Selector(8), Qt::LeftButton, {}, QPoint(6, 8));
   EXPECT_EQ(ChartCaption(), "Battery Curr [mA]");
   ASSERT_EQ(Chart()->rowCount(), 2);
   for (int row = 1; row <= 2; ++row) {
-    EXPECT_EQ(Chart()->dataText(row).toDouble(), form.frameStore().Frames(row).value(8)) << row;
+    EXPECT_EQ(Chart()->value(row), form.frameStore().Frames(row).value(8)) << row;
   }
   EXPECT_EQ(Chart()->rowLabel(1), "12:34");
   EXPECT_EQ(Chart()->rowLabel(2), "12:36");
@@ -144,7 +144,7 @@ TEST_F(Form1Test, StatusSelectionLeavesCaptionAndChartAlone) {
   QTest::mouseClick(Selector(3), Qt::LeftButton, {}, QPoint(6, 8));
   EXPECT_TRUE(Selector(3)->isChecked());
   EXPECT_EQ(ChartCaption(), "Battery Volt [V]");
-  EXPECT_EQ(ChartData(), QStringList({"4.62", "4.29"}));
+  EXPECT_EQ(ChartValues(), QList<double>({4.62, 4.29}));
 }
 
 TEST_F(Form1Test, SelectorsWithoutCaptionNameThemselves) {
@@ -157,7 +157,7 @@ TEST_F(Form1Test, SelectorsWithoutCaptionNameThemselves) {
     Paste(QStringLiteral("%1\r\n%2").arg(kExampleLine, kSecondLine));
     Selector(index)->setChecked(true);
     EXPECT_EQ(ChartCaption(), caption) << index;
-    EXPECT_EQ(ChartData(), charted ? QStringList({"0", "0"}) : QStringList({"4.62", "4.29"})) << index;
+    EXPECT_EQ(ChartValues(), charted ? QList<double>({0, 0}) : QList<double>({4.62, 4.29})) << index;
   }
 }
 
@@ -175,7 +175,7 @@ TEST_F(Form1Test, EveryChangeSelectsBatteryVoltAgain) {
   EXPECT_EQ(Box(7)->palette().color(QPalette::Base), kHighlightColour);
   EXPECT_EQ(Box(28)->palette().color(QPalette::Base), kPlainValueColour);
   EXPECT_EQ(ChartCaption(), "Battery Volt [V]");
-  EXPECT_EQ(ChartData(), QStringList({"4.62", "4.29"}));
+  EXPECT_EQ(ChartValues(), QList<double>({4.62, 4.29}));
 }
 
 TEST_F(Form1Test, ChartStopsAtTheStoresLastEntry) {
@@ -218,7 +218,7 @@ TEST_F(Form1Test, DecimalCommaLocaleKeepsEveryFraction) {
   Paste(QStringLiteral("%1\r\n%2").arg(kExampleLine, kSecondLine));
   EXPECT_EQ(Box(7)->text(), "4.62");
   EXPECT_EQ(Box(30)->text(), "15.20");
-  EXPECT_EQ(ChartData(), QStringList({"4.62", "4.29"}));
+  EXPECT_EQ(ChartValues(), QList<double>({4.62, 4.29}));
   Chart()->redraw();
   ASSERT_EQ(Chart()->drawnPoints().size(), 2);
   EXPECT_DOUBLE_EQ(Chart()->drawnPoints()[0].y(), 4.62);
