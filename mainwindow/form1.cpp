@@ -15,6 +15,7 @@
 
 #include "about/application_icon.h"
 #include "about/menus.h"
+#include "geometry/twips_rect.h"
 #include "decoding/channel_map.h"
 #include "mainwindow/beacon_text.h"
 #include "mainwindow/fonts.h"
@@ -46,7 +47,7 @@ constexpr int kChartedAfterEveryChange = 7;  // Battery Volt
 template <typename Widget>
 Widget* Place(Widget* widget, const char* name, const TwipsBox& box) {
   widget->setObjectName(QLatin1String(name));
-  widget->setGeometry(box.pixels());
+  widget->setGeometry(PixelRect(box));
   return widget;
 }
 

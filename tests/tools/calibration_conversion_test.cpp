@@ -15,10 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A spreadsheet line whose fields 0 to 10 are empty and whose fields from 11
-// on are the given cells.
+// A spreadsheet line whose unused fields are empty and whose fields from
+// the first cell on are the given cells.
 std::string Row(const std::vector<std::string>& cellsFrom11) {
-  std::string line(11, ';');
+  std::string line(kFirstCellField, ';');
   for (std::size_t i = 0; i < cellsFrom11.size(); ++i) line += (i ? ";" : "") + cellsFrom11[i];
   return line;
 }
