@@ -46,6 +46,38 @@ TEST_F(Form1Test, ALongPasteGoesInSlicesYetArrivesWholeAsOneUndoStep) {
   EXPECT_EQ(box->toPlainText(), QStringLiteral("before\n"));
 }
 
+// Where a slice holds no line feed it is cut at its size; the cut must not
+// part what belongs together, neither in the end nor in the text that the
+// window decodes between two slices.
+TEST_F(Form1Test, ASliceCutWithoutALineFeedPartsNoPair) {
+  const QString filler(InputBox::kPasteSlice - 1, QLatin1Char('x'));
+  const QString beacon = QString::fromLatin1(kExampleLine);
+  const struct {
+    const char* name;
+    QString pasted;
+    QString shown;  // the box's plain text afterwards
+  } kCases[] = {
+      {"CR LF across the cut", filler + "\r\n" + beacon, filler + "\n" + beacon},
+      {"surrogate pair across the cut", filler + QStringLiteral("\U0001F6F0\n") + beacon,
+       filler + QStringLiteral("\U0001F6F0\n") + beacon},
+  };
+  auto* box = Find<InputBox>(QStringLiteral("Text8"));
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    box->clear();
+    QGuiApplication::clipboard()->setText(c.pasted);
+    box->paste();
+    while (box->pasting()) {
+      EXPECT_TRUE(box->toPlainText().isValidUtf16()) << "between slices";
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(box->toPlainText().size(), c.shown.size());
+    EXPECT_TRUE(box->toPlainText() == c.shown);
+    EXPECT_EQ(form.frameStore().FrameCount(), 1);
+    EXPECT_EQ(box->document()->blockCount(), 2);
+  }
+}
+
 TEST_F(Form1Test, AShortPasteGoesInAtOnce) {
   auto* box = Find<InputBox>(QStringLiteral("Text8"));
   box->clear();
