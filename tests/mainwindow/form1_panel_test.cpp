@@ -1,6 +1,7 @@
 // What the operator sees after pasting: the first frame in the value boxes,
 // the selection and its highlight, and the chart of the selected channel.
 #include <QApplication>
+#include <QClipboard>
 #include <QLocale>
 #include <QTest>
 #include <clocale>
@@ -75,12 +76,23 @@ TEST_F(Form1Test, DeletingBeaconLinesLeavesLastFrameShown) {
   EXPECT_EQ(Box(7)->text(), "4.62");
 }
 
-TEST_F(Form1Test, EveryLineBreakOfTheEditorSeparatesFrames) {
-  for (const char* lineEnd : {"\r\n", "\n", "\r"}) {
-    Paste(QStringLiteral("%1%2%3%2").arg(kExampleLine, lineEnd, kSecondLine));
+// Whichever system wrote a pasted text, each of its lines is a line of the
+// box and each beacon line its own frame.
+TEST_F(Form1Test, EveryLineEndOfAPasteSeparatesFrames) {
+  const struct {
+    const char* name;
+    const char* lineEnd;
+  } kCases[] = {{"CR LF", "\r\n"}, {"LF alone", "\n"}, {"CR alone", "\r"}};
+  auto* input = Find<QPlainTextEdit>(QStringLiteral("Text8"));
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    input->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("%1%2%3%2").arg(kExampleLine, c.lineEnd, kSecondLine));
+    input->paste();
+    EXPECT_EQ(input->document()->blockCount(), 3);
     EXPECT_EQ(form.frameStore().FrameCount(), 2);
-    EXPECT_EQ(Chart()->rowLabel(1), "12:34") << lineEnd;
-    EXPECT_EQ(Chart()->rowLabel(2), "12:36") << lineEnd;
+    EXPECT_EQ(Chart()->rowLabel(1), "12:34");
+    EXPECT_EQ(Chart()->rowLabel(2), "12:36");
   }
 }
 
