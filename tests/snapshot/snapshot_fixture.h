@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -16,6 +15,8 @@
 #include <chrono>
 #include <functional>
 #include <string>
+
+#include "tests/support/scratch_folder.h"
 
 namespace quorvik1::testing_support {
 
@@ -37,7 +38,7 @@ public:
   SnapshotEnvironment() : savedPath_(qgetenv("PATH")) {}
   ~SnapshotEnvironment() { qputenv("PATH", savedPath_); }
 
-  QString root() const { return temp_.path(); }
+  QString root() const { return QString::fromStdString(scratch_.path().string()); }
 
   // A new folder below the temporary root.
   QString makeFolder(const QString& name) {
@@ -92,7 +93,7 @@ private:
     return calls;
   }
 
-  QTemporaryDir temp_;
+  test::ScratchFolder scratch_;
   QByteArray savedPath_;
 };
 
