@@ -49,12 +49,13 @@ TEST(LargeInput, AFiftyMegabyteLineDecodesAsItsShortFormDoes) {
       {"near-tags and no tag", "", "QUORVIK QUORVIK2 Q U O R V I K ", "", "QUORVIK"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     const std::string line = c.head + Repeated(c.filler, kFiftyMegabytes) + c.tail;
     auto big = std::make_unique<FrameStore>();
     auto small = std::make_unique<FrameStore>();
     big->DecodeBeaconText(line);
     small->DecodeBeaconText(c.shortForm);
-    EXPECT_EQ(big->FrameCount(), small->FrameCount()) << c.name;
+    EXPECT_EQ(big->FrameCount(), small->FrameCount());
     ExpectSameFrame(big->Frames(1), small->Frames(1), c.name);
   }
 }
@@ -92,7 +93,7 @@ TEST(LargeInput, IllFormedBytesAroundAndInsideBeaconLines) {
   for (int k = 0; k < kBeaconLines; ++k) {
     std::string beacon = "\xFF" + std::string(1, '\0') + std::to_string(10 + k % 14) + ":" + std::to_string(10 + k % 50) +
                          "\xE2\x82 QUORVIK1 ";
-    for (int i = 0; i < 31; ++i) beacon += kSymbolAlphabet[anySymbol(random)];
+    for (int i = 0; i < kChannelCount; ++i) beacon += kSymbolAlphabet[anySymbol(random)];
     beacon += noise(64);
     beacons.push_back(beacon);
     text += noise(20'000) + "\r\n" + beacon + "\r\n";
@@ -104,11 +105,11 @@ TEST(LargeInput, IllFormedBytesAroundAndInsideBeaconLines) {
   EXPECT_EQ(store->FrameCount(), kBeaconLines);
   for (int k = 1; k <= kFrameStoreSize; ++k) {
     TelemetryFrame alone;
-    ASSERT_TRUE(DecodeBeaconLine(beacons[k - 1], alone)) << k;
+    EXPECT_TRUE(DecodeBeaconLine(beacons[k - 1], alone)) << k;
     ExpectSameFrame(store->Frames(k), alone, "entry " + std::to_string(k));
     const std::string& label = store->Frames(k).TimeLabel;
     EXPECT_EQ(SanitizeUtf8(label), label) << k;
-    EXPECT_LE(CodePointCount(label), 5u) << k;
+    EXPECT_LE(CodePointCount(label), static_cast<std::size_t>(kTimeLabelLength)) << k;
   }
   EXPECT_EQ(store->Frames(1).TimeLabel, "10:10");
 }

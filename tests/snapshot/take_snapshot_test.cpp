@@ -140,8 +140,8 @@ TEST_F(TakeSnapshotTest, BitmapThatCannotBeWrittenIsReportedPlainly) {
       {"disk full",
        [&] {
          snapshotFolder("b");
-         ASSERT_TRUE(QFile::exists("/dev/full"));
-         ASSERT_EQ(symlink("/dev/full", snapshotName(kFifthOfJune2017).toLocal8Bit().constData()), 0);
+         EXPECT_TRUE(QFile::exists("/dev/full"));
+         EXPECT_EQ(symlink("/dev/full", snapshotName(kFifthOfJune2017).toLocal8Bit().constData()), 0);
        },
        [] { return QString("No space left on device"); }},
       {"empty picture",
