@@ -15,8 +15,8 @@
 
 #include "about/application_icon.h"
 #include "about/menus.h"
-#include "geometry/twips_rect.h"
 #include "decoding/channel_map.h"
+#include "geometry/twips_rect.h"
 #include "mainwindow/beacon_text.h"
 #include "mainwindow/fonts.h"
 #include "mainwindow/history_chart.h"

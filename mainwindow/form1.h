@@ -46,9 +46,8 @@ public:
   SnapshotSurface* snapshotSurface() const { return picture2_; }
   QPushButton* maintenanceButton() const { return command2_; }
 
-  // What the window holds: the frames of its input text, and its settings.
+  // The frames of the window's input text.
   const FrameStore& frameStore() const { return store_; }
-  const Settings& settings() const { return settings_; }
 
   // Entry n (1..100) of the frame store into the value boxes.
   void showFrame(int n);
