@@ -20,7 +20,11 @@ tarball=${1:-}
 scripts/install-packages.sh dpkg-dev lintian
 
 if [ -n "$tarball" ]; then
+  [ -f "$tarball" ] || { echo "package: no such archive: $tarball" >&2; exit 1; }
   tarball=$(realpath "$tarball")
+elif ! git rev-parse --verify -q HEAD >/dev/null 2>&1; then
+  echo "package: not a git checkout with a commit; name a git archive of the tree instead" >&2
+  exit 1
 elif [ -n "$(git status --porcelain --untracked-files=no)" ]; then
   echo "package: uncommitted changes are left out; the package is built from HEAD" >&2
 fi
