@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the optimised build,
-# the same tests under AddressSanitizer and UBSan, then bounded fuzzing.
+# Installs what is missing, builds, and runs every test: the optimised build
+# (with the benchmarks, so that they keep building), the same tests under
+# AddressSanitizer and UBSan, then bounded fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -9,7 +10,7 @@ scripts/ensure-packages.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
-cmake --preset default >/dev/null
+cmake --preset default -DQUORVIK1_BENCHMARKS=ON >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 

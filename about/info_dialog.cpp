@@ -11,12 +11,10 @@
 #include "about/about_resources.h"
 #include "about/application_icon.h"
 #include "about/info_texts.h"
+#include "geometry/twips_rect.h"
 
 namespace quorvik1 {
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
-constexpr int Pixels(int twips) { return twips / kTwipsPerPixel; }
 
 constexpr int kClientWidth = 9315;
 constexpr int kClientHeight = 4230;
@@ -42,7 +40,7 @@ struct InfoControl {
   const char* name;
   Kind kind;
   const char* container;
-  int left, top, width, height;
+  TwipsBox box;
   const char* text;  // nullptr: none, or set by the load handler
   TextStyle style = {};
   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
@@ -51,16 +49,16 @@ struct InfoControl {
 constexpr TextStyle kLinkStyle{8.25, false, true, kLinkBlue};
 
 const std::array<InfoControl, 10> kInfoControls{{
-    {"Label1", Kind::Label, nullptr, 120, 120, 6015, 375, kProgramTitle, {13.5}},
-    {"Label8", Kind::Label, nullptr, 120, 1080, 735, 255, kAuthorCallSign, {8.25, true}},
-    {"Frame1", Kind::Frame, nullptr, 120, 1440, 3375, 615, nullptr},
-    {"Label2", Kind::Label, "Frame1", 120, 240, 3135, 255, nullptr, {}, Qt::AlignHCenter | Qt::AlignTop},
-    {"Label6", Kind::Label, nullptr, 120, 2280, 855, 255, kHomepageCaption},
-    {"Label4", Kind::Label, nullptr, 1080, 2280, 1815, 255, kHomepage, kLinkStyle},
-    {"Label7", Kind::Label, nullptr, 120, 2520, 615, 255, kEmailCaption},
-    {"Label5", Kind::Label, nullptr, 1080, 2520, 1815, 255, kEmail, kLinkStyle},
-    {"Label11", Kind::Label, nullptr, 120, 2880, 9015, 1215, nullptr, {8.25, false, false, kGrey}},
-    {"Image1", Kind::Image, nullptr, 4680, 120, 4500, 2625, nullptr},
+    {"Label1", Kind::Label, nullptr, {120, 120, 6015, 375}, kProgramTitle, {13.5}},
+    {"Label8", Kind::Label, nullptr, {120, 1080, 735, 255}, kAuthorCallSign, {8.25, true}},
+    {"Frame1", Kind::Frame, nullptr, {120, 1440, 3375, 615}, nullptr},
+    {"Label2", Kind::Label, "Frame1", {120, 240, 3135, 255}, nullptr, {}, Qt::AlignHCenter | Qt::AlignTop},
+    {"Label6", Kind::Label, nullptr, {120, 2280, 855, 255}, kHomepageCaption},
+    {"Label4", Kind::Label, nullptr, {1080, 2280, 1815, 255}, kHomepage, kLinkStyle},
+    {"Label7", Kind::Label, nullptr, {120, 2520, 615, 255}, kEmailCaption},
+    {"Label5", Kind::Label, nullptr, {1080, 2520, 1815, 255}, kEmail, kLinkStyle},
+    {"Label11", Kind::Label, nullptr, {120, 2880, 9015, 1215}, nullptr, {8.25, false, false, kGrey}},
+    {"Image1", Kind::Image, nullptr, {4680, 120, 4500, 2625}, nullptr},
 }};
 
 QFont FontFor(const TextStyle& style) {
@@ -146,11 +144,11 @@ QWidget* CreateInfoDialog() {
   // one must be free to go behind the main window.
   auto* info = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                         Qt::WindowCloseButtonHint);
-  info->setObjectName(QStringLiteral("Info"));
+  info->setObjectName(QString::fromUtf8(kInfoDialogName));
   info->setAttribute(Qt::WA_DeleteOnClose);
   info->setWindowTitle(QString::fromUtf8(kInfoCaption));
   info->setWindowIcon(ApplicationIcon());
-  info->setFixedSize(Pixels(kClientWidth), Pixels(kClientHeight));
+  info->setFixedSize(TwipsToPixels(kClientWidth), TwipsToPixels(kClientHeight));
   info->setFont(FontFor(TextStyle{}));
   PaintWhite(*info);
 
@@ -160,8 +158,7 @@ QWidget* CreateInfoDialog() {
       container = info->findChild<QWidget*>(QString::fromUtf8(control.container));
     QWidget* widget = MakeControl(control, container);
     widget->setObjectName(QString::fromUtf8(control.name));
-    widget->setGeometry(Pixels(control.left), Pixels(control.top), Pixels(control.width),
-                        Pixels(control.height));
+    widget->setGeometry(PixelRect(control.box));
   }
   LoadInfo(*info);
   return info;

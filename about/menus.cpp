@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -14,9 +13,15 @@
 namespace quorvik1 {
 namespace {
 
-// The one Info dialog while it is open. It deletes itself on close, which
-// clears this pointer; the next "Info" builds it anew.
-QPointer<QWidget> openInfo;
+// The one Info dialog, while it is open: the program's own list of windows
+// keeps it, nothing else need. A closed dialog may still wait for its
+// deferred deletion; it is gone for the operator, so it counts as closed.
+QWidget* OpenInfoDialog() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->objectName() == QLatin1String(kInfoDialogName) && window->isVisible()) return window;
+  }
+  return nullptr;
+}
 
 void CentreOnScreen(QWidget& window) {
   QWidget* active = QApplication::activeWindow();
@@ -56,15 +61,14 @@ void AddMainMenus(QMenuBar& menuBar, std::function<void()> openRecording) {
 }
 
 void ShowInfo() {
-  // A closed dialog may still wait for its deferred deletion; it is gone for
-  // the operator, so it counts as not loaded.
-  if (openInfo.isNull() || !openInfo->isVisible()) {
-    openInfo = CreateInfoDialog();
-    CentreOnScreen(*openInfo);
+  QWidget* info = OpenInfoDialog();
+  if (info == nullptr) {
+    info = CreateInfoDialog();
+    CentreOnScreen(*info);
   }
-  openInfo->show();
-  openInfo->raise();
-  openInfo->activateWindow();
+  info->show();
+  info->raise();
+  info->activateWindow();
 }
 
 }  // namespace quorvik1

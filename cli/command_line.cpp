@@ -179,8 +179,7 @@ Request ParseConvert(const CommandWords& words) {
 
 const std::string_view kUsage = R"(Usage:
   quorvik1 decode [FILE|-] [--format table|csv|json|jsonl]
-  quorvik1 listen [FILE|-] [--rate HZ] [--tone HZ] [--wpm N]
-                  [--format text|table|csv|json|jsonl]
+  quorvik1 listen [FILE|-] [--rate HZ] [--tone HZ] [--wpm N] [--format text|table|csv|json|jsonl]
   quorvik1 matrix [--csv]
   quorvik1 convert [CSV [OUT]]
   quorvik1 --help | --version

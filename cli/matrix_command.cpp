@@ -9,9 +9,6 @@
 namespace quorvik1::cli {
 namespace {
 
-// Fields 0 to 10 of a spreadsheet line are not used by the conversion.
-constexpr int kUnusedFields = 11;
-
 void AppendLookupLines(std::string& out) {
   for (int symbol = 0; symbol < kSymbolCount; ++symbol) {
     for (int column = 0; column < kMatrixColumnCount; ++column) {
@@ -21,10 +18,10 @@ void AppendLookupLines(std::string& out) {
 }
 
 // One line per symbol, read back by the conversion into the lookup lines
-// above: fields 0 to 10 empty, field 11 + c the cell of matrix column c.
+// above: the unused fields empty, then the cell of each matrix column.
 void AppendSpreadsheet(std::string& out) {
   for (int symbol = 0; symbol < kSymbolCount; ++symbol) {
-    out.append(kUnusedFields, ';');
+    out.append(kFirstCellField, ';');
     for (int column = 0; column < kMatrixColumnCount; ++column) {
       if (column > 0) out += ';';
       out += CellAt(symbol, column).text;

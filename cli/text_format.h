@@ -9,8 +9,8 @@ namespace quorvik1::cli {
 // Appenders that write straight into an output buffer, allocating nothing
 // once the buffer has room.
 
-// The shortest text that reads back to the same double, as FormatShortest
-// writes it.
+// The shortest text that reads back to the same double, with a point
+// whatever the locale.
 void AppendShortest(std::string& out, double value);
 
 // Fifteen significant digits: the decimal the calibration meant, without the

@@ -3,10 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "decoding/symbol_alphabet.h"
+
 namespace quorvik1 {
 
 inline constexpr int kMatrixColumnCount = 19;
-inline constexpr int kMatrixKeyCount = 34 * kMatrixColumnCount;
+inline constexpr int kMatrixKeyCount = kSymbolCount * kMatrixColumnCount;
 
 // One cell of the calibration matrix. Numeric cells carry the number their
 // text reads as, so the decoder never parses text on the hot path.

@@ -3,10 +3,9 @@
 #include <array>
 #include <string_view>
 
-namespace quorvik1 {
+#include "decoding/beacon_format.h"
 
-inline constexpr int kChannelCount = 31;
-inline constexpr int kFirstValueChannel = 7;
+namespace quorvik1 {
 
 enum class ChannelKind { Status, Value, NotDecoded };
 enum class DisplayRule { Text, TwoDecimals, WholeNumber };

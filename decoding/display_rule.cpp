@@ -35,12 +35,6 @@ std::string FormatWholeNumber(double value) {
   return ToChars(std::round(value) + 0.0, std::chars_format::fixed, 0);
 }
 
-std::string FormatShortest(double value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
 std::string DisplayText(const TelemetryFrame& frame, int channel) {
   switch (Channel(channel).display) {
     case DisplayRule::Text:

@@ -13,9 +13,6 @@ std::string FormatTwoDecimals(double value);
 // Rounded to the nearest whole number, halves away from zero ("12", "-40").
 std::string FormatWholeNumber(double value);
 
-// The shortest text that reads back to the same double, with a point.
-std::string FormatShortest(double value);
-
 // What the value box of a channel (1..31) shows for a frame.
 std::string DisplayText(const TelemetryFrame& frame, int channel);
 

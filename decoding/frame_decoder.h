@@ -2,11 +2,10 @@
 
 #include <string_view>
 
-#include "telemetry_frame.h"
+#include "decoding/beacon_format.h"
+#include "decoding/telemetry_frame.h"
 
 namespace quorvik1 {
-
-inline constexpr std::string_view kBeaconTag = "QUORVIK1";
 
 // Whether a line is a beacon line: it holds the tag once upper-cased (ASCII
 // letters only) and stripped of blanks.

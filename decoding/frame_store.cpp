@@ -7,8 +7,6 @@
 namespace quorvik1 {
 namespace {
 
-FrameStore processStore;
-
 // Calls onLine for every line of text, split at CR LF only.
 template <typename OnLine>
 void ForEachCrLfLine(std::string_view text, OnLine&& onLine) {
@@ -30,21 +28,15 @@ void ForEachCrLfLine(std::string_view text, OnLine&& onLine) {
 
 }  // namespace
 
-void DecodeBeaconText(FrameStore& store, std::string_view text) {
-  store.frameCount = 0;
-  ForEachCrLfLine(text, [&store](std::string_view line) {
-    if (store.frameCount < kFrameStoreSize) {
-      if (DecodeBeaconLine(line, store.entries[store.frameCount])) ++store.frameCount;
+void FrameStore::DecodeBeaconText(std::string_view text) {
+  frameCount_ = 0;
+  ForEachCrLfLine(text, [this](std::string_view line) {
+    if (frameCount_ < kFrameStoreSize) {
+      if (DecodeBeaconLine(line, entries_[frameCount_])) ++frameCount_;
     } else if (IsBeaconLine(line)) {
-      ++store.frameCount;
+      ++frameCount_;
     }
   });
 }
-
-void DecodeBeaconText(std::string_view text) { DecodeBeaconText(processStore, text); }
-
-const TelemetryFrame& Frames(int k) { return processStore.frame(k); }
-
-std::int64_t FrameCount() { return processStore.frameCount; }
 
 }  // namespace quorvik1

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string_view>
 
-#include "telemetry_frame.h"
+#include "decoding/line_matchers.h"
+#include "decoding/payload_writer.h"
+#include "decoding/telemetry_frame.h"
+#include "decoding/utf8.h"
 
 namespace quorvik1 {
 
@@ -21,27 +22,20 @@ public:
   bool finish(TelemetryFrame& frame);
 
 private:
-  static constexpr int kPayloadLength = 31;
-  static constexpr int kLabelLength = 5;
-
-  void takeByte(unsigned char byte);
-  void flushPendingBytes();
   void take(char32_t c);
   bool settled() const;
 
-  // A UTF-8 sequence begun but not yet complete.
-  std::array<unsigned char, 4> pending_{};
-  int pendingSize_ = 0;
-  int pendingNeeded_ = 0;
-
-  int tagMatched_ = 0;
-  std::array<char32_t, kPayloadLength> payload_{};
+  Utf8Reader reader_;
+  TagMatcher tag_;
+  TimeLabelMatcher label_;
+  PayloadCharacters payload_ = EmptyPayload();
   int payloadSize_ = 0;
-  std::int64_t position_ = 0;  // characters seen, blanks left out
-  bool colonSeen_ = false;
-  std::array<char32_t, 2> beforeColon_{};
-  std::array<char32_t, kLabelLength> label_{};
-  int labelSize_ = 0;
+
+  static constexpr PayloadCharacters EmptyPayload() {
+    PayloadCharacters payload{};
+    for (long& c : payload) c = -1;
+    return payload;
+  }
 };
 
 }  // namespace quorvik1

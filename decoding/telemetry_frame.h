@@ -4,17 +4,19 @@
 #include <string>
 #include <string_view>
 
+#include "decoding/beacon_format.h"
+
 namespace quorvik1 {
 
 // One decoded beacon line. Status texts point into the calibration matrix,
 // which lives as long as the process, so a frame never owns them.
 struct TelemetryFrame {
-  std::array<std::string_view, 6> Status{};  // channels 1..6
-  std::array<double, 25> Value{};            // channels 7..31
-  std::string TimeLabel;                     // at most five characters, UTF-8
+  std::array<std::string_view, kStatusChannelCount> Status{};  // channels 1..6
+  std::array<double, kValueChannelCount> Value{};              // channels 7..31
+  std::string TimeLabel;  // at most kTimeLabelLength characters, UTF-8
 
   std::string_view status(int channel) const { return Status[channel - 1]; }
-  double value(int channel) const { return Value[channel - 7]; }
+  double value(int channel) const { return Value[channel - kFirstValueChannel]; }
 
   // Back to empty texts and zeros, keeping the label's storage.
   void clear() {

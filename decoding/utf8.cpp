@@ -3,72 +3,96 @@
 namespace quorvik1 {
 namespace {
 
-bool IsContinuation(unsigned char byte, unsigned char low = 0x80, unsigned char high = 0xBF) {
+// The length of the sequence a lead byte begins, or 0 for a byte that
+// begins none.
+int SequenceLength(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// Continuation bytes are 80..BF; the second byte's range depends on the
+// lead, which rules out overlong forms, surrogates and values past U+10FFFF.
+bool Continues(unsigned char lead, std::size_t index, unsigned char byte) {
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (index == 1) {
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  }
   return byte >= low && byte <= high;
 }
 
 }  // namespace
 
-char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(pos);
+std::size_t ReadCodePoint(std::string_view text, bool moreMayFollow, char32_t& c) {
+  const auto lead = static_cast<unsigned char>(text[0]);
   if (lead < 0x80) {
-    ++pos;
-    return lead;
+    c = lead;
+    return 1;
   }
-  const std::size_t left = text.size() - pos;
-  // The well-formed sequences: the second byte's range depends on the lead
-  // byte, which rules out overlong forms, surrogates and values past U+10FFFF.
-  if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && IsContinuation(byte(pos + 1))) {
-    const char32_t c = (char32_t(lead & 0x1F) << 6) | (byte(pos + 1) & 0x3F);
-    pos += 2;
-    return c;
-  }
-  if (lead >= 0xE0 && lead <= 0xEF && left >= 3) {
-    const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-    const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-    if (IsContinuation(byte(pos + 1), low, high) && IsContinuation(byte(pos + 2))) {
-      const char32_t c = (char32_t(lead & 0x0F) << 12) | (char32_t(byte(pos + 1) & 0x3F) << 6) | (byte(pos + 2) & 0x3F);
-      pos += 3;
-      return c;
+  if (const std::size_t length = SequenceLength(lead); length > 0) {
+    char32_t value = lead & (0x7F >> length);
+    std::size_t i = 1;
+    for (; i < length && i < text.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if (!Continues(lead, i, byte)) break;
+      value = (value << 6) | (byte & 0x3F);
     }
-  }
-  if (lead >= 0xF0 && lead <= 0xF4 && left >= 4) {
-    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-    if (IsContinuation(byte(pos + 1), low, high) && IsContinuation(byte(pos + 2)) && IsContinuation(byte(pos + 3))) {
-      const char32_t c = (char32_t(lead & 0x07) << 18) | (char32_t(byte(pos + 1) & 0x3F) << 12) |
-                         (char32_t(byte(pos + 2) & 0x3F) << 6) | (byte(pos + 3) & 0x3F);
-      pos += 4;
-      return c;
+    if (i == length) {
+      c = value;
+      return length;
     }
+    if (i == text.size() && moreMayFollow) return 0;
   }
-  ++pos;
-  return kReplacementCharacter;
+  c = kReplacementCharacter;
+  return 1;
+}
+
+char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
+  char32_t c = 0;
+  pos += ReadCodePoint(text.substr(pos), false, c);
+  return c;
+}
+
+std::size_t EncodeUtf8(char32_t c, char* out) {
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (c >> 12));
+    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (c >> 18));
+  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (c & 0x3F));
+  return 4;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  char bytes[4];
+  out.append(bytes, EncodeUtf8(c, bytes));
 }
 
 std::string SanitizeUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) AppendUtf8(out, NextCodePoint(text, pos));
+  const auto append = [&out](char32_t c) { AppendUtf8(out, c); };
+  Utf8Reader reader;
+  reader.feed(text, append);
+  reader.finish(append);
   return out;
 }
 

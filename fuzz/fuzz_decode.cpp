@@ -34,17 +34,17 @@ void CheckDecoding(FrameStore& store, ExpectedStore& expected, std::string_view 
 
   // The store lives alone on the heap: a write past entry 100 lands in
   // AddressSanitizer's red zone.
-  DecodeBeaconText(store, text);
+  store.DecodeBeaconText(text);
 
-  if (store.frameCount != beaconLines) {
-    Fail("frameCount is " + std::to_string(store.frameCount) + ", the text has " + std::to_string(beaconLines) +
+  if (store.FrameCount() != beaconLines) {
+    Fail("FrameCount is " + std::to_string(store.FrameCount()) + ", the text has " + std::to_string(beaconLines) +
          " beacon lines");
   }
   for (int k = 1; k <= kFrameStoreSize; ++k) {
-    const std::string differences = Differences(expected[k - 1], store.frame(k));
+    const std::string differences = Differences(expected[k - 1], store.Frames(k));
     if (!differences.empty()) Fail("entry " + std::to_string(k) + ": " + differences);
-    const auto labelLength = CodePointCount(store.frame(k).TimeLabel);
-    Require(labelLength && *labelLength <= 5, "a time label is no UTF-8 text of at most five characters");
+    const auto labelLength = CodePointCount(store.Frames(k).TimeLabel);
+    Require(labelLength && *labelLength <= kTimeLabelLength, "a time label is no UTF-8 text of at most five characters");
   }
 }
 

@@ -3,13 +3,14 @@
 #include <array>
 #include <optional>
 
-#include "mainwindow/twips.h"
+#include "decoding/beacon_format.h"
+#include "geometry/twips.h"
 
 namespace quorvik1 {
 
 // Index 0 and channels 10 to 12 have controls too, out of sight beyond the
-// client area, so the control arrays run from 0 to 31.
-inline constexpr int kControlArraySize = 32;
+// client area, so the control arrays run from 0 to the last channel.
+inline constexpr int kControlArraySize = kChannelCount + 1;
 
 enum class SelectorGroup { Telemetry, OutsideClientArea };
 

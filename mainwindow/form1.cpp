@@ -12,19 +12,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "about/application_icon.h"
 #include "about/menus.h"
 #include "decoding/channel_map.h"
-#include "decoding/display_rule.h"
-#include "decoding/frame_store.h"
+#include "geometry/twips_rect.h"
 #include "mainwindow/beacon_text.h"
 #include "mainwindow/fonts.h"
 #include "mainwindow/history_chart.h"
 #include "mainwindow/input_box.h"
 #include "mainwindow/recording_dialog.h"
 #include "mainwindow/telemetry_panel.h"
-#include "settings/settings.h"
 #include "snapshot/snapshot_surface.h"
 #include "snapshot/take_snapshot.h"
 #include "tools/maintenance_button.h"
@@ -50,7 +49,7 @@ constexpr int kChartedAfterEveryChange = 7;  // Battery Volt
 template <typename Widget>
 Widget* Place(Widget* widget, const char* name, const TwipsBox& box) {
   widget->setObjectName(QLatin1String(name));
-  widget->setGeometry(box.pixels());
+  widget->setGeometry(PixelRect(box));
   return widget;
 }
 
@@ -69,7 +68,9 @@ QString WithoutTrailingSpaces(QString text) {
 
 }  // namespace
 
-Form1::Form1(QWidget* parent) : QMainWindow(parent) {
+Form1::Form1(QWidget* parent) : Form1(QCoreApplication::applicationDirPath(), parent) {}
+
+Form1::Form1(const QString& programFolder, QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Quorvik-1 CW Telemetry Decoder (Harnox)"));
   setWindowIcon(ApplicationIcon());
@@ -89,7 +90,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
 
   buildControls();
   setKeyboardOrder();
-  load();
+  load(programFolder);
   centreOnScreen();
 }
 
@@ -117,7 +118,7 @@ void Form1::buildControls() {
   command1_->setFont(PanelFont(8.25));
   command1_->setAccessibleName(QStringLiteral("Snapshot"));
   connect(command1_, &QPushButton::clicked, this,
-          [this] { TakeSnapshot({clientArea_, command1_, text7_, picture2_}); });
+          [this] { TakeSnapshot({clientArea_, command1_, text7_, picture2_}, settings_.ImagePath()); });
 
   text7_ = Place(new QLineEdit(clientArea_), "Text7", kStatusLine);
   text7_->setFrame(false);
@@ -145,9 +146,9 @@ void Form1::setKeyboardOrder() {
   for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
-void Form1::load() {
+void Form1::load(const QString& programFolder) {
   panel_->setChannelCaptions();
-  command1_->setVisible(LoadSettings(QCoreApplication::applicationDirPath().toStdString()));
+  command1_->setVisible(settings_.LoadSettings(programFolder.toStdString()));
   // The snapshot surface hides itself when it is made; it is stretched over
   // the client area on every resize, the first one included.
 }
@@ -168,7 +169,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 
 void Form1::showFrame(int n) {
   if (n < 1 || n > kFrameStoreSize) return;
-  panel_->showFrame(Frames(n));
+  panel_->showFrame(store_.Frames(n));
 }
 
 void Form1::plotChannel(int p) {
@@ -181,17 +182,16 @@ void Form1::plotChannel(int p) {
   chart_->setAccessibleDescription(frame1_->title());
   if (p < kFirstValueChannel) return;
 
-  chart_->setRowCount(FrameCount());
-  const int rows = chart_->rowCount();
-  for (int i = 1; i <= rows; ++i) {
-    const TelemetryFrame& frame = Frames(i);
-    chart_->setRow(i);
-    chart_->setColumn(1);
-    chart_->setRowLabel(QString::fromStdString(frame.TimeLabel));
-    // The shortest text that reads back to the same number, with a point
-    // in any locale: the chart never loses a value's fraction.
-    chart_->setData(QString::fromStdString(FormatShortest(frame.value(p))));
+  // A row for every frame of the text that the store holds: those past its
+  // last entry are counted, but kept nowhere.
+  const auto rowCount = static_cast<int>(std::min<std::int64_t>(store_.FrameCount(), kFrameStoreSize));
+  QList<ChartRow> rows;
+  rows.reserve(rowCount);
+  for (int i = 1; i <= rowCount; ++i) {
+    const TelemetryFrame& frame = store_.Frames(i);
+    rows.append({QString::fromStdString(frame.TimeLabel), frame.value(p)});
   }
+  chart_->setRows(std::move(rows));
 }
 
 void Form1::chooseRecording() {
@@ -214,7 +214,7 @@ void Form1::openRecording(const QString& path) {
 
 void Form1::onInputChanged() {
   const QByteArray text = BeaconText(*text8_->document());
-  DecodeBeaconText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+  store_.DecodeBeaconText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
   showFrame(1);
   // Turning the selector on runs the selection, nested, when it was off.
   panel_->selector(kChartedAfterEveryChange)->setChecked(true);

@@ -13,6 +13,9 @@
 
 #include <QMainWindow>
 
+#include "decoding/frame_store.h"
+#include "settings/settings.h"
+
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -30,6 +33,8 @@ public:
   // Builds the window and runs its load: channel captions, settings from
   // the program's folder, the snapshot surface. Nothing is decoded yet.
   explicit Form1(QWidget* parent = nullptr);
+  // The same with the settings of another folder than the program's.
+  explicit Form1(const QString& programFolder, QWidget* parent = nullptr);
 
   QWidget* clientArea() const { return clientArea_; }
   QPlainTextEdit* inputBox() const { return text8_; }
@@ -40,6 +45,9 @@ public:
   QLineEdit* statusLine() const { return text7_; }
   SnapshotSurface* snapshotSurface() const { return picture2_; }
   QPushButton* maintenanceButton() const { return command2_; }
+
+  // The frames of the window's input text.
+  const FrameStore& frameStore() const { return store_; }
 
   // Listens to a sound file (File, "Open recording…" after choosing one)
   // and pastes what was heard into the input box at its cursor, as one
@@ -59,11 +67,14 @@ protected:
 private:
   void buildControls();
   void setKeyboardOrder();
-  void load();
+  void load(const QString& programFolder);
   void centreOnScreen();
   void onInputChanged();
   void onSelectorTurnedOn(int index);
   void chooseRecording();
+
+  FrameStore store_;
+  Settings settings_;
 
   QWidget* clientArea_ = nullptr;
   QPlainTextEdit* text8_ = nullptr;

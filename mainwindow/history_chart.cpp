@@ -15,7 +15,6 @@
 namespace quorvik1 {
 namespace {
 
-constexpr int kDataColumn = 1;
 // More labels than this would run into each other on the chart's width.
 constexpr int kMostLabelsShown = 12;
 // Categories of the axis must differ from one another, and time labels
@@ -26,10 +25,15 @@ constexpr QChar kInvisibleMark(0x200B);
 // axis' arithmetic, so it is not drawn.
 constexpr double kLargestDrawn = 1e15;
 
-double NumberOrNan(const QString& text) {
-  bool ok = false;
-  const double value = text.toDouble(&ok);  // C locale: a point, never a comma
-  return ok && std::fabs(value) <= kLargestDrawn ? value : std::numeric_limits<double>::quiet_NaN();
+bool Drawable(double value) { return std::fabs(value) <= kLargestDrawn; }  // false for NaN
+
+bool SameValue(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+bool SameRows(const QList<ChartRow>& a, const QList<ChartRow>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ChartRow& x, const ChartRow& y) {
+    return SameValue(x.value, y.value) && x.label == y.label && x.suspect == y.suspect &&
+           x.findings == y.findings;
+  });
 }
 
 // A step of 1, 2 or 5 times a power of ten that cuts span into about six.
@@ -82,7 +86,6 @@ struct HistoryChart::Drawing {
 };
 
 HistoryChart::HistoryChart(QWidget* parent) : QWidget(parent), drawing_(std::make_unique<Drawing>()) {
-  rows_.reserve(kMaxRows);
   Drawing& d = *drawing_;
 
   d.chart->legend()->hide();
@@ -121,43 +124,21 @@ HistoryChart::HistoryChart(QWidget* parent) : QWidget(parent), drawing_(std::mak
 
 HistoryChart::~HistoryChart() = default;
 
-void HistoryChart::setRowCount(std::int64_t count) {
-  const auto rows = static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, kMaxRows));
-  if (rows == rows_.size()) return;
-  rows_.resize(rows);
+void HistoryChart::setRows(QList<ChartRow> rows) {
+  if (SameRows(rows, rows_)) return;
+  rows_ = std::move(rows);
   markChanged();
 }
 
-HistoryChart::Row* HistoryChart::currentCell() {
-  if (currentRow_ < 1 || currentRow_ > rowCount()) return nullptr;
-  return &rows_[static_cast<std::size_t>(currentRow_ - 1)];
-}
-
-void HistoryChart::setRowLabel(const QString& label) {
-  Row* row = currentCell();
-  if (row && row->label != label) {
-    row->label = label;
-    markChanged();
-  }
-}
-
-void HistoryChart::setData(const QString& text) {
-  Row* row = currentCell();
-  if (row && currentColumn_ == kDataColumn && row->data != text) {
-    row->data = text;
-    markChanged();
-  }
-}
-
 QString HistoryChart::rowLabel(int row) const {
-  return row >= 1 && row <= rowCount() ? rows_[static_cast<std::size_t>(row - 1)].label : QString();
+  return row >= 1 && row <= rowCount() ? rows_[row - 1].label : QString();
 }
 
-QString HistoryChart::dataText(int row) const {
-  return row >= 1 && row <= rowCount() ? rows_[static_cast<std::size_t>(row - 1)].data : QString();
+double HistoryChart::value(int row) const {
+  return row >= 1 && row <= rowCount() ? rows_[row - 1].value : std::numeric_limits<double>::quiet_NaN();
 }
 
-// A keystroke usually leaves every cell as it was; only a real change costs
+// A keystroke usually leaves every row as it was; only a real change costs
 // a redraw.
 void HistoryChart::markChanged() {
   if (changed_) return;
@@ -173,8 +154,7 @@ void HistoryChart::redraw() {
   QList<QPointF> points;
   points.reserve(rowCount());
   for (int i = 0; i < rowCount(); ++i) {
-    const double value = NumberOrNan(rows_[static_cast<std::size_t>(i)].data);
-    if (!std::isnan(value)) points.append(QPointF(i, value));
+    if (Drawable(rows_[i].value)) points.append(QPointF(i, rows_[i].value));
   }
   d.series->replace(points);  // one update of the series, not one per point
 
@@ -186,7 +166,7 @@ void HistoryChart::redraw() {
   const int step = std::max(1, (rowCount() + kMostLabelsShown - 1) / kMostLabelsShown);
   QStringList categories;
   for (int i = 0; i < rowCount(); i += step) {
-    const QString& label = rows_[static_cast<std::size_t>(i)].label;
+    const QString& label = rows_[i].label;
     QString category = label;
     while (categories.contains(category)) category += kInvisibleMark;
     categories << category;

@@ -5,46 +5,43 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
-#include <vector>
-
-#include "decoding/frame_store.h"
 
 namespace quorvik1 {
 
+// One row of the history chart: a frame's label and its value.
+struct ChartRow {
+  QString label;
+  double value = std::numeric_limits<double>::quiet_NaN();  // NaN: no point
+  // A value the frame's checks doubt, and what they found. Carried, not yet
+  // drawn: such a point is to show hollow and red, the findings as its tool
+  // tip.
+  bool suspect = false;
+  QString findings{};
+};
+
 // The history chart behind MSChart1: one value per row, each row labelled,
-// drawn as a line with points over the row labels. Callers fill it cell by
-// cell, as they would a chart control; nothing outside this class knows how
-// it is drawn.
+// drawn as a line with points over the row labels. The window hands it the
+// rows; nothing outside this class knows how they are drawn.
 class HistoryChart : public QWidget {
   Q_OBJECT
 public:
-  // A row stands for an entry of the frame store, so there are never more
-  // rows than entries, whatever row count is asked for.
-  static constexpr int kMaxRows = kFrameStoreSize;
-
   explicit HistoryChart(QWidget* parent = nullptr);
   ~HistoryChart() override;
 
-  // The six operations the window uses. Rows and the one data column count
-  // from 1. A cell outside the chart is left alone.
-  void setRowCount(std::int64_t count);  // clamped to 0..kMaxRows
+  // The rows to show, in order, in place of the last ones.
+  void setRows(QList<ChartRow> rows);
+
+  const QList<ChartRow>& rows() const { return rows_; }
   int rowCount() const { return static_cast<int>(rows_.size()); }
-  void setRow(int row) { currentRow_ = row; }
-  void setColumn(int column) { currentColumn_ = column; }
-  void setRowLabel(const QString& label);
-  // The data text is read as a number with a point as decimal separator,
-  // whatever the locale; a text that is no number, or one beyond 1e15,
-  // draws no point.
-  void setData(const QString& text);
-
+  // Row 1 is the first; outside the chart, an empty label and NaN.
   QString rowLabel(int row) const;
-  QString dataText(int row) const;
+  double value(int row) const;
 
-  // The drawing follows the data once per turn of the event loop, however
-  // many cells were set; redraw() brings it up to date at once.
+  // The drawing follows the rows once per turn of the event loop, however
+  // often they were set; redraw() brings it up to date at once.
   void redraw();
 
   // What is drawn, as of the last redraw.
@@ -53,18 +50,11 @@ public:
   QStringList shownLabels() const;                     // the thinned row labels
 
 private:
-  struct Row {
-    QString label;
-    QString data;
-  };
   struct Drawing;
 
-  Row* currentCell();
   void markChanged();
 
-  std::vector<Row> rows_;
-  int currentRow_ = 1;
-  int currentColumn_ = 1;
+  QList<ChartRow> rows_;
   bool changed_ = false;
   std::unique_ptr<Drawing> drawing_;
 };

@@ -4,6 +4,17 @@
 #include <QTimer>
 
 namespace quorvik1 {
+namespace {
+
+// Whether a cut between these two would part what belongs together: CR LF,
+// which the editor takes as one line break but each half as one of its
+// own, or the two halves of a character beyond U+FFFF.
+bool PartsAPair(QChar before, QChar after) {
+  return (before == QLatin1Char('\r') && after == QLatin1Char('\n')) ||
+         (before.isHighSurrogate() && after.isLowSurrogate());
+}
+
+}  // namespace
 
 void InputBox::insertFromMimeData(const QMimeData* source) {
   if (source == nullptr || !source->hasText()) {
@@ -32,7 +43,11 @@ void InputBox::insertNextSlice() {
   qsizetype end = std::min(pendingFrom_ + kPasteSlice, pendingPaste_.size());
   if (end < pendingPaste_.size()) {
     const qsizetype lineBreak = pendingPaste_.lastIndexOf(QLatin1Char('\n'), end - 1);
-    if (lineBreak >= pendingFrom_) end = lineBreak + 1;
+    if (lineBreak >= pendingFrom_) {
+      end = lineBreak + 1;
+    } else if (PartsAPair(pendingPaste_[end - 1], pendingPaste_[end])) {
+      --end;
+    }
   }
   const QString slice = pendingPaste_.mid(pendingFrom_, end - pendingFrom_);
   if (pendingFrom_ == 0) {

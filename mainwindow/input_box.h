@@ -15,6 +15,8 @@ class InputBox : public QPlainTextEdit {
 public:
   // A paste of more characters than this goes in slices of about this size.
   static constexpr qsizetype kPasteSlice = 2 << 20;
+  // A cut moved back by one character still leaves a slice.
+  static_assert(kPasteSlice > 1);
 
   using QPlainTextEdit::QPlainTextEdit;
 

@@ -10,6 +10,7 @@
 #include "decoding/channel_map.h"
 #include "decoding/symbol_alphabet.h"
 #include "decoding/display_rule.h"
+#include "geometry/twips_rect.h"
 #include "mainwindow/fonts.h"
 
 namespace quorvik1 {
@@ -26,7 +27,7 @@ Widget* MakeControl(QWidget* parent, const char* arrayName, int index, const Twi
   auto* widget = new Widget(parent);
   widget->setObjectName(ArrayName(arrayName, index));
   widget->setFont(PanelFont(kChannelFontPoints));
-  widget->setGeometry(box.pixels());
+  widget->setGeometry(PixelRect(box));
   return widget;
 }
 
@@ -92,7 +93,7 @@ TelemetryPanel::TelemetryPanel(QWidget& clientArea) : QGroupBox(&clientArea) {
   setObjectName(QStringLiteral("Frame2"));
   setTitle(QStringLiteral("Telemetry"));
   setFont(PanelFont(8.25, true));
-  setGeometry(TwipsBox{120, 1440, 9735, 3255}.pixels());
+  setGeometry(PixelRect({120, 1440, 9735, 3255}));
 
   for (const ChannelPlace& place : kChannelPlaces) {
     QWidget* parent = place.group == SelectorGroup::Telemetry ? static_cast<QWidget*>(this)

@@ -7,8 +7,8 @@
 set -euo pipefail
 
 packages=(
-  # the build
-  cmake ninja-build g++ pkg-config
+  # the build; scdoc writes the man pages
+  cmake ninja-build g++ pkg-config scdoc
   # the window: Qt Charts' CMake package needs Qt's OpenGL development
   # files, which qt6-base-dev only recommends
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
@@ -25,30 +25,10 @@ packages=(
   xvfb xauth desktop-file-utils time locales
 )
 
+"$(dirname "$0")"/install-packages.sh "${packages[@]}"
+
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  log=$(mktemp)
-  # Another install running on this machine is waited for, not failed on.
-  apt_options=(-o DPkg::Lock::Timeout=600 -o Dpkg::Use-Pty=0)
-  if ! { "${sudo_cmd[@]}" apt-get "${apt_options[@]}" update -qq &&
-         DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get "${apt_options[@]}" install -y -qq \
-           --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
-    tail -n 40 "$log" >&2
-    echo "ensure-packages: installing failed; the whole log is in $log" >&2
-    exit 1
-  fi
-  rm -f "$log"
-fi
 
 # The tests prove that a decimal-comma locale changes no number.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then

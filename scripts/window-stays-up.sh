@@ -2,11 +2,12 @@
 # Starts the window program on a virtual display and fails unless it is
 # still up after SECONDS (default 5): a missing platform plugin, library or
 # font that a build cannot see ends it at once. Prints whatever it said.
+#   window-stays-up.sh [SECONDS [PROGRAM]]   PROGRAM: default the build's
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-5}
-program=build/bin/quorvik1-decoder
+program=${2:-build/bin/quorvik1-decoder}
 log=$(mktemp)
 # Qt wants a private runtime folder; a bare system has none.
 runtime=$(mktemp -d)

@@ -3,23 +3,15 @@
 #include "settings/settings_rules.h"
 
 namespace quorvik1 {
-namespace {
-std::string imagePath;
-std::string configPath;
-}  // namespace
 
-bool LoadSettings(const std::string& programFolder) {
+bool Settings::LoadSettings(const std::string& programFolder) {
   // The separator goes on unconditionally, as it does for any folder text.
-  imagePath = programFolder + "/";
-  configPath = programFolder + "/conf.ini";
+  configPath_ = programFolder + "/conf.ini";
   SettingsValues values;
-  values.imagePath = imagePath;
-  ApplySettingsFile(configPath, values);
-  imagePath = values.imagePath;
+  values.imagePath = programFolder + "/";
+  ApplySettingsFile(configPath_, values);
+  imagePath_ = values.imagePath;
   return values.showSnapshotButton;
 }
-
-const std::string& ImagePath() { return imagePath; }
-const std::string& ConfigPath() { return configPath; }
 
 }  // namespace quorvik1

@@ -39,13 +39,6 @@ std::string ConvertedFileName(std::string_view snapshotFileName) {
   return name;
 }
 
-std::string ConverterCommandLine(std::string_view snapshotFileName) {
-  std::string line(kConverterProgram);
-  for (auto option : kConverterOptions) line.append(" ").append(option);
-  line.append(" ").append(snapshotFileName);
-  return line;
-}
-
 std::vector<std::string> ConverterArguments(std::string_view snapshotFileName) {
   std::vector<std::string> arguments(kConverterOptions.begin(), kConverterOptions.end());
   arguments.emplace_back(snapshotFileName);

@@ -15,12 +15,9 @@ std::string SnapshotFileName(std::string_view imagePath, std::chrono::year_month
 // Every "bmp" becomes "png", letter case significant.
 std::string ConvertedFileName(std::string_view snapshotFileName);
 
-// The converter's command line as text: the program, its fixed options and
-// the file name, unquoted.
-std::string ConverterCommandLine(std::string_view snapshotFileName);
-
-// The same words as arguments for starting the program without a shell: the
-// file name stays one argument, whatever spaces or shell characters it holds.
+// The converter's fixed options and the file name, as arguments for starting
+// the program without a shell: the file name stays one argument, whatever
+// spaces or shell characters it holds.
 std::vector<std::string> ConverterArguments(std::string_view snapshotFileName);
 
 }  // namespace quorvik1

@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QStringList>
 
-#include "settings/settings.h"
 #include "snapshot/snapshot_names.h"
 #include "snapshot/snapshot_surface.h"
 
@@ -59,10 +58,10 @@ std::chrono::year_month_day LocalToday() {
           std::chrono::day(static_cast<unsigned>(today.day()))};
 }
 
-void TakeSnapshot(const SnapshotControls& controls, const DateSource& today) {
+void TakeSnapshot(const SnapshotControls& controls, std::string_view imagePath, const DateSource& today) {
   controls.snapshotButton->hide();
   controls.surface->copyFrom(*controls.clientArea);
-  const std::string fileName = SnapshotFileName(ImagePath(), today());
+  const std::string fileName = SnapshotFileName(imagePath, today());
   const QString shownName = QString::fromStdString(fileName);
 
   if (const QString reason = WriteBitmap(controls.surface->image(), shownName); !reason.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string_view>
 
 class QAbstractButton;
 class QLineEdit;
@@ -25,10 +26,12 @@ using DateSource = std::function<std::chrono::year_month_day()>;
 // Today by the local clock.
 std::chrono::year_month_day LocalToday();
 
-// Saves the client area as a dated bitmap in ImagePath, starts the PNG
-// converter and reports each step in the status line. A bitmap that cannot
-// be written is reported there with its reason and nothing is started; a
-// converter that cannot be started is reported in a modal message box.
-void TakeSnapshot(const SnapshotControls& controls, const DateSource& today = LocalToday);
+// Saves the client area as a dated bitmap whose name begins with imagePath
+// (the settings' ImagePath), starts the PNG converter and reports each step
+// in the status line. A bitmap that cannot be written is reported there
+// with its reason and nothing is started; a converter that cannot be
+// started is reported in a modal message box.
+void TakeSnapshot(const SnapshotControls& controls, std::string_view imagePath,
+                  const DateSource& today = LocalToday);
 
 }  // namespace quorvik1

@@ -11,8 +11,8 @@
 namespace quorvik1 {
 namespace {
 
-constexpr std::size_t kFirstCellField = 11;  // field 11 is matrix column 0
-constexpr std::size_t kSymbolField = 12;
+// Matrix column 1 holds the symbol the line's keys are spelt with.
+constexpr std::size_t kSymbolField = kFirstCellField + 1;
 constexpr std::size_t kChunkSize = 1 << 16;
 
 struct FileCloser {
@@ -154,7 +154,8 @@ ConversionResult ConvertCalibrationFile(const std::string& spreadsheetPath, cons
     SplitFields(line, fields);
     if (fields.size() == kSymbolField) {
       return fail(spreadsheetPath, lineNumber,
-                  "the line has 12 fields, so field 12, the symbol of its keys, is missing; conversion stopped at this line",
+                  "the line has " + std::to_string(kSymbolField) + " fields, so field " + std::to_string(kSymbolField) +
+                      ", the symbol of its keys, is missing; conversion stopped at this line",
                   LinesKept(lookupPath, result.lookupLinesWritten));
     }
     for (std::size_t i = kFirstCellField; i < fields.size(); ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +10,10 @@ namespace quorvik1 {
 
 inline constexpr const char* kDefaultSpreadsheet = "quorvik_const.csv";
 inline constexpr const char* kDefaultLookupFile = "constants.txt";
+
+// Fields 0 to 10 of a spreadsheet line are not used; field 11 + c holds the
+// cell of matrix column c.
+inline constexpr std::size_t kFirstCellField = 11;
 
 struct ConversionFailure {
   std::string file;        // the file the failure is about

@@ -12,7 +12,9 @@
 
 #include "decoding/frame_decoder.h"
 #include "decoding/frame_store.h"
+#include "decoding/long_line_decoder.h"
 #include "decoding/symbol_alphabet.h"
+#include "tests/robustness/large_text.h"
 
 namespace {
 
@@ -46,8 +48,8 @@ void BM_DecodeBeaconText_Keystroke(benchmark::State& state) {
   const std::string text = MixedText(32'767, 150);
   FrameStore store;
   for (auto _ : state) {
-    DecodeBeaconText(store, text);
-    benchmark::DoNotOptimize(store.frameCount);
+    store.DecodeBeaconText(text);
+    benchmark::DoNotOptimize(store.FrameCount());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
@@ -57,8 +59,8 @@ void BM_DecodeBeaconText_HundredBeacons(benchmark::State& state) {
   const std::string text = MixedText(100, 100);
   FrameStore store;
   for (auto _ : state) {
-    DecodeBeaconText(store, text);
-    benchmark::DoNotOptimize(store.frameCount);
+    store.DecodeBeaconText(text);
+    benchmark::DoNotOptimize(store.FrameCount());
   }
 }
 BENCHMARK(BM_DecodeBeaconText_HundredBeacons)->Unit(benchmark::kMicrosecond);
@@ -126,6 +128,25 @@ void BM_GrepCount_MillionLineLog(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GrepCount_MillionLineLog)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A line too long to hold, handed over in 1 MiB pieces as the command line
+// does: 50 MB of chatter before the tag, so every character goes through
+// the character-by-character reader, in ASCII and in mixed UTF-8 with
+// ill-formed bytes among it.
+void BM_LongLineDecoder_FiftyMegabytesBeforeTheTag(benchmark::State& state) {
+  const std::string_view filler = state.range(0) == 0 ? "CQ CQ DE HB9XYZ K 5NN " : "\xC3\xA4 \xE2\x82\xAC\xFF:q\xF0\x9F\x9B\xB0\xE2\x82 ";
+  state.SetLabel(state.range(0) == 0 ? "ascii" : "utf8");
+  const std::string line = Repeated(filler, kFiftyMegabytes) + "12:34 QUORVIK1 BAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P";
+  constexpr std::size_t kPiece = 1 << 20;
+  LongLineDecoder decoder;
+  TelemetryFrame frame;
+  for (auto _ : state) {
+    for (std::size_t pos = 0; pos < line.size(); pos += kPiece) decoder.feed(std::string_view(line).substr(pos, kPiece));
+    if (!decoder.finish(frame)) state.SkipWithError("no beacon found");
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
+}
+BENCHMARK(BM_LongLineDecoder_FiftyMegabytesBeforeTheTag)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -31,8 +31,8 @@ const std::string& MillionLineText() {
 void Decode(benchmark::State& state, const std::string& text) {
   auto store = std::make_unique<FrameStore>();
   for (auto _ : state) {
-    DecodeBeaconText(*store, text);
-    benchmark::DoNotOptimize(store->frameCount);
+    store->DecodeBeaconText(text);
+    benchmark::DoNotOptimize(store->FrameCount());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }

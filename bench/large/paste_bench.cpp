@@ -84,7 +84,7 @@ void BM_PasteMillionLines(benchmark::State& state) {
     Settle(*form);
 
     state.PauseTiming();
-    if (quorvik1::FrameCount() != kLineCount / 4) state.SkipWithError("the paste was not decoded whole");
+    if (form->frameStore().FrameCount() != kLineCount / 4) state.SkipWithError("the paste was not decoded whole");
     state.counters["changes"] = changes;
     if (throughClipboard) state.counters["longest_turn_ms"] = longestTurn;
     form.reset();
@@ -126,8 +126,9 @@ void BM_DecodeMillionLineBoxText(benchmark::State& state) {
   QPlainTextEdit box;
   box.setPlainText(MillionLines());
   const QByteArray text = quorvik1::BeaconText(*box.document());
+  auto store = std::make_unique<quorvik1::FrameStore>();
   for (auto _ : state) {
-    quorvik1::DecodeBeaconText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    store->DecodeBeaconText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
   }
 }
 BENCHMARK(BM_DecodeMillionLineBoxText)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -7,7 +7,7 @@
 #include "mainwindow/form1.h"
 #include "menu_test_support.h"
 #include "message_box_watcher.h"
-#include "working_folder.h"
+#include "tests/support/scratch_folder.h"
 
 using namespace quorvik1;
 using namespace quorvik1::test;
@@ -24,7 +24,7 @@ class Form1AboutTest : public QObject {
   }
 
   void tabReachesCommand2AndSpaceRunsTheConversion() {
-    WorkingFolder folder;
+    ScratchWorkingFolder folder;
     QFile spreadsheet(QStringLiteral("quorvik_const.csv"));
     QVERIFY(spreadsheet.open(QIODevice::WriteOnly));
     spreadsheet.write("0;1;2;3;4;5;6;7;8;9;10;;A;0\r\n");

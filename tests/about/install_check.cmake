@@ -1,5 +1,7 @@
-# Installs the build into PREFIX and checks what a desktop needs there.
-# Run by ctest: cmake -DBUILD_DIR=... -DPREFIX=... -DVALIDATE=... -P install_check.cmake
+# Installs the build into PREFIX and checks what a user needs there: the
+# programs, the menu entry and icon, the man pages and the bash completion.
+# Run by ctest: cmake -DBUILD_DIR=... -DPREFIX=... -DVALIDATE=... -DMAN_PAGES=ON|OFF
+# -DCOMPLETION_DIR=... -P install_check.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE installed OUTPUT_QUIET)
@@ -9,7 +11,12 @@ endif()
 
 set(desktop_file "${PREFIX}/share/applications/quorvik1-decoder.desktop")
 set(icon_file "${PREFIX}/share/icons/hicolor/64x64/apps/quorvik1-decoder.png")
-foreach(file "${PREFIX}/bin/quorvik1-decoder" "${PREFIX}/bin/quorvik1" "${desktop_file}" "${icon_file}")
+set(files "${PREFIX}/bin/quorvik1-decoder" "${PREFIX}/bin/quorvik1" "${desktop_file}" "${icon_file}"
+          "${PREFIX}/${COMPLETION_DIR}/quorvik1")
+if(MAN_PAGES)
+  list(APPEND files "${PREFIX}/share/man/man1/quorvik1.1" "${PREFIX}/share/man/man1/quorvik1-decoder.1")
+endif()
+foreach(file IN LISTS files)
   if(NOT EXISTS "${file}" OR IS_DIRECTORY "${file}")
     message(FATAL_ERROR "missing ${file}")
   endif()

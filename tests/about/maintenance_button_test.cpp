@@ -4,12 +4,12 @@
 #include <QtTest>
 
 #include "message_box_watcher.h"
-#include "working_folder.h"
+#include "tests/support/scratch_folder.h"
 #include "tools/maintenance_button.h"
 
 using namespace quorvik1;
 using quorvik1::test::MessageBoxWatcher;
-using quorvik1::test::WorkingFolder;
+using quorvik1::test::ScratchWorkingFolder;
 
 namespace {
 
@@ -34,7 +34,7 @@ class MaintenanceButtonTest : public QObject {
 
  private slots:
   void convertsTheSpreadsheetInTheWorkingFolderSilently() {
-    WorkingFolder folder;
+    ScratchWorkingFolder folder;
     WriteFile(QStringLiteral("quorvik_const.csv"), SymbolRow("A") + "\r\n" + SymbolRow("B") + "\r\n");
     MessageBoxWatcher watcher;
     RunCalibrationConversion(nullptr);
@@ -68,7 +68,7 @@ class MaintenanceButtonTest : public QObject {
     QFETCH(bool, outputBlocked);
     QFETCH(QString, fileNamed);
     QFETCH(QString, lineNamed);
-    WorkingFolder folder;
+    ScratchWorkingFolder folder;
     if (!spreadsheet.isEmpty()) WriteFile(QStringLiteral("quorvik_const.csv"), spreadsheet);
     if (outputBlocked) QVERIFY(QDir().mkdir(QStringLiteral("constants.txt")));
 

@@ -10,7 +10,7 @@ namespace quorvik1::testing {
 namespace {
 
 TEST(CommandLine, EveryErrorIsOneLineOnStandardErrorAndAFailingStatus) {
-  const TempFolder folder;
+  const ScratchFolder folder;
   const std::string missing = (folder / "missing.txt").string();
   const std::string dir = folder.path().string();
   const struct {
@@ -68,7 +68,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
 }
 
 TEST(CommandLine, ADoubleDashEndsTheOptions) {
-  const TempFolder folder;
+  const ScratchFolder folder;
   WriteBytes(folder / "--format", "12:34 QUORVIK1 A\n");
   const ProgramResult result = RunProgram({"decode", "--format", "jsonl", "--", "--format"}, {.workingFolder = folder.path()});
   EXPECT_EQ(result.exitStatus, 0);

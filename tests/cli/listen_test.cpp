@@ -46,7 +46,7 @@ TEST(Listen, RawAudioOnStandardInputGivesTheTextHeard) {
 
 // Every frame format prints what decode prints for the text that was sent.
 TEST(Listen, ASoundFileGivesTheFramesDecodeGives) {
-  const TempFolder folder;
+  const ScratchFolder folder;
   const auto flac = folder / "pass.flac";
   ASSERT_TRUE(WriteSound(flac, Audio(kPass, 22050, 3), 22050, SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
   const auto text = folder / "pass.txt";
@@ -63,7 +63,7 @@ TEST(Listen, ASoundFileGivesTheFramesDecodeGives) {
 // Bad audio: one line on standard error, status 1, and whatever was heard
 // before the fault already written.
 TEST(Listen, BadAudioIsOneMessageAfterWhatWasHeard) {
-  const TempFolder folder;
+  const ScratchFolder folder;
   const std::string missing = (folder / "missing.wav").string();
   const std::string text = (folder / "pass.txt").string();
   WriteBytes(text, Joined(kPass));

@@ -52,7 +52,7 @@ TEST(Matrix, PrintsTheCalibrationSpreadsheet) {
 }
 
 TEST(Convert, ReadsAndWritesTheDefaultFilesInTheWorkingFolder) {
-  const TempFolder folder;
+  const ScratchFolder folder;
   WriteBytes(folder / "quorvik_const.csv", ";;;;;;;;;;;;A;0\r\n");
   const ProgramResult result = RunProgram({"convert"}, {.workingFolder = folder.path()});
   EXPECT_EQ(result.exitStatus, 0);
@@ -78,7 +78,7 @@ TEST(Convert, FailuresNameFileLineAndReasonAndKeepWhatWasWritten) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const TempFolder folder;
+    const ScratchFolder folder;
     WriteBytes(folder / "quorvik_const.csv", c.spreadsheet);
     WriteBytes(folder / "constants.txt", "from an earlier run\r\n");
     const ProgramResult result = RunProgram({"convert"}, {.workingFolder = folder.path()});

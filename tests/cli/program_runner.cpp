@@ -6,9 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace quorvik1::testing {
@@ -43,32 +40,9 @@ int WaitFor(pid_t pid) {
 
 }  // namespace
 
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file.string());
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteBytes(const fs::path& file, std::string_view bytes) {
-  std::ofstream out(file, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + file.string());
-}
-
-TempFolder::TempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "quorvik1-cli-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
 ProgramResult RunProgram(const std::vector<std::string>& arguments, const RunOptions& options) {
   // Files rather than pipes: no deadlock whatever the program writes.
-  const TempFolder streams;
+  const ScratchFolder streams;
   WriteBytes(streams / "in", options.input);
   const fs::path outputFile = options.outputFile.empty() ? streams / "out" : options.outputFile;
   const int in = ::open((streams / "in").c_str(), O_RDONLY | O_CLOEXEC);

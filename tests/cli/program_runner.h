@@ -8,28 +8,17 @@
 
 #include <sys/types.h>
 
+#include "tests/support/scratch_folder.h"
+
 namespace quorvik1::testing {
 
 // The built command-line program, handed over by the build.
 inline const std::string kProgram = QUORVIK1_PROGRAM;
 inline const std::filesystem::path kTestData = QUORVIK1_TEST_DATA;
 
-std::string ReadBytes(const std::filesystem::path& file);
-void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
-
-// A fresh folder under the temporary folder, removed with the object.
-class TempFolder {
-public:
-  TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  ~TempFolder();
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
-private:
-  std::filesystem::path path_;
-};
+using test::ReadBytes;
+using test::ScratchFolder;
+using test::WriteBytes;
 
 struct ProgramResult {
   int exitStatus = -1;  // the exit code, or 128 + signal

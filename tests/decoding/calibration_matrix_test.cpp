@@ -84,15 +84,18 @@ TEST(LookupMatrix, NumericColumnsAreExactDecimals) {
   };
   for (const Column& c : columns) {
     const std::string column = std::to_string(c.column);
-    EXPECT_EQ(LookupMatrix("C_A" + column), c.a) << column;
-    EXPECT_EQ(LookupMatrix("C_B" + column), c.b) << column;
-    EXPECT_EQ(LookupMatrix("C_9" + column), c.nine) << column;
+    SCOPED_TRACE("column " + column);
+    EXPECT_EQ(LookupMatrix("C_A" + column), c.a);
+    EXPECT_EQ(LookupMatrix("C_B" + column), c.b);
+    EXPECT_EQ(LookupMatrix("C_9" + column), c.nine);
     for (int s = 0; s < kSymbolCount; ++s) {
       const std::string text(CellAt(s, c.column).text);
-      ASSERT_FALSE(text.empty());
+      SCOPED_TRACE(MatrixKey(s, c.column) + " = \"" + text + "\"");
+      EXPECT_FALSE(text.empty());
+      if (text.empty()) continue;
       EXPECT_NE(text.back(), '.');
       if (text.find('.') != std::string::npos) {
-        EXPECT_NE(text.back(), '0') << text;
+        EXPECT_NE(text.back(), '0');
       }
       EXPECT_NE(text, "-0");
     }

@@ -32,13 +32,14 @@ TEST(ChannelMap, EveryValueChannelDecodesEverySymbolToItsCalibratedValue) {
       {30, 0, 0.4605},   {31, -40, 4},
   };
   for (const Row& row : rows) {
+    SCOPED_TRACE("channel " + std::to_string(row.channel));
     EXPECT_EQ(Channel(row.channel).kind, ChannelKind::Value);
     for (int n = 0; n < kSymbolCount; ++n) {
+      SCOPED_TRACE(std::string("symbol ") + kSymbolAlphabet[n]);
       TelemetryFrame frame;
-      ASSERT_TRUE(DecodeBeaconLine(LineWith(row.channel, kSymbolAlphabet[n]), frame));
+      EXPECT_TRUE(DecodeBeaconLine(LineWith(row.channel, kSymbolAlphabet[n]), frame));
       const double expected = row.offset + row.step * n;
-      EXPECT_NEAR(frame.value(row.channel), expected, 1e-9 * (1 + std::abs(expected)))
-          << "channel " << row.channel << " symbol " << kSymbolAlphabet[n];
+      EXPECT_NEAR(frame.value(row.channel), expected, 1e-9 * (1 + std::abs(expected)));
     }
   }
 }

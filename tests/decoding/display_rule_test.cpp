@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <limits>
 
 #include "decoding/frame_decoder.h"
 
@@ -26,18 +25,9 @@ TEST(DisplayRule, WholeNumber) {
   for (const auto& [value, text] : cases) EXPECT_EQ(FormatWholeNumber(value), text) << value;
 }
 
-TEST(DisplayRule, ShortestReadsBackToTheSameDouble) {
-  EXPECT_EQ(FormatShortest(4.62), "4.62");
-  EXPECT_EQ(FormatShortest(0), "0");
-  EXPECT_EQ(FormatShortest(-3674), "-3674");
-  EXPECT_EQ(FormatShortest(0.1 + 0.2), "0.30000000000000004");
-  EXPECT_EQ(FormatShortest(std::numeric_limits<double>::max()), "1.7976931348623157e+308");
-}
-
 TEST(DisplayRule, NoLocaleChangesTheDecimalPoint) {
   ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "scripts/ensure-packages.sh generates it";
   EXPECT_EQ(FormatTwoDecimals(4.62), "4.62");
-  EXPECT_EQ(FormatShortest(4.62), "4.62");
   TelemetryFrame frame;
   ASSERT_TRUE(DecodeBeaconLine("12:34:56 quorvik1 BAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P", frame));
   EXPECT_EQ(frame.value(7), 4.62);

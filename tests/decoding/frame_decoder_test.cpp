@@ -60,10 +60,11 @@ TEST(DecodeBeaconLine, TakesTheTimeLabelAroundTheFirstColon) {
       {"\t1:23 QUORVIK1", "\t1:23"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
     TelemetryFrame frame;
     frame.TimeLabel = "-";
-    ASSERT_TRUE(DecodeBeaconLine(c.line, frame)) << c.line;
-    EXPECT_EQ(frame.TimeLabel, c.label) << c.line;
+    EXPECT_TRUE(DecodeBeaconLine(c.line, frame));
+    EXPECT_EQ(frame.TimeLabel, c.label);
   }
 }
 
@@ -117,9 +118,10 @@ TEST(DecodeBeaconLine, PayloadFollowsTheFirstTagCharacterByCharacter) {
       {"QUORVIK1\xE2\x82" "BAAA", "Program Image Fail"},
   };
   for (const auto& [line, status] : shifted) {
-    ASSERT_TRUE(DecodeBeaconLine(line, frame));
-    EXPECT_EQ(frame.status(1), "") << line;
-    EXPECT_TRUE(frame.status(2) == status || frame.status(3) == status) << line;
+    SCOPED_TRACE(line);
+    EXPECT_TRUE(DecodeBeaconLine(line, frame));
+    EXPECT_EQ(frame.status(1), "");
+    EXPECT_TRUE(frame.status(2) == status || frame.status(3) == status);
   }
   // Only ASCII letters are upper-cased: a dotless i is no I.
   ASSERT_TRUE(DecodeBeaconLine("QUORVIK1AAAAA\xC4\xB1", frame));
@@ -143,21 +145,22 @@ TEST(DecodeBeaconLine, AgreesWithLookupMatrixForEveryCharacter) {
     const ChannelInfo& info = Channel(channel);
     if (info.kind == ChannelKind::NotDecoded) continue;
     for (char c : characters) {
+      const std::string key = "C_" + std::string(1, c) + std::to_string(info.matrixColumn);
+      SCOPED_TRACE("channel " + std::to_string(channel) + ", key " + key);
       TelemetryFrame frame;
       frame.Value.fill(-1.5);
       const std::string line = "QUORVIK1" + std::string(channel - 1, '_') + c;
-      ASSERT_TRUE(DecodeBeaconLine(line, frame));
-      const std::string key = "C_" + std::string(1, c) + std::to_string(info.matrixColumn);
+      EXPECT_TRUE(DecodeBeaconLine(line, frame));
       const std::string cell = LookupMatrix(key);
       if (info.kind == ChannelKind::Status) {
-        EXPECT_EQ(frame.status(channel), cell) << key;
+        EXPECT_EQ(frame.status(channel), cell);
       } else {
         double number = -1.5;
         if (!cell.empty()) {
           std::from_chars(cell.data(), cell.data() + cell.size(), number);
           number *= info.scale;
         }
-        EXPECT_EQ(frame.value(channel), number) << key;
+        EXPECT_EQ(frame.value(channel), number);
       }
     }
   }

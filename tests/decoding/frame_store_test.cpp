@@ -12,63 +12,67 @@ std::string Beacon(const std::string& time, char status1) {
   return time + " QUORVIK1 " + status1 + "AAAAA4";
 }
 
-// A fresh store per test: the process store is shared by the whole program.
 class FrameStoreTest : public ::testing::Test {
 protected:
   std::unique_ptr<FrameStore> store = std::make_unique<FrameStore>();
 };
 
 TEST_F(FrameStoreTest, ExampleTextGivesOneFrame) {
-  DecodeBeaconText(*store, "12:34:56 quorvik1 BAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P");
-  EXPECT_EQ(store->frameCount, 1);
-  EXPECT_EQ(store->frame(1).TimeLabel, "12:34");
-  EXPECT_EQ(store->frame(1).value(7), 4.62);
+  store->DecodeBeaconText("12:34:56 quorvik1 BAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P");
+  EXPECT_EQ(store->FrameCount(), 1);
+  EXPECT_EQ(store->Frames(1).TimeLabel, "12:34");
+  EXPECT_EQ(store->Frames(1).value(7), 4.62);
 }
 
 TEST_F(FrameStoreTest, SplitsLinesAtCrLfOnly) {
-  const std::pair<std::string, int> cases[] = {
-      {"", 0},
-      {"no beacon here\r\nnor here", 0},
-      {Beacon("10:00", 'A') + "\r\n" + Beacon("10:01", 'B'), 2},
-      {Beacon("10:00", 'A') + "\n" + Beacon("10:01", 'B'), 1},
-      {Beacon("10:00", 'A') + "\r" + Beacon("10:01", 'B'), 1},
-      {Beacon("10:00", 'A') + "\r\r\n" + Beacon("10:01", 'B') + "\r\n", 2},
-      {"\r\n\r\n" + Beacon("10:00", 'A') + "\n\r\n" + Beacon("10:01", 'B'), 2},
+  const struct {
+    const char* name;
+    std::string text;
+    int frames;
+  } cases[] = {
+      {"empty text", "", 0},
+      {"no beacon line", "no beacon here\r\nnor here", 0},
+      {"CR LF between two beacons", Beacon("10:00", 'A') + "\r\n" + Beacon("10:01", 'B'), 2},
+      {"LF alone separates nothing", Beacon("10:00", 'A') + "\n" + Beacon("10:01", 'B'), 1},
+      {"CR alone separates nothing", Beacon("10:00", 'A') + "\r" + Beacon("10:01", 'B'), 1},
+      {"CR before CR LF", Beacon("10:00", 'A') + "\r\r\n" + Beacon("10:01", 'B') + "\r\n", 2},
+      {"empty lines and LF before CR LF", "\r\n\r\n" + Beacon("10:00", 'A') + "\n\r\n" + Beacon("10:01", 'B'), 2},
   };
-  for (const auto& [text, count] : cases) {
-    DecodeBeaconText(*store, text);
-    EXPECT_EQ(store->frameCount, count) << text;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store->DecodeBeaconText(c.text);
+    EXPECT_EQ(store->FrameCount(), c.frames);
   }
 }
 
 TEST_F(FrameStoreTest, LoneLineFeedsMakeOneLineWithTheFirstTagsPayload) {
-  DecodeBeaconText(*store, "QUORVIK1 B\nQUORVIK1 C");
-  EXPECT_EQ(store->frameCount, 1);
-  EXPECT_EQ(store->frame(1).status(1), "Normal Command Pending");
-  EXPECT_EQ(store->frame(1).status(2), "");  // the LF itself
+  store->DecodeBeaconText("QUORVIK1 B\nQUORVIK1 C");
+  EXPECT_EQ(store->FrameCount(), 1);
+  EXPECT_EQ(store->Frames(1).status(1), "Normal Command Pending");
+  EXPECT_EQ(store->Frames(1).status(2), "");  // the LF itself
 }
 
 TEST_F(FrameStoreTest, NothingIsEverCleared) {
-  DecodeBeaconText(*store, Beacon("10:00", 'A') + "\r\n" + Beacon("10:01", 'B'));
-  ASSERT_EQ(store->frameCount, 2);
+  store->DecodeBeaconText(Beacon("10:00", 'A') + "\r\n" + Beacon("10:01", 'B'));
+  ASSERT_EQ(store->FrameCount(), 2);
 
   // The first line deleted: entry 1 is rewritten from the former second
   // line, entry 2 keeps it.
-  DecodeBeaconText(*store, Beacon("10:01", 'B'));
-  EXPECT_EQ(store->frameCount, 1);
-  EXPECT_EQ(store->frame(1).TimeLabel, "10:01");
-  EXPECT_EQ(store->frame(1).status(1), "Normal Command Pending");
-  EXPECT_EQ(store->frame(2).TimeLabel, "10:01");
+  store->DecodeBeaconText(Beacon("10:01", 'B'));
+  EXPECT_EQ(store->FrameCount(), 1);
+  EXPECT_EQ(store->Frames(1).TimeLabel, "10:01");
+  EXPECT_EQ(store->Frames(1).status(1), "Normal Command Pending");
+  EXPECT_EQ(store->Frames(2).TimeLabel, "10:01");
 
   // No beacon line at all: the count drops, the frames stay.
-  DecodeBeaconText(*store, "");
-  EXPECT_EQ(store->frameCount, 0);
-  EXPECT_EQ(store->frame(1).TimeLabel, "10:01");
+  store->DecodeBeaconText("");
+  EXPECT_EQ(store->FrameCount(), 0);
+  EXPECT_EQ(store->Frames(1).TimeLabel, "10:01");
 
   // A line without a colon keeps the entry's label.
-  DecodeBeaconText(*store, "QUORVIK1 C");
-  EXPECT_EQ(store->frame(1).TimeLabel, "10:01");
-  EXPECT_EQ(store->frame(1).status(1), "Normal Telemetry Ready");
+  store->DecodeBeaconText("QUORVIK1 C");
+  EXPECT_EQ(store->Frames(1).TimeLabel, "10:01");
+  EXPECT_EQ(store->Frames(1).status(1), "Normal Telemetry Ready");
 }
 
 TEST_F(FrameStoreTest, CountsBeaconLinesPastTheHundredthButStoresNone) {
@@ -77,26 +81,19 @@ TEST_F(FrameStoreTest, CountsBeaconLinesPastTheHundredthButStoresNone) {
     const std::string minute = (i % 60 < 10 ? "0" : "") + std::to_string(i % 60);
     text += Beacon(std::to_string(10 + i / 60) + ":" + minute, i < 100 ? 'A' : 'B') + "\r\n";
   }
-  DecodeBeaconText(*store, text);
-  EXPECT_EQ(store->frameCount, 101);
-  EXPECT_EQ(store->frame(100).TimeLabel, "11:39");
-  EXPECT_EQ(store->frame(100).status(1), "Normal Ready to Receive Commands");
+  store->DecodeBeaconText(text);
+  EXPECT_EQ(store->FrameCount(), 101);
+  EXPECT_EQ(store->Frames(100).TimeLabel, "11:39");
+  EXPECT_EQ(store->Frames(100).status(1), "Normal Ready to Receive Commands");
 }
 
 TEST_F(FrameStoreTest, ReadsEveryLineOfAMillionLineText) {
   std::string text;
   text.reserve(40'000'000);
   for (int i = 0; i < 1'000'000; ++i) text += i % 4 == 0 ? Beacon("12:00", 'C') + "\r\n" : "noise line\r\n";
-  DecodeBeaconText(*store, text);
-  EXPECT_EQ(store->frameCount, 250'000);
-  EXPECT_EQ(store->frame(100).status(1), "Normal Telemetry Ready");
-}
-
-TEST(ProcessFrameStore, IsWrittenOnlyByDecodeBeaconText) {
-  DecodeBeaconText("09:15 QUORVIK1 H");
-  EXPECT_EQ(FrameCount(), 1);
-  EXPECT_EQ(Frames(1).TimeLabel, "09:15");
-  EXPECT_EQ(Frames(1).status(1), "Safe Hold Listen");
+  store->DecodeBeaconText(text);
+  EXPECT_EQ(store->FrameCount(), 250'000);
+  EXPECT_EQ(store->Frames(100).status(1), "Normal Telemetry Ready");
 }
 
 }  // namespace

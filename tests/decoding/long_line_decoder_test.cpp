@@ -43,16 +43,18 @@ TEST(LongLineDecoder, DecodesLikeTheWholeLineWhereverItIsCut) {
       "",
   };
   for (const std::string& line : lines) {
+    SCOPED_TRACE(::testing::PrintToString(line));
     TelemetryFrame whole = Prefilled();
     const bool beacon = DecodeBeaconLine(line, whole);
     for (std::size_t cut = 0; cut <= line.size(); ++cut) {
       for (std::size_t second = cut; second <= line.size(); second += 3) {
+        SCOPED_TRACE("cut at " + std::to_string(cut) + " and " + std::to_string(second));
         LongLineDecoder decoder;
         decoder.feed(std::string_view(line).substr(0, cut));
         decoder.feed(std::string_view(line).substr(cut, second - cut));
         decoder.feed(std::string_view(line).substr(second));
         TelemetryFrame pieces = Prefilled();
-        ASSERT_EQ(decoder.finish(pieces), beacon) << line;
+        EXPECT_EQ(decoder.finish(pieces), beacon);
         ExpectSameFrames(whole, pieces, line);
       }
     }

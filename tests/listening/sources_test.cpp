@@ -11,6 +11,7 @@
 #include "listening/raw_pcm_source.h"
 #include "listening/sound_file_source.h"
 #include "tests/support/morse_synth.h"
+#include "tests/support/scratch_folder.h"
 
 namespace quorvik1::listening {
 namespace {
@@ -73,18 +74,18 @@ TEST(SoundFileSource, ReadsFormatsFromMemoryAndFiles) {
     auto source = SoundFileSource::fromMemory(bytes);
     EXPECT_EQ(source->rate(), 11025) << row.name;
     const std::vector<float> read = ReadAll(*source);
-    ASSERT_EQ(read.size(), samples.size()) << row.name;
+    EXPECT_EQ(read.size(), samples.size()) << row.name;
     float worst = 0;
-    for (std::size_t i = 0; i < read.size(); ++i) worst = std::max(worst, std::abs(read[i] - samples[i]));
+    for (std::size_t i = 0; i < std::min(read.size(), samples.size()); ++i) worst = std::max(worst, std::abs(read[i] - samples[i]));
     EXPECT_LE(worst, row.tolerance) << row.name;
   }
 
-  const auto path = std::filesystem::temp_directory_path() / ("quorvik1-source-" + std::to_string(::getpid()) + ".flac");
+  const test::ScratchFolder folder;
+  const auto path = folder / "pass.flac";
   ASSERT_TRUE(testing::WriteSound(path, samples, 48000, SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
   auto file = SoundFileSource::open(path);
   EXPECT_EQ(file->length(), static_cast<std::int64_t>(samples.size()));
   EXPECT_EQ(ReadAll(*file).size(), samples.size());
-  std::filesystem::remove(path);
 }
 
 TEST(SoundFileSource, MixesChannelsToOne) {

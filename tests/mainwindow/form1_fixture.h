@@ -18,9 +18,8 @@ inline constexpr const char* kExampleLine = "12:34:56 quorvik1 BAAAAA 49O ZZZ AA
 // A second frame: Battery Volt 4.29, Battery Curr 0, labelled 12:36.
 inline constexpr const char* kSecondLine = "12:36:10 QUORVIK1 BAAAAA 2YO ZZZ AAAAAAAAAAAAAAA BA9P";
 
-// A real Form1; its controls are found by name, as other rooms find them.
-// The frame store belongs to the process, so each test pastes the text it
-// needs first.
+// A real Form1 of its own for each test; its controls are found by name, as
+// other rooms find them.
 class Form1Test : public ::testing::Test {
 protected:
   template <typename Widget>
@@ -37,10 +36,10 @@ protected:
 
   void Paste(const QString& text) { Find<QPlainTextEdit>(QStringLiteral("Text8"))->setPlainText(text); }
 
-  QStringList ChartData() {
-    QStringList data;
-    for (int row = 1; row <= Chart()->rowCount(); ++row) data << Chart()->dataText(row);
-    return data;
+  QList<double> ChartValues() {
+    QList<double> values;
+    for (const ChartRow& row : Chart()->rows()) values << row.value;
+    return values;
   }
 
   Form1 form;

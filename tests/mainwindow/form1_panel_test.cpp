@@ -1,12 +1,12 @@
 // What the operator sees after pasting: the first frame in the value boxes,
 // the selection and its highlight, and the chart of the selected channel.
 #include <QApplication>
+#include <QClipboard>
 #include <QLocale>
 #include <QTest>
 #include <clocale>
 #include <string>
 
-#include "decoding/frame_store.h"
 #include "form1_fixture.h"
 #include "mainwindow/telemetry_panel.h"
 
@@ -76,13 +76,40 @@ TEST_F(Form1Test, DeletingBeaconLinesLeavesLastFrameShown) {
   EXPECT_EQ(Box(7)->text(), "4.62");
 }
 
-TEST_F(Form1Test, EveryLineBreakOfTheEditorSeparatesFrames) {
-  for (const char* lineEnd : {"\r\n", "\n", "\r"}) {
-    Paste(QStringLiteral("%1%2%3%2").arg(kExampleLine, lineEnd, kSecondLine));
-    EXPECT_EQ(FrameCount(), 2);
-    EXPECT_EQ(Chart()->rowLabel(1), "12:34") << lineEnd;
-    EXPECT_EQ(Chart()->rowLabel(2), "12:36") << lineEnd;
+// Whichever system wrote a pasted text, each of its lines is a line of the
+// box and each beacon line its own frame.
+TEST_F(Form1Test, EveryLineEndOfAPasteSeparatesFrames) {
+  const struct {
+    const char* name;
+    const char* lineEnd;
+  } kCases[] = {{"CR LF", "\r\n"}, {"LF alone", "\n"}, {"CR alone", "\r"}};
+  auto* input = Find<QPlainTextEdit>(QStringLiteral("Text8"));
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    input->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("%1%2%3%2").arg(kExampleLine, c.lineEnd, kSecondLine));
+    input->paste();
+    EXPECT_EQ(input->document()->blockCount(), 3);
+    EXPECT_EQ(form.frameStore().FrameCount(), 2);
+    EXPECT_EQ(Chart()->rowLabel(1), "12:34");
+    EXPECT_EQ(Chart()->rowLabel(2), "12:36");
   }
+}
+
+// Each window decodes into its own store: a selection in one charts its own
+// frames, whatever the other was given since.
+TEST_F(Form1Test, TwoWindowsKeepTheirOwnFrames) {
+  Form1 other;
+  auto* otherInput = other.findChild<QPlainTextEdit*>(QStringLiteral("Text8"));
+  ASSERT_NE(otherInput, nullptr);
+  Paste(kExampleLine);
+  otherInput->setPlainText(QString::fromLatin1(kSecondLine));
+
+  QTest::mouseClick(Selector(8), Qt::LeftButton, {}, QPoint(6, 8));
+  EXPECT_EQ(ChartCaption(), "Battery Curr [mA]");
+  EXPECT_EQ(Chart()->rowLabel(1), "12:34");
+  EXPECT_EQ(ChartValues(), QList<double>({1837}));
+  EXPECT_EQ(other.frameStore().Frames(1).TimeLabel, "12:36");
 }
 
 // Selecting a channel, by the mouse in the panel or by code beyond it:
@@ -112,13 +139,13 @@ TEST_F(Form1Test, SelectionHighlightsOneBoxAcrossBothGroups) {
 TEST_F(Form1Test, ValueChannelChartsEveryFrameUnderItsCaption) {
   Paste(QStringLiteral("%1\r\n%2").arg(kExampleLine, kSecondLine));
   EXPECT_EQ(ChartCaption(), "Battery Volt [V]");
-  EXPECT_EQ(ChartData(), QStringList({"4.62", "4.29"}));
+  EXPECT_EQ(ChartValues(), QList<double>({4.62, 4.29}));
 
   QTest::mouseClick(Selector(8), Qt::LeftButton, {}, QPoint(6, 8));
   EXPECT_EQ(ChartCaption(), "Battery Curr [mA]");
   ASSERT_EQ(Chart()->rowCount(), 2);
   for (int row = 1; row <= 2; ++row) {
-    EXPECT_EQ(Chart()->dataText(row).toDouble(), Frames(row).value(8)) << row;
+    EXPECT_EQ(Chart()->value(row), form.frameStore().Frames(row).value(8)) << row;
   }
   EXPECT_EQ(Chart()->rowLabel(1), "12:34");
   EXPECT_EQ(Chart()->rowLabel(2), "12:36");
@@ -129,7 +156,7 @@ TEST_F(Form1Test, StatusSelectionLeavesCaptionAndChartAlone) {
   QTest::mouseClick(Selector(3), Qt::LeftButton, {}, QPoint(6, 8));
   EXPECT_TRUE(Selector(3)->isChecked());
   EXPECT_EQ(ChartCaption(), "Battery Volt [V]");
-  EXPECT_EQ(ChartData(), QStringList({"4.62", "4.29"}));
+  EXPECT_EQ(ChartValues(), QList<double>({4.62, 4.29}));
 }
 
 TEST_F(Form1Test, SelectorsWithoutCaptionNameThemselves) {
@@ -142,7 +169,7 @@ TEST_F(Form1Test, SelectorsWithoutCaptionNameThemselves) {
     Paste(QStringLiteral("%1\r\n%2").arg(kExampleLine, kSecondLine));
     Selector(index)->setChecked(true);
     EXPECT_EQ(ChartCaption(), caption) << index;
-    EXPECT_EQ(ChartData(), charted ? QStringList({"0", "0"}) : QStringList({"4.62", "4.29"})) << index;
+    EXPECT_EQ(ChartValues(), charted ? QList<double>({0, 0}) : QList<double>({4.62, 4.29})) << index;
   }
 }
 
@@ -160,7 +187,7 @@ TEST_F(Form1Test, EveryChangeSelectsBatteryVoltAgain) {
   EXPECT_EQ(Box(7)->palette().color(QPalette::Base), kHighlightColour);
   EXPECT_EQ(Box(28)->palette().color(QPalette::Base), kPlainValueColour);
   EXPECT_EQ(ChartCaption(), "Battery Volt [V]");
-  EXPECT_EQ(ChartData(), QStringList({"4.62", "4.29"}));
+  EXPECT_EQ(ChartValues(), QList<double>({4.62, 4.29}));
 }
 
 TEST_F(Form1Test, ChartStopsAtTheStoresLastEntry) {
@@ -171,7 +198,7 @@ TEST_F(Form1Test, ChartStopsAtTheStoresLastEntry) {
                  .arg(i % 60, 2, 10, QLatin1Char('0'));
   }
   Paste(lines.join("\r\n"));
-  EXPECT_EQ(FrameCount(), 150);
+  EXPECT_EQ(form.frameStore().FrameCount(), 150);
   ASSERT_EQ(Chart()->rowCount(), 100);
   EXPECT_EQ(Chart()->rowLabel(1), "10:00");
   EXPECT_EQ(Chart()->rowLabel(100), "11:39");
@@ -203,7 +230,7 @@ TEST_F(Form1Test, DecimalCommaLocaleKeepsEveryFraction) {
   Paste(QStringLiteral("%1\r\n%2").arg(kExampleLine, kSecondLine));
   EXPECT_EQ(Box(7)->text(), "4.62");
   EXPECT_EQ(Box(30)->text(), "15.20");
-  EXPECT_EQ(ChartData(), QStringList({"4.62", "4.29"}));
+  EXPECT_EQ(ChartValues(), QList<double>({4.62, 4.29}));
   Chart()->redraw();
   ASSERT_EQ(Chart()->drawnPoints().size(), 2);
   EXPECT_DOUBLE_EQ(Chart()->drawnPoints()[0].y(), 4.62);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <cstdint>
+#include <cmath>
 #include <limits>
 
 #include "mainwindow/history_chart.h"
@@ -9,51 +9,18 @@
 namespace quorvik1 {
 namespace {
 
-void Fill(HistoryChart& chart, const QStringList& labels, const QStringList& data) {
-  chart.setRowCount(labels.size());
-  for (int row = 1; row <= chart.rowCount(); ++row) {
-    chart.setRow(row);
-    chart.setColumn(1);
-    chart.setRowLabel(labels[row - 1]);
-    chart.setData(data[row - 1]);
-  }
-}
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
-TEST(HistoryChart, RowCountNeverPassesTheStore) {
-  const struct {
-    std::int64_t asked;
-    int held;
-  } kCases[] = {{-1, 0}, {0, 0}, {1, 1}, {100, 100}, {101, 100}, {40000, 100},
-                {std::numeric_limits<std::int64_t>::max(), 100}};
-  HistoryChart chart;
-  for (const auto& [asked, held] : kCases) {
-    chart.setRowCount(asked);
-    EXPECT_EQ(chart.rowCount(), held) << asked;
-  }
-}
-
-TEST(HistoryChart, CellsOutsideTheChartAreLeftAlone) {
-  HistoryChart chart;
-  Fill(chart, {"12:00", "12:01"}, {"1", "2"});
-  for (int row : {0, 3, -1}) {
-    chart.setRow(row);
-    chart.setRowLabel("x");
-    chart.setData("9");
-  }
-  chart.setRow(2);
-  chart.setColumn(2);  // the chart has one data column
-  chart.setData("9");
-  chart.setRowLabel("12:02");
-  EXPECT_EQ(chart.rowLabel(1), "12:00");
-  EXPECT_EQ(chart.dataText(1), "1");
-  EXPECT_EQ(chart.rowLabel(2), "12:02");
-  EXPECT_EQ(chart.dataText(2), "2");
-  EXPECT_EQ(chart.rowLabel(3), "");
+QList<ChartRow> Rows(const QStringList& labels, const QList<double>& values) {
+  QList<ChartRow> rows;
+  for (qsizetype i = 0; i < labels.size(); ++i) rows.append({labels[i], values[i]});
+  return rows;
 }
 
 TEST(HistoryChart, DrawsEveryNumberInsideTheValueAxis) {
   HistoryChart chart;
-  Fill(chart, {"a", "b", "c", "d", "e", "f", "g"}, {"4.62", "-3674", "1e3", "4,62", "n/a", "-1e300", "inf"});
+  const double infinity = std::numeric_limits<double>::infinity();
+  chart.setRows(Rows({"a", "b", "c", "d", "e", "f"}, {4.62, -3674, 1e3, kNoValue, -1e300, infinity}));
   QCoreApplication::processEvents();  // the drawing follows without being asked
 
   const QList<QPointF> expected{{0, 4.62}, {1, -3674}, {2, 1000}};
@@ -66,28 +33,31 @@ TEST(HistoryChart, DrawsEveryNumberInsideTheValueAxis) {
 
 TEST(HistoryChart, FlatOrEmptyDataStillGetsARange) {
   const struct {
-    QStringList data;
+    const char* name;
+    QList<double> values;
     double inside;
-  } kCases[] = {{{"0", "0"}, 0}, {{"1837", "1837"}, 1837}, {{}, 0.5}};
-  for (const auto& [data, inside] : kCases) {
+  } kCases[] = {{"zeros", {0, 0}, 0}, {"one value twice", {1837, 1837}, 1837}, {"no rows", {}, 0.5},
+                {"no value", {kNoValue}, 0.5}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
     HistoryChart chart;
-    Fill(chart, QStringList(data.size(), "12:00"), data);
+    chart.setRows(Rows(QStringList(c.values.size(), "12:00"), c.values));
     chart.redraw();
     const auto [low, high] = chart.valueAxisRange();
-    EXPECT_LT(low, inside) << data.join(',').toStdString();
-    EXPECT_GT(high, inside) << data.join(',').toStdString();
+    EXPECT_LT(low, c.inside);
+    EXPECT_GT(high, c.inside);
   }
 }
 
 TEST(HistoryChart, LabelsAreThinnedButKeepTheirOrderAndRepeats) {
   QStringList labels;
-  QStringList data;
+  QList<double> values;
   for (int i = 0; i < 100; ++i) {
     labels << QStringLiteral("12:%1").arg(i / 4, 2, 10, QLatin1Char('0'));  // four frames a minute
-    data << QString::number(i);
+    values << i;
   }
   HistoryChart chart;
-  Fill(chart, labels, data);
+  chart.setRows(Rows(labels, values));
   chart.redraw();
   const QStringList shown = chart.shownLabels();
   EXPECT_LE(shown.size(), 12);
@@ -95,9 +65,29 @@ TEST(HistoryChart, LabelsAreThinnedButKeepTheirOrderAndRepeats) {
   EXPECT_EQ(shown.first(), "12:00");
   EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
 
-  Fill(chart, QStringList(3, "12:00"), {"1", "2", "3"});
+  chart.setRows(Rows(QStringList(3, "12:00"), {1, 2, 3}));
   chart.redraw();
   EXPECT_EQ(chart.shownLabels(), QStringList(3, "12:00"));
+}
+
+// New rows replace the old ones whole, also where only a value changed or a
+// value turned into none.
+TEST(HistoryChart, NewRowsReplaceTheOld) {
+  HistoryChart chart;
+  chart.setRows(Rows({"12:00", "12:01"}, {1, 2}));
+  chart.redraw();
+  chart.setRows(Rows({"12:00", "12:01"}, {1, kNoValue}));
+  chart.redraw();
+  EXPECT_EQ(chart.drawnPoints(), QList<QPointF>({{0, 1}}));
+  EXPECT_EQ(chart.rowLabel(2), "12:01");
+  EXPECT_TRUE(std::isnan(chart.value(2)));
+
+  chart.setRows(Rows({"12:05"}, {7}));
+  chart.redraw();
+  EXPECT_EQ(chart.rowCount(), 1);
+  EXPECT_EQ(chart.drawnPoints(), QList<QPointF>({{0, 7}}));
+  EXPECT_EQ(chart.shownLabels(), QStringList({"12:05"}));
+  EXPECT_EQ(chart.rowLabel(2), "");
 }
 
 }  // namespace

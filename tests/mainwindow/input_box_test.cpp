@@ -2,7 +2,6 @@
 #include <QClipboard>
 #include <QTimer>
 
-#include "decoding/frame_store.h"
 #include "form1_fixture.h"
 #include "mainwindow/input_box.h"
 
@@ -40,11 +39,43 @@ TEST_F(Form1Test, ALongPasteGoesInSlicesYetArrivesWholeAsOneUndoStep) {
   QString expected = QStringLiteral("before\n") + pasted;
   expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   EXPECT_EQ(box->toPlainText(), expected);
-  EXPECT_EQ(FrameCount(), (pasted.count(QLatin1String(kExampleLine))));
+  EXPECT_EQ(form.frameStore().FrameCount(), pasted.count(QLatin1String(kExampleLine)));
   EXPECT_EQ(box->textCursor().position(), box->document()->characterCount() - 1);
 
   box->undo();
   EXPECT_EQ(box->toPlainText(), QStringLiteral("before\n"));
+}
+
+// Where a slice holds no line feed it is cut at its size; the cut must not
+// part what belongs together, neither in the end nor in the text that the
+// window decodes between two slices.
+TEST_F(Form1Test, ASliceCutWithoutALineFeedPartsNoPair) {
+  const QString filler(InputBox::kPasteSlice - 1, QLatin1Char('x'));
+  const QString beacon = QString::fromLatin1(kExampleLine);
+  const struct {
+    const char* name;
+    QString pasted;
+    QString shown;  // the box's plain text afterwards
+  } kCases[] = {
+      {"CR LF across the cut", filler + "\r\n" + beacon, filler + "\n" + beacon},
+      {"surrogate pair across the cut", filler + QStringLiteral("\U0001F6F0\n") + beacon,
+       filler + QStringLiteral("\U0001F6F0\n") + beacon},
+  };
+  auto* box = Find<InputBox>(QStringLiteral("Text8"));
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    box->clear();
+    QGuiApplication::clipboard()->setText(c.pasted);
+    box->paste();
+    while (box->pasting()) {
+      EXPECT_TRUE(box->toPlainText().isValidUtf16()) << "between slices";
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(box->toPlainText().size(), c.shown.size());
+    EXPECT_TRUE(box->toPlainText() == c.shown);
+    EXPECT_EQ(form.frameStore().FrameCount(), 1);
+    EXPECT_EQ(box->document()->blockCount(), 2);
+  }
 }
 
 TEST_F(Form1Test, AShortPasteGoesInAtOnce) {

@@ -2,18 +2,20 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include "form1_fixture.h"
 #include "tests/about/message_box_watcher.h"
 #include "tests/support/morse_synth.h"
+#include "tests/support/scratch_folder.h"
 
 namespace quorvik1 {
 namespace {
@@ -30,14 +32,14 @@ public:
     scene.keyed = {signal};
     scene.snr = 0;
     scene.tail = 2 + extraSeconds;
-    path_ = folder_.filePath(QStringLiteral("pass.wav"));
-    EXPECT_TRUE(testing::WriteSound(path_.toStdString(), testing::Synthesize(scene), scene.rate,
-                                    SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    const auto file = folder_ / "pass.wav";
+    EXPECT_TRUE(testing::WriteSound(file, testing::Synthesize(scene), scene.rate, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    path_ = QString::fromStdString(file.string());
   }
   const QString& path() const { return path_; }
 
 private:
-  QTemporaryDir folder_;
+  test::ScratchFolder folder_;
   QString path_;
 };
 
@@ -75,19 +77,17 @@ TEST_F(Form1Test, ARecordingGoesIntoTheInputBoxAsOnePaste) {
 }
 
 TEST_F(Form1Test, AnUnreadableRecordingIsAMessageAndChangesNothing) {
-  QTemporaryDir folder;
-  const QString text = folder.filePath(QStringLiteral("notes.txt"));
-  QFile file(text);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("12:34 QUORVIK1 not audio\n");
-  file.close();
+  const test::ScratchFolder folder;
+  const auto text = folder / "notes.txt";
+  std::ofstream(text) << "12:34 QUORVIK1 not audio\n";
+  const auto named = [](const std::filesystem::path& path) { return QString::fromStdString(path.string()); };
   const struct {
     QString path;
     QString reason;
   } rows[] = {
-      {folder.filePath(QStringLiteral("missing.wav")), QStringLiteral("No such file or directory")},
-      {text, QStringLiteral("Format not recognised")},
-      {folder.path(), QStringLiteral("Is a directory")},
+      {named(folder / "missing.wav"), QStringLiteral("No such file or directory")},
+      {named(text), QStringLiteral("Format not recognised")},
+      {named(folder.path()), QStringLiteral("Is a directory")},
   };
   auto* box = Find<QPlainTextEdit>(QStringLiteral("Text8"));
   box->setPlainText(QStringLiteral("kept"));

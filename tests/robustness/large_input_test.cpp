@@ -49,28 +49,29 @@ TEST(LargeInput, AFiftyMegabyteLineDecodesAsItsShortFormDoes) {
       {"near-tags and no tag", "", "QUORVIK QUORVIK2 Q U O R V I K ", "", "QUORVIK"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     const std::string line = c.head + Repeated(c.filler, kFiftyMegabytes) + c.tail;
     auto big = std::make_unique<FrameStore>();
     auto small = std::make_unique<FrameStore>();
-    DecodeBeaconText(*big, line);
-    DecodeBeaconText(*small, c.shortForm);
-    EXPECT_EQ(big->frameCount, small->frameCount) << c.name;
-    ExpectSameFrame(big->frame(1), small->frame(1), c.name);
+    big->DecodeBeaconText(line);
+    small->DecodeBeaconText(c.shortForm);
+    EXPECT_EQ(big->FrameCount(), small->FrameCount());
+    ExpectSameFrame(big->Frames(1), small->Frames(1), c.name);
   }
 }
 
 TEST(LargeInput, NulBytesChangeNothingStored) {
   auto store = std::make_unique<FrameStore>();
-  DecodeBeaconText(*store, kExampleLine);
-  const TelemetryFrame before = store->frame(1);
+  store->DecodeBeaconText(kExampleLine);
+  const TelemetryFrame before = store->Frames(1);
 
-  DecodeBeaconText(*store, std::string(1u << 20, '\0'));
-  EXPECT_EQ(store->frameCount, 0);
-  ExpectSameFrame(store->frame(1), before, "after a megabyte of NUL bytes");
+  store->DecodeBeaconText(std::string(1u << 20, '\0'));
+  EXPECT_EQ(store->FrameCount(), 0);
+  ExpectSameFrame(store->Frames(1), before, "after a megabyte of NUL bytes");
 
-  DecodeBeaconText(*store, Repeated(std::string("\0\r\n", 3), 1u << 20));
-  EXPECT_EQ(store->frameCount, 0);
-  ExpectSameFrame(store->frame(1), before, "after NUL lines");
+  store->DecodeBeaconText(Repeated(std::string("\0\r\n", 3), 1u << 20));
+  EXPECT_EQ(store->FrameCount(), 0);
+  ExpectSameFrame(store->Frames(1), before, "after NUL lines");
 }
 
 // Random bytes (NUL, lone CR and LF, every ill-formed sequence) between and
@@ -92,25 +93,25 @@ TEST(LargeInput, IllFormedBytesAroundAndInsideBeaconLines) {
   for (int k = 0; k < kBeaconLines; ++k) {
     std::string beacon = "\xFF" + std::string(1, '\0') + std::to_string(10 + k % 14) + ":" + std::to_string(10 + k % 50) +
                          "\xE2\x82 QUORVIK1 ";
-    for (int i = 0; i < 31; ++i) beacon += kSymbolAlphabet[anySymbol(random)];
+    for (int i = 0; i < kChannelCount; ++i) beacon += kSymbolAlphabet[anySymbol(random)];
     beacon += noise(64);
     beacons.push_back(beacon);
     text += noise(20'000) + "\r\n" + beacon + "\r\n";
   }
   // The noise holds no tag by chance: the count below would tell.
   auto store = std::make_unique<FrameStore>();
-  DecodeBeaconText(*store, text);
+  store->DecodeBeaconText(text);
 
-  EXPECT_EQ(store->frameCount, kBeaconLines);
+  EXPECT_EQ(store->FrameCount(), kBeaconLines);
   for (int k = 1; k <= kFrameStoreSize; ++k) {
     TelemetryFrame alone;
-    ASSERT_TRUE(DecodeBeaconLine(beacons[k - 1], alone)) << k;
-    ExpectSameFrame(store->frame(k), alone, "entry " + std::to_string(k));
-    const std::string& label = store->frame(k).TimeLabel;
+    EXPECT_TRUE(DecodeBeaconLine(beacons[k - 1], alone)) << k;
+    ExpectSameFrame(store->Frames(k), alone, "entry " + std::to_string(k));
+    const std::string& label = store->Frames(k).TimeLabel;
     EXPECT_EQ(SanitizeUtf8(label), label) << k;
-    EXPECT_LE(CodePointCount(label), 5u) << k;
+    EXPECT_LE(CodePointCount(label), static_cast<std::size_t>(kTimeLabelLength)) << k;
   }
-  EXPECT_EQ(store->frame(1).TimeLabel, "10:10");
+  EXPECT_EQ(store->Frames(1).TimeLabel, "10:10");
 }
 
 }  // namespace

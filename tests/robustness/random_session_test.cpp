@@ -32,7 +32,7 @@ constexpr int kOutOfSight[] = {0, 10, 11, 12};
 
 class Session {
 public:
-  Session(Form1& form, unsigned seed) : random_(seed) {
+  Session(Form1& form, unsigned seed) : store_(form.frameStore()), random_(seed) {
     text8_ = form.findChild<QPlainTextEdit*>(QStringLiteral("Text8"));
     for (int k = 0; k < kSelectorCount; ++k) {
       selectors_[k] = form.findChild<QRadioButton*>(QStringLiteral("Option1(%1)").arg(k));
@@ -75,10 +75,10 @@ public:
   // Empty when the window is as it must be, else what is wrong.
   QString problem() const {
     // Until the first change nothing is decoded, and the panel shows what it
-    // showed at start-up, whatever an earlier window left in the store.
+    // showed at start-up.
     for (int k = 1; k <= kChannelCount && changes_ > 0; ++k) {
       const QString shown = boxes_[k]->text();
-      const QString stored = QString::fromStdString(DisplayText(Frames(1), k));
+      const QString stored = QString::fromStdString(DisplayText(store_.Frames(1), k));
       if (shown != stored) return QStringLiteral("Text1(%1) shows '%2', entry 1 holds '%3'").arg(k).arg(shown, stored);
     }
     const auto on = std::count_if(selectors_.begin(), selectors_.end(), [](auto* s) { return s->isChecked(); });
@@ -150,6 +150,7 @@ private:
     selected_ = k;
   }
 
+  const FrameStore& store_;
   std::mt19937 random_;
   QPlainTextEdit* text8_ = nullptr;
   std::array<QRadioButton*, kSelectorCount> selectors_{};

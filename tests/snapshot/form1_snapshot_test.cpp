@@ -14,14 +14,20 @@ namespace {
 
 using namespace testing_support;
 
-// The real window, its snapshot button clicked: the bitmap has the client
-// area's size and shows the window as it looks without the button.
+// The real window, its snapshot button clicked: the bitmap lands where the
+// window's settings say, has the client area's size and shows the window as
+// it looks without the button.
 TEST(Form1Snapshot, ClickSavesTheClientAreaWithoutTheButton) {
   SnapshotEnvironment environment;
-  Form1 form;
+  const QString program = environment.makeFolder("program");
+  const QString folder = environment.makeFolder("shots");
+  QFile conf(program + "/conf.ini");
+  ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+  conf.write(("IMAGE_PATH = " + folder + "/\n").toUtf8());
+  conf.close();
+  Form1 form(program);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  const QString folder = environment.loadProgramFolder("program");
   environment.installFakeConverter();
 
   auto* client = form.findChild<QWidget*>("ClientArea");
@@ -40,8 +46,9 @@ TEST(Form1Snapshot, ClickSavesTheClientAreaWithoutTheButton) {
 
   const auto dayBefore = LocalToday();
   button->click();
-  QString name = QString::fromStdString(SnapshotFileName(ImagePath(), dayBefore));
-  if (!QFile::exists(name)) name = QString::fromStdString(SnapshotFileName(ImagePath(), LocalToday()));
+  const std::string imagePath = (folder + "/").toStdString();
+  QString name = QString::fromStdString(SnapshotFileName(imagePath, dayBefore));
+  if (!QFile::exists(name)) name = QString::fromStdString(SnapshotFileName(imagePath, LocalToday()));
 
   const BitmapHeader header = ReadBitmapHeader(name);
   EXPECT_TRUE(header.signature);

@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -17,7 +16,7 @@
 #include <functional>
 #include <string>
 
-#include "settings/settings.h"
+#include "tests/support/scratch_folder.h"
 
 namespace quorvik1::testing_support {
 
@@ -32,26 +31,19 @@ inline constexpr char kFakeConverter[] =
 inline const std::chrono::year_month_day kFifthOfJune2017{std::chrono::year(2017),
                                                           std::chrono::June, std::chrono::day(5)};
 
-// Temporary program folder, a folder for the fake converter, and PATH put
+// Temporary snapshot folders, a folder for the fake converter, and PATH put
 // back as it was afterwards.
 class SnapshotEnvironment {
 public:
   SnapshotEnvironment() : savedPath_(qgetenv("PATH")) {}
   ~SnapshotEnvironment() { qputenv("PATH", savedPath_); }
 
-  QString root() const { return temp_.path(); }
+  QString root() const { return QString::fromStdString(scratch_.path().string()); }
 
-  // LoadSettings from a program folder below the temporary root, with
-  // conf.ini holding confText when it is not empty.
-  QString loadProgramFolder(const QString& name, const QByteArray& confText = {}) {
+  // A new folder below the temporary root.
+  QString makeFolder(const QString& name) {
     const QString folder = root() + "/" + name;
     EXPECT_TRUE(QDir().mkpath(folder));
-    if (!confText.isEmpty()) {
-      QFile conf(folder + "/conf.ini");
-      EXPECT_TRUE(conf.open(QIODevice::WriteOnly));
-      conf.write(confText);
-    }
-    LoadSettings(folder.toStdString());
     return folder;
   }
 
@@ -101,7 +93,7 @@ private:
     return calls;
   }
 
-  QTemporaryDir temp_;
+  test::ScratchFolder scratch_;
   QByteArray savedPath_;
 };
 

@@ -21,7 +21,7 @@ TEST(SnapshotFileName, GluesPathPrefixAndDayMonthYear) {
       {"/srv/snaps", 2000y / January / 1d, "/srv/snapsquorvik1_01012000.bmp"},
       {"", 2017y / June / 5d, "quorvik1_05062017.bmp"},
   };
-  for (const auto& c : cases) EXPECT_EQ(SnapshotFileName(c.imagePath, c.date), c.expected);
+  for (const auto& c : cases) EXPECT_EQ(SnapshotFileName(c.imagePath, c.date), c.expected) << c.expected;
 }
 
 TEST(ConvertedFileName, ReplacesEveryLowerCaseBmp) {
@@ -32,16 +32,12 @@ TEST(ConvertedFileName, ReplacesEveryLowerCaseBmp) {
       {"/a/bmbmp.Bmp", "/a/bmpng.Bmp"},
       {"", ""},
   };
-  for (const auto& [from, to] : cases) EXPECT_EQ(ConvertedFileName(from), to);
+  for (const auto& [from, to] : cases) EXPECT_EQ(ConvertedFileName(from), to) << from;
 }
 
-TEST(Converter, CommandLineTextIsFixedAndEndsInTheUnquotedName) {
-  EXPECT_EQ(ConverterCommandLine("/srv/my snaps/quorvik1_05062017.bmp"),
-            "nconvert -out png -transpcolor 240 240 240 -colors 256 -quiet -crop 1 95 659 525 -D "
-            "/srv/my snaps/quorvik1_05062017.bmp");
-}
-
-TEST(Converter, ArgumentsAreTheSameWordsWithTheNameAsOneArgument) {
+// The words of the converter's fixed command line, the file name one word
+// of its own whatever it holds.
+TEST(Converter, ArgumentsAreTheFixedWordsWithTheNameAsOneArgument) {
   const std::string name = "/srv/my snaps; touch x $(id)/quorvik1_05062017.bmp";
   const auto arguments = ConverterArguments(name);
   const std::vector<std::string> expected = {
@@ -51,7 +47,7 @@ TEST(Converter, ArgumentsAreTheSameWordsWithTheNameAsOneArgument) {
 
   std::string joined(kConverterProgram);
   for (const auto& argument : arguments) joined += " " + argument;
-  EXPECT_EQ(joined, ConverterCommandLine(name));
+  EXPECT_EQ(joined, "nconvert -out png -transpcolor 240 240 240 -colors 256 -quiet -crop 1 95 659 525 -D " + name);
 }
 
 }  // namespace

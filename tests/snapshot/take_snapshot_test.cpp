@@ -14,8 +14,8 @@ namespace {
 using namespace testing_support;
 using std::chrono::year_month_day;
 
-QString SnapshotName(const year_month_day& date) {
-  return QString::fromStdString(SnapshotFileName(ImagePath(), date));
+QString SnapshotName(const QString& imagePath, const year_month_day& date) {
+  return QString::fromStdString(SnapshotFileName(imagePath.toStdString(), date));
 }
 
 DateSource Fixed(const year_month_day& date) {
@@ -32,16 +32,29 @@ QStringList ExpectedArguments(const QString& fileName) {
 
 class TakeSnapshotTest : public testing::Test {
 protected:
+  // Snapshots into a new folder of that name: the image path is the folder
+  // and a "/", as the settings make it of the program's folder.
+  QString snapshotFolder(const QString& name) {
+    const QString folder = environment_.makeFolder(name);
+    imagePath_ = folder + "/";
+    return folder;
+  }
+  void takeSnapshot(const year_month_day& date) {
+    TakeSnapshot(window_.controls(), imagePath_.toStdString(), Fixed(date));
+  }
+  QString snapshotName(const year_month_day& date) const { return SnapshotName(imagePath_, date); }
+
   SnapshotEnvironment environment_;
   StandInWindow window_;
+  QString imagePath_;
 };
 
 TEST_F(TakeSnapshotTest, SavesTheBitmapWithoutTheButtonAndHandsItToTheConverter) {
   // Spaces and shell characters in the folder: one argument, and no shell runs them.
-  const QString folder = environment_.loadProgramFolder("bmp shots; echo $(id) >x");
+  const QString folder = snapshotFolder("bmp shots; echo $(id) >x");
   environment_.installFakeConverter();
 
-  TakeSnapshot(window_.controls(), Fixed(kFifthOfJune2017));
+  takeSnapshot(kFifthOfJune2017);
 
   const QString name = folder + "/quorvik1_05062017.bmp";
   const BitmapHeader header = ReadBitmapHeader(name);
@@ -64,15 +77,15 @@ TEST_F(TakeSnapshotTest, SavesTheBitmapWithoutTheButtonAndHandsItToTheConverter)
 }
 
 TEST_F(TakeSnapshotTest, OneFilePerDayOverwrittenAndConverterStartedEachTime) {
-  const QString folder = environment_.loadProgramFolder("program");
+  const QString folder = snapshotFolder("program");
   environment_.installFakeConverter();
   const QColor later(200, 180, 20);
 
-  TakeSnapshot(window_.controls(), Fixed(kFifthOfJune2017));
+  takeSnapshot(kFifthOfJune2017);
   window_.setBackground(later);
-  TakeSnapshot(window_.controls(), Fixed(kFifthOfJune2017));
+  takeSnapshot(kFifthOfJune2017);
 
-  const QString name = SnapshotName(kFifthOfJune2017);
+  const QString name = snapshotName(kFifthOfJune2017);
   EXPECT_EQ(QImage(name, "BMP").pixelColor(300, 300), later);
   EXPECT_EQ(QDir(folder).entryList({"*.bmp"}, QDir::Files), QStringList{"quorvik1_05062017.bmp"});
   const auto calls = environment_.converterCalls(2);
@@ -80,15 +93,15 @@ TEST_F(TakeSnapshotTest, OneFilePerDayOverwrittenAndConverterStartedEachTime) {
   EXPECT_EQ(calls[0], calls[1]);
 
   const year_month_day sixth{std::chrono::year(2017), std::chrono::June, std::chrono::day(6)};
-  TakeSnapshot(window_.controls(), Fixed(sixth));
+  takeSnapshot(sixth);
   EXPECT_EQ(QDir(folder).entryList({"*.bmp"}, QDir::Files),
             (QStringList{"quorvik1_05062017.bmp", "quorvik1_06062017.bmp"}));
 }
 
 TEST_F(TakeSnapshotTest, ConverterMissingShowsTheBoxAndKeepsTheSavedText) {
-  environment_.loadProgramFolder("program");
+  snapshotFolder("program");
   environment_.removeConverterFromPath();
-  const QString name = SnapshotName(kFifthOfJune2017);
+  const QString name = snapshotName(kFifthOfJune2017);
   bool buttonHiddenWhileShown = false;
   QString statusWhileShown;
   MessageBoxCloser closer([&] {
@@ -96,7 +109,7 @@ TEST_F(TakeSnapshotTest, ConverterMissingShowsTheBoxAndKeepsTheSavedText) {
     statusWhileShown = window_.statusLine->text();
   });
 
-  TakeSnapshot(window_.controls(), Fixed(kFifthOfJune2017));
+  takeSnapshot(kFifthOfJune2017);
 
   ASSERT_EQ(closer.seen().size(), 1);
   const auto& box = closer.seen().front();
@@ -122,18 +135,18 @@ TEST_F(TakeSnapshotTest, BitmapThatCannotBeWrittenIsReportedPlainly) {
   const QString missing = environment_.root() + "/no such folder";
   const Case cases[] = {
       {"folder does not exist",
-       [&] { environment_.loadProgramFolder("a", ("IMAGE_PATH=" + missing + "/\n").toUtf8()); },
+       [&] { imagePath_ = missing + "/"; },
        [&] { return "folder " + missing + " does not exist"; }},
       {"disk full",
        [&] {
-         const QString folder = environment_.loadProgramFolder("b");
-         ASSERT_TRUE(QFile::exists("/dev/full"));
-         ASSERT_EQ(symlink("/dev/full", SnapshotName(kFifthOfJune2017).toLocal8Bit().constData()), 0);
+         snapshotFolder("b");
+         EXPECT_TRUE(QFile::exists("/dev/full"));
+         EXPECT_EQ(symlink("/dev/full", snapshotName(kFifthOfJune2017).toLocal8Bit().constData()), 0);
        },
        [] { return QString("No space left on device"); }},
       {"empty picture",
        [&] {
-         environment_.loadProgramFolder("c");
+         snapshotFolder("c");
          window_.surface->setGeometry(0, 0, 0, 0);
        },
        [] { return QString("the window picture is empty"); }},
@@ -144,9 +157,9 @@ TEST_F(TakeSnapshotTest, BitmapThatCannotBeWrittenIsReportedPlainly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     c.arrange();
-    const QString name = SnapshotName(kFifthOfJune2017);
+    const QString name = snapshotName(kFifthOfJune2017);
 
-    TakeSnapshot(window_.controls(), Fixed(kFifthOfJune2017));
+    takeSnapshot(kFifthOfJune2017);
 
     EXPECT_EQ(window_.statusLine->text(), name + " could not be saved: " + c.reason());
     EXPECT_FALSE(window_.button->isHidden());

@@ -2,52 +2,39 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/support/scratch_folder.h"
 
 namespace quorvik1 {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A spreadsheet line whose fields 0 to 10 are empty and whose fields from 11
-// on are the given cells.
-std::string Row(const std::vector<std::string>& cellsFrom11) {
-  std::string line(11, ';');
-  for (std::size_t i = 0; i < cellsFrom11.size(); ++i) line += (i ? ";" : "") + cellsFrom11[i];
+// A spreadsheet line whose unused fields are empty and whose fields from
+// the first cell on are the given cells.
+std::string Row(const std::vector<std::string>& cells) {
+  std::string line(kFirstCellField, ';');
+  for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? ";" : "") + cells[i];
   return line;
 }
 
 class ConversionTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quorvik1-conversion-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  std::string path(const char* name) const { return (folder_ / name).string(); }
 
-  std::string path(const char* name) const { return (dir_ / name).string(); }
-
-  static void Write(const std::string& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-  }
-  static std::string Read(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  static void Write(const std::string& file, const std::string& bytes) { test::WriteBytes(file, bytes); }
+  static std::string Read(const std::string& file) { return test::ReadBytes(file); }
 
   ConversionResult Convert(const std::string& spreadsheet) {
     Write(path("in.csv"), spreadsheet);
     return ConvertCalibrationFile(path("in.csv"), path("out.txt"));
   }
 
-  fs::path dir_;
+  const test::ScratchFolder folder_;
 };
 
 struct Case {

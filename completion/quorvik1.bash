@@ -1,0 +1,69 @@
+# bash completion for quorvik1                             -*- shell-script -*-
+#
+# bash-completion loads this on demand from its completions folder; it needs
+# nothing of bash-completion, so `source` works as well. Where no word is
+# offered, bash completes file names (complete -o default), which is what
+# every FILE, CSV and OUT argument wants.
+
+_quorvik1() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=""
+  ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+  # "=" is a word of its own for bash: --format=js arrives as --format = js.
+  if [[ $cur == = ]]; then
+    cur=""
+  elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
+    prev=${COMP_WORDS[COMP_CWORD - 2]}
+  fi
+  COMPREPLY=()
+
+  if ((COMP_CWORD == 1)); then
+    mapfile -t COMPREPLY < <(compgen -W 'decode listen matrix convert help --help --version' -- "$cur")
+    return
+  fi
+
+  local command=${COMP_WORDS[1]} options="" formats="" i
+  for ((i = 2; i < COMP_CWORD; i++)); do
+    # After "--" every word is a file name.
+    [[ ${COMP_WORDS[i]} == -- ]] && return
+  done
+  case $command in
+    decode)
+      options='--format --clean-only --help'
+      formats='table csv json jsonl'
+      ;;
+    listen)
+      options='--rate --tone --wpm --format --help'
+      formats='text table csv json jsonl'
+      ;;
+    matrix) options='--csv --help' ;;
+    convert) options='--help' ;;
+    *)
+      # --help, --version and help take nothing after them.
+      compopt +o default 2>/dev/null
+      return
+      ;;
+  esac
+
+  case $prev in
+    --format)
+      if [[ -n $formats ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$formats" -- "$cur")
+        compopt +o default 2>/dev/null
+        return
+      fi
+      ;;
+    --rate | --tone | --wpm)
+      # A number: nothing to offer, and no file name either.
+      if [[ $command == listen ]]; then
+        compopt +o default 2>/dev/null
+        return
+      fi
+      ;;
+  esac
+
+  if [[ $cur == -* || $command == matrix ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+    compopt +o default 2>/dev/null
+  fi
+}
+complete -o default -F _quorvik1 quorvik1

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# What completing a quorvik1 command line offers, one case a row.
+# Usage: completion_test.sh COMPLETION_FILE
+set -u
+source "$(dirname "$0")/complete.sh" "$1"
+
+failed=0
+total=0
+# expect NAME OFFERED WORD...: completing the last WORD offers OFFERED, the
+# words joined by blanks.
+expect() {
+  local name=$1 expected=$2 got
+  shift 2
+  got=$(completions "$@" | paste -sd ' ')
+  total=$((total + 1))
+  if [[ $got != "$expected" ]]; then
+    echo "FAIL $name: offered '$got', expected '$expected'"
+    failed=$((failed + 1))
+  fi
+}
+
+expect "commands"                 "decode listen matrix convert help --help --version" quorvik1 ''
+expect "command by prefix"        "decode"                         quorvik1 de
+expect "options before a command" "--help --version"               quorvik1 --
+expect "unknown command"          "<nothing>"                      quorvik1 frob ''
+expect "nothing after --version"  "<nothing>"                      quorvik1 --version ''
+expect "decode options"           "--format --clean-only --help"   quorvik1 decode -
+expect "decode file"              "<files>"                        quorvik1 decode ''
+expect "decode formats"           "table csv json jsonl"           quorvik1 decode --format ''
+expect "decode format by prefix"  "json jsonl"                     quorvik1 decode --format j
+expect "format after ="           "json jsonl"                     quorvik1 decode --format = j
+expect "format right after ="     "table csv json jsonl"           quorvik1 decode --format =
+expect "file after a format"      "<files>"                        quorvik1 decode --format csv ''
+expect "file after --"            "<files>"                        quorvik1 decode -- -
+expect "listen options"           "--rate --tone --wpm --format --help" quorvik1 listen --
+expect "listen formats"           "text table csv json jsonl"      quorvik1 listen --format ''
+expect "listen rate is a number"  "<nothing>"                      quorvik1 listen --rate ''
+expect "listen wpm is a number"   "<nothing>"                      quorvik1 listen a.wav --wpm ''
+expect "listen sound file"        "<files>"                        quorvik1 listen --tone 700 ''
+expect "matrix takes no file"     "--csv --help"                   quorvik1 matrix ''
+expect "convert spreadsheet"      "<files>"                        quorvik1 convert ''
+expect "convert output"           "<files>"                        quorvik1 convert a.csv ''
+expect "convert has no --format"  "<files>"                        quorvik1 convert --format ''
+
+echo "$((total - failed)) passed, $failed failed"
+((failed == 0))
