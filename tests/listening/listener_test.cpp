@@ -82,6 +82,11 @@ std::vector<Case> Cases() {
     cases.push_back({"fading 10 dB, 5 dB at the top", Scene({fading}, 5), {}, {kBeacon}});
   }
   {
+    testing::KeyedSignal drifting = Signal(kBeacon, 20, 900);
+    drifting.drift = 1.0;  // Hz per second, 40 Hz over the line
+    cases.push_back({"drifting 1 Hz a second", Scene({drifting}, 0), {}, {kBeacon}});
+  }
+  {
     testing::Scene scene = Scene({Signal(kBeacon, 22, 700)}, 0);
     scene.carriers = {{950, 10}};
     cases.push_back({"a carrier 10 dB louder 250 Hz away", scene, {}, {kBeacon}});
