@@ -18,6 +18,7 @@ constexpr std::array<std::pair<std::string_view, OutputFormat>, 4> kFormatNames{
 }};
 
 constexpr std::string_view kFormatOption = "--format";
+constexpr std::string_view kCleanOnlyOption = "--clean-only";
 
 bool IsHelp(std::string_view argument) { return argument == "--help" || argument == "-h"; }
 
@@ -56,6 +57,8 @@ CommandWords SplitWords(std::string_view command, std::span<const std::string_vi
       result.options.emplace_back(word, words[++i]);
     } else if (word.starts_with("--format=") && command == "decode") {
       result.options.emplace_back(kFormatOption, word.substr(kFormatOption.size() + 1));
+    } else if (word == kCleanOnlyOption && command == "decode") {
+      result.options.emplace_back(word, std::nullopt);
     } else if (word == "--csv" && command == "matrix") {
       result.options.emplace_back(word, std::nullopt);
     } else {
@@ -73,6 +76,10 @@ Request TooManyFiles(std::string_view command, std::string_view extra) {
 Request ParseDecode(const CommandWords& words) {
   DecodeRequest request;
   for (const auto& [name, value] : words.options) {
+    if (name == kCleanOnlyOption) {
+      request.cleanOnly = true;
+      continue;
+    }
     const std::optional<OutputFormat> format = FormatNamed(*value);
     if (!format) return UsageError{"unknown format " + Quoted(*value) + ": choose table, csv, json or jsonl"};
     request.format = *format;
@@ -98,7 +105,7 @@ Request ParseConvert(const CommandWords& words) {
 }  // namespace
 
 const std::string_view kUsage = R"(Usage:
-  quorvik1 decode [FILE|-] [--format table|csv|json|jsonl]
+  quorvik1 decode [FILE|-] [--format table|csv|json|jsonl] [--clean-only]
   quorvik1 matrix [--csv]
   quorvik1 convert [CSV [OUT]]
   quorvik1 --help | --version
@@ -107,11 +114,22 @@ Decodes the CW (Morse) telemetry beacon of the Quorvik-1 CubeSat.
 
   decode   Reads the text a Morse decoder produced (FILE, or standard input
            when FILE is "-" or left out) and decodes every line that holds
-           the beacon tag QUORVIK1 into one frame, in input order.
-             --format table   aligned, as the window shows values (default)
-             --format csv     one row per frame, with a header row
+           the beacon tag QUORVIK1 into one frame, in input order. Each
+           frame carries a verdict on its line: clean, or what is wrong
+           with it (no time label, a symbol outside the alphabet, symbols
+           missing or too many, ...), so values built on a damaged line
+           can be told apart.
+             --format table   aligned, as the window shows values, with the
+                              findings under each frame's heading (default)
+             --format csv     one row per frame, with a header row; the
+                              last column, Quality, holds the verdict
              --format json    one object holding every frame
-             --format jsonl   one object per frame, one frame per line
+             --format jsonl   one object per frame, one frame per line;
+                              both with "quality": {"clean", "findings"}
+             --clean-only     leaves out frames whose line is suspect; line
+                              and frame numbers stay those of the input
+           On a terminal, a last line on standard error counts the frames
+           and the suspect ones.
   matrix   Prints the calibration matrix as its 646 lookup lines; with --csv,
            as the calibration spreadsheet.
   convert  Turns the calibration spreadsheet CSV (default quorvik_const.csv)

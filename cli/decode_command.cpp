@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include "cli/frame_writer.h"
 #include "cli/line_reader.h"
 #include "decoding/frame_decoder.h"
+#include "decoding/line_verdict.h"
 #include "decoding/long_line_decoder.h"
 
 namespace quorvik1::cli {
@@ -46,6 +48,14 @@ private:
   std::string name_;
 };
 
+// "12 frames, 3 suspect", for the operator at a terminal; a pipeline or a
+// log file downstream gets nothing.
+void ReportTotalsOnTerminal(const DecodeTotals& totals) {
+  if (!::isatty(STDERR_FILENO)) return;
+  std::fprintf(stderr, "%llu frame%s, %llu suspect\n", static_cast<unsigned long long>(totals.frames),
+               totals.frames == 1 ? "" : "s", static_cast<unsigned long long>(totals.suspect));
+}
+
 }  // namespace
 
 int RunDecode(const DecodeRequest& request) {
@@ -58,6 +68,8 @@ int RunDecode(const DecodeRequest& request) {
   sink.frameDone();
   DecodeTotals totals;
   TelemetryFrame frame;
+  LineShape shape;
+  LineVerdict verdict;
   LongLineDecoder longLine;  // for lines that come in pieces
   bool inLongLine = false;
   std::string_view piece;
@@ -65,18 +77,23 @@ int RunDecode(const DecodeRequest& request) {
   while (reader.next(piece, lineEnds)) {
     bool beacon = false;
     if (lineEnds && !inLongLine) {
-      beacon = DecodeBeaconLine(piece, frame);
+      beacon = DecodeBeaconLine(piece, frame, shape);
     } else {
       longLine.feed(piece);
       inLongLine = !lineEnds;
       if (inLongLine) continue;
-      beacon = longLine.finish(frame);
+      beacon = longLine.finish(frame, shape);
     }
     ++totals.lines;
     if (!beacon) continue;
     ++totals.frames;
-    writer->frame(sink, totals.lines, frame);
-    sink.frameDone();
+    JudgeLine(shape, verdict);
+    if (!verdict.clean()) ++totals.suspect;
+    if (verdict.clean() || !request.cleanOnly) {
+      ++totals.written;
+      writer->frame(sink, BeaconLine{totals.lines, totals.frames, frame, verdict});
+      sink.frameDone();
+    }
     frame.clear();  // every beacon line starts from a fresh frame
   }
   if (reader.error() != 0) {
@@ -85,6 +102,7 @@ int RunDecode(const DecodeRequest& request) {
   }
   writer->end(sink, totals);
   sink.flush();
+  ReportTotalsOnTerminal(totals);
   return 0;
 }
 

@@ -1,0 +1,61 @@
+#include "frametext/frames_csv.h"
+
+#include "decoding/beacon_lines.h"
+#include "decoding/channel_map.h"
+
+namespace quorvik1 {
+namespace {
+
+// Channels 10 to 12 carry nothing, so they get no column.
+bool HasColumn(const ChannelInfo& channel) { return channel.kind != ChannelKind::NotDecoded; }
+
+constexpr std::string_view kRecordEnd = "\r\n";
+constexpr std::string_view kFindingSeparator = "; ";
+
+}  // namespace
+
+void FramesCsv::AppendHeader(std::string& out) {
+  out += "Line,Time";
+  for (const ChannelInfo& channel : kChannelMap) {
+    if (!HasColumn(channel)) continue;
+    std::string heading(channel.caption);
+    if (!channel.unit.empty()) heading += " [" + std::string(channel.unit) + "]";
+    out += ',';
+    AppendCsvField(out, heading);
+  }
+  out += ",Quality";
+  out += kRecordEnd;
+}
+
+void FramesCsv::appendRow(std::string& out, std::uint64_t line, const TelemetryFrame& frame,
+                          const LineVerdict& verdict) {
+  AppendInteger(out, line);
+  out += ',';
+  AppendCsvField(out, frame.TimeLabel);
+  for (const ChannelInfo& channel : kChannelMap) {
+    if (!HasColumn(channel)) continue;
+    out += ',';
+    if (channel.kind == ChannelKind::Status) {
+      AppendCsvField(out, frame.status(channel.number));
+    } else {
+      numbers_.append(out, frame.value(channel.number));
+    }
+  }
+  out += ',';
+  quality_.clear();
+  AppendVerdictText(quality_, verdict, kFindingSeparator);
+  AppendCsvField(out, quality_);
+  out += kRecordEnd;
+}
+
+std::string FramesCsvOfText(std::string_view text) {
+  std::string out;
+  FramesCsv::AppendHeader(out);
+  FramesCsv csv;
+  ForEachBeaconLine(text, [&](const BeaconLine& beacon) {
+    csv.appendRow(out, beacon.lineNumber, beacon.frame, beacon.verdict);
+  });
+  return out;
+}
+
+}  // namespace quorvik1
