@@ -26,24 +26,27 @@ bool HasForm(Characters text, std::string_view pattern) {
 // The two-digit number at text[at].
 int TwoDigits(Characters text, std::size_t at) { return static_cast<int>((text[at] - U'0') * 10 + (text[at + 1] - U'0')); }
 
-constexpr std::string_view kLongLabelForm = "##:##:##";
-constexpr std::string_view kShortLabelForm = "##:##";
+constexpr std::size_t kShortLabelLength = 5;  // hh:mm
+constexpr std::size_t kLongLabelLength = 8;   // hh:mm:ss
 constexpr std::string_view kDateForm = "####-##-##";
 
+bool DigitPair(const char32_t* at) { return IsDigit(at[0]) && IsDigit(at[1]); }
+
 // How many of the last characters of text form a time label: the long form
-// where it fits, else the short one, else none.
+// where it fits, else the short one, else none. Asked of every beacon line,
+// so spelled out rather than matched against a pattern.
 std::size_t LabelLengthAtEnd(Characters text) {
-  for (const std::string_view form : {kLongLabelForm, kShortLabelForm}) {
-    if (text.size() >= form.size() && HasForm(text.last(form.size()), form)) return form.size();
-  }
-  return 0;
+  const char32_t* end = text.data() + text.size();
+  if (text.size() < kShortLabelLength || !DigitPair(end - 5) || end[-3] != U':' || !DigitPair(end - 2)) return 0;
+  if (text.size() >= kLongLabelLength && DigitPair(end - 8) && end[-6] == U':') return kLongLabelLength;
+  return kShortLabelLength;
 }
 
 bool IsTime(Characters label) {
   constexpr int kHours = 24;
   constexpr int kMinutesOrSeconds = 60;
   if (TwoDigits(label, 0) >= kHours || TwoDigits(label, 3) >= kMinutesOrSeconds) return false;
-  return label.size() == kShortLabelForm.size() || TwoDigits(label, 6) < kMinutesOrSeconds;
+  return label.size() == kShortLabelLength || TwoDigits(label, 6) < kMinutesOrSeconds;
 }
 
 // A day of the proleptic Gregorian calendar, written YYYY-MM-DD.
@@ -88,6 +91,10 @@ void JudgeBeforeTag(const LineShape& shape, std::vector<Finding>& findings) {
 }
 
 void JudgePayload(const LineShape& shape, std::vector<Finding>& findings) {
+  if (shape.payloadSymbols == kChannelCount) {
+    if (shape.textAfterPayload) findings.push_back(Found(FindingKind::TextAfterPayload));
+    return;
+  }
   int length = 0;
   for (const long c : shape.payload) {
     if (c < 0) break;

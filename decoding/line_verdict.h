@@ -35,6 +35,10 @@ struct LineShape {
 
   // The first characters after the tag, -1 past the end of the line.
   PayloadCharacters payload{};
+  // How many of them are symbols (IsSymbolInEitherCase), counted while
+  // they are read: a clean line, the usual one, is then judged without a
+  // second pass over its payload.
+  int payloadSymbols = 0;
   // Characters follow the first kChannelCount after the tag.
   bool textAfterPayload = false;
 };

@@ -20,6 +20,7 @@ void LongLineDecoder::take(char32_t c) {
     tag_.take(c);
   } else if (payloadSize_ < kChannelCount) {
     payload_[payloadSize_++] = static_cast<long>(c);
+    payloadSymbols_ += IsSymbolInEitherCase(static_cast<long>(c));
   } else {
     textAfterPayload_ = true;
   }
@@ -46,6 +47,7 @@ bool LongLineDecoder::finish(TelemetryFrame& frame, LineShape& shape) {
     shape.beforeTagSize = static_cast<int>(kept);
     shape.moreBeforeTag = before > kept;
     shape.payload = payload_;
+    shape.payloadSymbols = payloadSymbols_;
     shape.textAfterPayload = textAfterPayload_;
   }
   *this = LongLineDecoder();

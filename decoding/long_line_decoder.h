@@ -35,6 +35,7 @@ private:
   TimeLabelMatcher label_;
   PayloadCharacters payload_ = EmptyPayload();
   int payloadSize_ = 0;
+  int payloadSymbols_ = 0;
   bool textAfterPayload_ = false;
 
   // The last characters taken while the tag was not yet found: once it is,
