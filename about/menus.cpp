@@ -39,13 +39,26 @@ void ExitProgram() {
 
 }  // namespace
 
-void AddMainMenus(QMenuBar& menuBar) {
+void AddMainMenus(QMenuBar& menuBar, const FramesCommands& frames) {
   // Kept inside the window: the window's layout counts its client area from
   // below its own menu bar.
   menuBar.setNativeMenuBar(false);
 
   QMenu* file = menuBar.addMenu(QStringLiteral("File"));
   file->setObjectName(QStringLiteral("MnuFile"));
+  if (frames.exportFrames) {
+    QAction* exportFrames = file->addAction(QStringLiteral("Export frames\u2026"));
+    exportFrames->setObjectName(QStringLiteral("MenuFileExportFrames"));
+    QObject::connect(exportFrames, &QAction::triggered, exportFrames, frames.exportFrames);
+    file->addSeparator();
+  }
+  if (frames.showFrames) {
+    QMenu* view = menuBar.addMenu(QStringLiteral("View"));
+    view->setObjectName(QStringLiteral("MnuView"));
+    QAction* showFrames = view->addAction(QStringLiteral("Frames\u2026"));
+    showFrames->setObjectName(QStringLiteral("MenuViewFrames"));
+    QObject::connect(showFrames, &QAction::triggered, showFrames, frames.showFrames);
+  }
   QAction* exit = file->addAction(QStringLiteral("Exit"));
   exit->setObjectName(QStringLiteral("MenuFileExit"));
   QObject::connect(exit, &QAction::triggered, exit, [] { ExitProgram(); });

@@ -6,22 +6,25 @@
 namespace quorvik1 {
 namespace {
 
-// Channels 10 to 12 carry nothing, so they get no column.
-bool HasColumn(const ChannelInfo& channel) { return channel.kind != ChannelKind::NotDecoded; }
-
 constexpr std::string_view kRecordEnd = "\r\n";
 constexpr std::string_view kFindingSeparator = "; ";
 
 }  // namespace
 
+bool HasColumn(const ChannelInfo& channel) { return channel.kind != ChannelKind::NotDecoded; }
+
+std::string ColumnHeading(const ChannelInfo& channel) {
+  std::string heading(channel.caption);
+  if (!channel.unit.empty()) heading += " [" + std::string(channel.unit) + "]";
+  return heading;
+}
+
 void FramesCsv::AppendHeader(std::string& out) {
   out += "Line,Time";
   for (const ChannelInfo& channel : kChannelMap) {
     if (!HasColumn(channel)) continue;
-    std::string heading(channel.caption);
-    if (!channel.unit.empty()) heading += " [" + std::string(channel.unit) + "]";
     out += ',';
-    AppendCsvField(out, heading);
+    AppendCsvField(out, ColumnHeading(channel));
   }
   out += ",Quality";
   out += kRecordEnd;

@@ -11,6 +11,16 @@
 
 namespace quorvik1 {
 
+struct ChannelInfo;
+
+// The channels that get a column wherever frames are tabled: those decoded
+// (channels 10 to 12 carry nothing).
+bool HasColumn(const ChannelInfo& channel);
+
+// A channel's column heading: its caption, and its unit in brackets
+// ("Battery Volt [V]").
+std::string ColumnHeading(const ChannelInfo& channel);
+
 // Decoded frames as CSV, the one form both the command line and the
 // window's export write: a header of captions with units, then a row per
 // frame with its line number, time label, one column per decoded channel
