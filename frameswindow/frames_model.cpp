@@ -42,16 +42,18 @@ bool FramesModel::Row::sameFrameAs(const Row& other) const {
 }
 
 void FramesModel::setText(const QByteArray& text) {
-  std::vector<Row> rows;
+  // Decoded into the rows of the text before, whose memory stays: a long
+  // log is read again on every keystroke.
+  incoming_.clear();
   ForEachBeaconLine(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                    [&rows](const BeaconLine& beacon) { rows.push_back({beacon.lineNumber, beacon.frame, beacon.verdict}); });
-  replaceRows(std::move(rows));
+                    [this](const BeaconLine& beacon) { incoming_.push_back({beacon.lineNumber, beacon.frame, beacon.verdict}); });
+  replaceRows(incoming_);
 }
 
 // The rows that stay the same at both ends keep their place (only their
 // line numbers may move); those between are changed in place, and what is
 // left over is removed or inserted.
-void FramesModel::replaceRows(std::vector<Row> rows) {
+void FramesModel::replaceRows(std::vector<Row>& rows) {
   const std::size_t oldCount = rows_.size();
   const std::size_t newCount = rows.size();
   std::size_t head = 0;

@@ -51,9 +51,11 @@ private:
 
   QVariant displayText(const Row& row, int column) const;
   QString findingsText(const Row& row) const;
-  void replaceRows(std::vector<Row> rows);
+  // Takes over what differs from rows, which is left moved from.
+  void replaceRows(std::vector<Row>& rows);
 
   std::vector<Row> rows_;
+  std::vector<Row> incoming_;
 };
 
 }  // namespace quorvik1
