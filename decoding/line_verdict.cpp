@@ -64,7 +64,7 @@ bool IsIsoDate(Characters text) {
 Finding Found(FindingKind kind) { return Finding{.kind = kind}; }
 
 void JudgeBeforeTag(const LineShape& shape, std::vector<Finding>& findings) {
-  const Characters before(shape.beforeTag.data(), static_cast<std::size_t>(shape.beforeTagSize));
+  const Characters before = shape.charactersBeforeTag();
   if (before.empty() && !shape.moreBeforeTag) {
     findings.push_back(Found(FindingKind::NoTimeLabel));
     return;
@@ -79,8 +79,7 @@ void JudgeBeforeTag(const LineShape& shape, std::vector<Finding>& findings) {
   const Characters rest = before.first(before.size() - labelLength);
   // Operators' decoders often write the date before the time; the time
   // label is still read right then.
-  const bool datedTime = !shape.moreBeforeTag && IsIsoDate(rest);
-  if ((shape.moreBeforeTag || !rest.empty()) && !datedTime) {
+  if (shape.moreBeforeTag || (!rest.empty() && !IsIsoDate(rest))) {
     findings.push_back(Found(FindingKind::OtherTextBeforeTimeLabel));
   }
   if (!IsTime(label)) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,9 @@ struct LineShape {
   // look at.
   static constexpr int kKeptBeforeTag = 18;
 
-  // The last characters before the tag, in line order.
+  // The last characters before the tag, in line order and kept at the end
+  // of beforeTag, so that a decoder reading backwards from the tag puts
+  // each in its place at once.
   std::array<char32_t, kKeptBeforeTag> beforeTag{};
   int beforeTagSize = 0;
   // More characters stood before those kept.
@@ -41,6 +44,10 @@ struct LineShape {
   int payloadSymbols = 0;
   // Characters follow the first kChannelCount after the tag.
   bool textAfterPayload = false;
+
+  std::span<const char32_t> charactersBeforeTag() const {
+    return std::span<const char32_t>(beforeTag).last(static_cast<std::size_t>(beforeTagSize));
+  }
 };
 
 enum class FindingKind : std::uint8_t {

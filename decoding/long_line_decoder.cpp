@@ -43,7 +43,7 @@ bool LongLineDecoder::finish(TelemetryFrame& frame, LineShape& shape) {
 
     const std::uint64_t before = takenBeforePayload_ - kBeaconTag.size();
     const std::uint64_t kept = std::min<std::uint64_t>(before, LineShape::kKeptBeforeTag);
-    for (std::uint64_t i = 0; i < kept; ++i) shape.beforeTag[i] = recent_[(before - kept + i) % kRecentSize];
+    for (std::uint64_t i = 1; i <= kept; ++i) shape.beforeTag[shape.beforeTag.size() - i] = recent_[(before - i) % kRecentSize];
     shape.beforeTagSize = static_cast<int>(kept);
     shape.moreBeforeTag = before > kept;
     shape.payload = payload_;
