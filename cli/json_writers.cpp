@@ -22,18 +22,22 @@ const std::array<std::string, kChannelCount>& ChannelKeys() {
   return keys;
 }
 
-// "quality": {"clean": false, "findings": ["...", ...]}
-void AppendQuality(std::string& out, const LineVerdict& verdict, std::string& scratch) {
-  out += ", \"quality\": {\"clean\": ";
-  out += verdict.clean() ? "true" : "false";
-  out += ", \"findings\": [";
+// Closes the channels' object, adds "quality": {"clean": false,
+// "findings": ["...", ...]} and closes the frame's object: for the usual
+// clean frame one piece of text.
+void CloseWithQuality(std::string& out, const LineVerdict& verdict, std::string& scratch) {
+  if (verdict.clean()) {
+    out += "}, \"quality\": {\"clean\": true, \"findings\": []}}";
+    return;
+  }
+  out += "}, \"quality\": {\"clean\": false, \"findings\": [";
   for (std::size_t i = 0; i < verdict.findings.size(); ++i) {
     if (i > 0) out += ", ";
     scratch.clear();
     AppendFindingText(scratch, verdict.findings[i]);
     AppendJsonString(out, scratch);
   }
-  out += "]}";
+  out += "]}}";
 }
 
 // {"line": L, "time": "hh:mm", "channels": {"1": "...", ..., "31": x},
@@ -53,9 +57,7 @@ void AppendFrameObject(std::string& out, const BeaconLine& beacon, NumberTexts& 
       numbers.append(out, frame.value(channel.number));
     }
   }
-  out += '}';
-  AppendQuality(out, beacon.verdict, scratch);
-  out += '}';
+  CloseWithQuality(out, beacon.verdict, scratch);
 }
 
 class JsonLinesWriter : public FrameWriter {

@@ -45,9 +45,13 @@ void FramesCsv::appendRow(std::string& out, std::uint64_t line, const TelemetryF
     }
   }
   out += ',';
-  quality_.clear();
-  AppendVerdictText(quality_, verdict, kFindingSeparator);
-  AppendCsvField(out, quality_);
+  if (verdict.clean()) {
+    out += kCleanVerdictText;  // the usual row, and a field that needs no quotes
+  } else {
+    quality_.clear();
+    AppendVerdictText(quality_, verdict, kFindingSeparator);
+    AppendCsvField(out, quality_);
+  }
   out += kRecordEnd;
 }
 
