@@ -39,17 +39,29 @@ void ExitProgram() {
 
 }  // namespace
 
-void AddMainMenus(QMenuBar& menuBar, std::function<void()> openRecording) {
+void AddMainMenus(QMenuBar& menuBar, const WindowCommands& commands) {
   // Kept inside the window: the window's layout counts its client area from
   // below its own menu bar.
   menuBar.setNativeMenuBar(false);
 
   QMenu* file = menuBar.addMenu(QStringLiteral("File"));
   file->setObjectName(QStringLiteral("MnuFile"));
-  if (openRecording) {
-    QAction* open = file->addAction(QStringLiteral("Open recording…"));
+  if (commands.openRecording) {
+    QAction* open = file->addAction(QStringLiteral("Open recording\u2026"));
     open->setObjectName(QStringLiteral("MenuFileOpenRecording"));
-    QObject::connect(open, &QAction::triggered, open, std::move(openRecording));
+    QObject::connect(open, &QAction::triggered, open, commands.openRecording);
+  }
+  if (commands.exportFrames) {
+    QAction* exportFrames = file->addAction(QStringLiteral("Export frames\u2026"));
+    exportFrames->setObjectName(QStringLiteral("MenuFileExportFrames"));
+    QObject::connect(exportFrames, &QAction::triggered, exportFrames, commands.exportFrames);
+  }
+  if (commands.showFrames) {
+    QMenu* view = menuBar.addMenu(QStringLiteral("View"));
+    view->setObjectName(QStringLiteral("MnuView"));
+    QAction* showFrames = view->addAction(QStringLiteral("Frames\u2026"));
+    showFrames->setObjectName(QStringLiteral("MenuViewFrames"));
+    QObject::connect(showFrames, &QAction::triggered, showFrames, commands.showFrames);
   }
   QAction* exit = file->addAction(QStringLiteral("Exit"));
   exit->setObjectName(QStringLiteral("MenuFileExit"));

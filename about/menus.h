@@ -6,10 +6,19 @@ class QMenuBar;
 
 namespace quorvik1 {
 
+// What the window's own menu items do; the window that has the text and
+// the frames says. An item without its command is left out.
+struct WindowCommands {
+  std::function<void()> openRecording;  // File, "Open recording…"
+  std::function<void()> exportFrames;   // File, "Export frames…"
+  std::function<void()> showFrames;     // View, "Frames…"
+};
+
 // Fills the main window's menu bar: "File" with "Exit", and "Info" as a
-// command on the bar itself. With openRecording, "File" starts with "Open
-// recording…", which calls it: the window says what opening one means.
-void AddMainMenus(QMenuBar& menuBar, std::function<void()> openRecording = {});
+// command on the bar itself. Given the window's commands, "File" starts
+// with "Open recording…" and "Export frames…", and a "View" menu with
+// "Frames…" follows "File".
+void AddMainMenus(QMenuBar& menuBar, const WindowCommands& commands = {});
 
 // Shows the one Info dialog, loading it first when it is not open, and
 // brings it to the front.

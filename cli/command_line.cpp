@@ -20,6 +20,7 @@ constexpr std::array<std::pair<std::string_view, OutputFormat>, 4> kFormatNames{
 }};
 
 constexpr std::string_view kFormatOption = "--format";
+constexpr std::string_view kCleanOnlyOption = "--clean-only";
 
 // The options that take a value, per command, and what the value is.
 struct ValueOption {
@@ -88,6 +89,8 @@ CommandWords SplitWords(std::string_view command, std::span<const std::string_vi
       } else {
         result.options.emplace_back(option->name, words[++i]);
       }
+    } else if (word == kCleanOnlyOption && command == "decode") {
+      result.options.emplace_back(word, std::nullopt);
     } else if (word == "--csv" && command == "matrix") {
       result.options.emplace_back(word, std::nullopt);
     } else {
@@ -105,6 +108,10 @@ Request TooManyFiles(std::string_view command, std::string_view extra) {
 Request ParseDecode(const CommandWords& words) {
   DecodeRequest request;
   for (const auto& [name, value] : words.options) {
+    if (name == kCleanOnlyOption) {
+      request.cleanOnly = true;
+      continue;
+    }
     const std::optional<OutputFormat> format = FormatNamed(*value);
     if (!format) return UsageError{"unknown format " + Quoted(*value) + ": choose table, csv, json or jsonl"};
     request.format = *format;
@@ -178,7 +185,7 @@ Request ParseConvert(const CommandWords& words) {
 }  // namespace
 
 const std::string_view kUsage = R"(Usage:
-  quorvik1 decode [FILE|-] [--format table|csv|json|jsonl]
+  quorvik1 decode [FILE|-] [--format table|csv|json|jsonl] [--clean-only]
   quorvik1 listen [FILE|-] [--rate HZ] [--tone HZ] [--wpm N] [--format text|table|csv|json|jsonl]
   quorvik1 matrix [--csv]
   quorvik1 convert [CSV [OUT]]
@@ -188,11 +195,22 @@ Decodes the CW (Morse) telemetry beacon of the Quorvik-1 CubeSat.
 
   decode   Reads the text a Morse decoder produced (FILE, or standard input
            when FILE is "-" or left out) and decodes every line that holds
-           the beacon tag QUORVIK1 into one frame, in input order.
-             --format table   aligned, as the window shows values (default)
-             --format csv     one row per frame, with a header row
+           the beacon tag QUORVIK1 into one frame, in input order. Each
+           frame carries a verdict on its line: clean, or what is wrong
+           with it (no time label, a symbol outside the alphabet, symbols
+           missing or too many, ...), so values built on a damaged line
+           can be told apart.
+             --format table   aligned, as the window shows values, with the
+                              findings under each frame's heading (default)
+             --format csv     one row per frame, with a header row; the
+                              last column, Quality, holds the verdict
              --format json    one object holding every frame
-             --format jsonl   one object per frame, one frame per line
+             --format jsonl   one object per frame, one frame per line;
+                              both with "quality": {"clean", "findings"}
+             --clean-only     leaves out frames whose line is suspect; line
+                              and frame numbers stay those of the input
+           On a terminal, a last line on standard error counts the frames
+           and the suspect ones.
   listen   Hears the Morse beacon in audio: a sound file (WAV, FLAC,
            Ogg/Vorbis, ...; channels are mixed), or raw signed 16-bit
            little-endian mono samples on standard input when FILE is "-" or

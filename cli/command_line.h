@@ -17,6 +17,7 @@ inline constexpr std::string_view kStandardInput = "-";
 struct DecodeRequest {
   std::string input{kStandardInput};
   OutputFormat format = OutputFormat::Table;
+  bool cleanOnly = false;  // leave out frames whose line has a finding
 };
 
 struct ListenRequest {

@@ -50,7 +50,7 @@ int RunDecode(const DecodeRequest& request) {
   const Input input(request.input);
   LineReader reader(input.fd());
   OutputSink sink(STDOUT_FILENO);
-  FrameOutput output(request.format, sink);
+  FrameOutput output(request.format, request.cleanOnly, sink);
   output.begin();
   std::string_view piece;
   bool lineEnds = false;
@@ -60,7 +60,6 @@ int RunDecode(const DecodeRequest& request) {
     ThrowSystemError("cannot read " + input.name(), reader.error());
   }
   output.end();
-  sink.flush();
   return 0;
 }
 

@@ -1,10 +1,25 @@
 #include "cli/frame_output.h"
 
+#include <cstdio>
+#include <unistd.h>
+
 #include "decoding/frame_decoder.h"
 
 namespace quorvik1::cli {
+namespace {
 
-FrameOutput::FrameOutput(OutputFormat format, OutputSink& sink) : sink_(sink), writer_(MakeFrameWriter(format)) {}
+// "12 frames, 3 suspect", for the operator at a terminal; a pipeline or a
+// log file downstream gets nothing.
+void ReportTotalsOnTerminal(const DecodeTotals& totals) {
+  if (!::isatty(STDERR_FILENO)) return;
+  std::fprintf(stderr, "%llu frame%s, %llu suspect\n", static_cast<unsigned long long>(totals.frames),
+               totals.frames == 1 ? "" : "s", static_cast<unsigned long long>(totals.suspect));
+}
+
+}  // namespace
+
+FrameOutput::FrameOutput(OutputFormat format, bool cleanOnly, OutputSink& sink)
+    : sink_(sink), writer_(MakeFrameWriter(format)), cleanOnly_(cleanOnly) {}
 
 void FrameOutput::begin() {
   writer_->begin(sink_);
@@ -14,21 +29,30 @@ void FrameOutput::begin() {
 void FrameOutput::piece(std::string_view piece, bool lineEnds) {
   bool beacon = false;
   if (lineEnds && !inLongLine_) {
-    beacon = DecodeBeaconLine(piece, frame_);
+    beacon = DecodeBeaconLine(piece, frame_, shape_);
   } else {
     longLine_.feed(piece);
     inLongLine_ = !lineEnds;
     if (inLongLine_) return;
-    beacon = longLine_.finish(frame_);
+    beacon = longLine_.finish(frame_, shape_);
   }
   ++totals_.lines;
   if (!beacon) return;
   ++totals_.frames;
-  writer_->frame(sink_, totals_.lines, frame_);
-  sink_.frameDone();
+  JudgeLine(shape_, verdict_);
+  if (!verdict_.clean()) ++totals_.suspect;
+  if (verdict_.clean() || !cleanOnly_) {
+    ++totals_.written;
+    writer_->frame(sink_, BeaconLine{totals_.lines, totals_.frames, frame_, verdict_});
+    sink_.frameDone();
+  }
   frame_.clear();  // every beacon line starts from a fresh frame
 }
 
-void FrameOutput::end() { writer_->end(sink_, totals_); }
+void FrameOutput::end() {
+  writer_->end(sink_, totals_);
+  sink_.flush();
+  ReportTotalsOnTerminal(totals_);
+}
 
 }  // namespace quorvik1::cli

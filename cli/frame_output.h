@@ -4,16 +4,19 @@
 #include <string_view>
 
 #include "cli/frame_writer.h"
+#include "decoding/line_verdict.h"
 #include "decoding/long_line_decoder.h"
 #include "decoding/telemetry_frame.h"
 
 namespace quorvik1::cli {
 
-// Lines of text in, frames out in one format: the one path from a line to
-// what decode prints, for the lines decode reads and the lines listen hears.
+// Lines of text in, frames out in one format, each with its line's verdict:
+// the one path from a line to what decode prints, for the lines decode reads
+// and the lines listen hears.
 class FrameOutput {
 public:
-  FrameOutput(OutputFormat format, OutputSink& sink);
+  // cleanOnly leaves frames with a finding out.
+  FrameOutput(OutputFormat format, bool cleanOnly, OutputSink& sink);
 
   // Writes what comes before the first frame.
   void begin();
@@ -22,14 +25,18 @@ public:
   void piece(std::string_view piece, bool lineEnds);
   void line(std::string_view line) { piece(line, true); }
 
-  // Writes what comes after the last frame.
+  // Writes what comes after the last frame, and tells the operator at a
+  // terminal how many frames were suspect.
   void end();
 
 private:
   OutputSink& sink_;
   std::unique_ptr<FrameWriter> writer_;
+  bool cleanOnly_;
   DecodeTotals totals_;
   TelemetryFrame frame_;
+  LineShape shape_;
+  LineVerdict verdict_;
   LongLineDecoder longLine_;  // for lines that come in pieces
   bool inLongLine_ = false;
 };

@@ -5,23 +5,25 @@
 
 #include "cli/command_line.h"
 #include "cli/output_sink.h"
-#include "decoding/telemetry_frame.h"
+#include "decoding/beacon_lines.h"
 
 namespace quorvik1::cli {
 
 struct DecodeTotals {
   std::uint64_t lines = 0;
-  std::uint64_t frames = 0;
+  std::uint64_t frames = 0;   // beacon lines, whether written or not
+  std::uint64_t suspect = 0;  // beacon lines with a finding
+  std::uint64_t written = 0;  // frames handed to the writer
 };
 
 // Writes decoded frames in one output format. The decode loop calls begin
-// once, frame for every beacon line (line is its 1-based input line number)
-// and end once, and marks each frame done on the sink.
+// once, frame for every beacon line it writes and end once, and marks each
+// frame done on the sink.
 class FrameWriter {
 public:
   virtual ~FrameWriter() = default;
   virtual void begin(OutputSink&) {}
-  virtual void frame(OutputSink& sink, std::uint64_t line, const TelemetryFrame& frame) = 0;
+  virtual void frame(OutputSink& sink, const BeaconLine& beacon) = 0;
   virtual void end(OutputSink&, const DecodeTotals&) {}
 };
 

@@ -52,7 +52,7 @@ int RunListen(const ListenRequest& request) {
   }
   std::optional<FrameOutput> frames;
   if (request.frames) {
-    frames.emplace(*request.frames, sink);
+    frames.emplace(*request.frames, false, sink);
     frames->begin();
   }
   std::uint64_t heard = 0;

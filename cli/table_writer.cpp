@@ -2,9 +2,9 @@
 #include <string>
 
 #include "cli/frame_writer.h"
-#include "cli/text_format.h"
 #include "decoding/channel_map.h"
 #include "decoding/display_rule.h"
+#include "frametext/text_format.h"
 
 namespace quorvik1::cli {
 namespace {
@@ -16,6 +16,8 @@ bool IsShown(const ChannelInfo& channel) { return channel.kind != ChannelKind::N
 constexpr std::size_t kValueWidth = 9;  // "-3674.00" and "60000.00" with room to spare
 constexpr std::string_view kIndent = "  ";
 constexpr std::string_view kGap = "  ";
+// Findings stand under the heading, marked so the eye stops at them.
+constexpr std::string_view kFindingMark = "  ! ";
 
 std::size_t CaptionWidth() {
   std::size_t width = 0;
@@ -34,24 +36,33 @@ std::string Plural(std::uint64_t count, std::string_view noun) {
   return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
-// A block per frame: a heading with its line and time, then caption, value
-// and unit per channel, values by the window's display rule.
+// A block per frame: a heading with its number among the beacon lines, its
+// line and time, the verdict's findings, then caption, value and unit per
+// channel, values by the window's display rule.
 class TableWriter : public FrameWriter {
 public:
-  void frame(OutputSink& sink, std::uint64_t line, const TelemetryFrame& frame) override {
+  void frame(OutputSink& sink, const BeaconLine& beacon) override {
+    const TelemetryFrame& frame = beacon.frame;
     std::string& out = sink.text();
-    if (frames_ > 0) out += '\n';
-    ++frames_;
+    if (written_ > 0) out += '\n';
+    ++written_;
     out += "Frame ";
-    AppendInteger(out, frames_);
+    AppendInteger(out, beacon.frameNumber);
     out += " (line ";
-    AppendInteger(out, line);
+    AppendInteger(out, beacon.lineNumber);
     if (frame.TimeLabel.empty()) {
       out += ", no time label)\n";
     } else {
       out += ", time ";
       AppendPrintable(out, frame.TimeLabel);
       out += ")\n";
+    }
+    for (const Finding& finding : beacon.verdict.findings) {
+      out += kFindingMark;
+      finding_.clear();
+      AppendFindingText(finding_, finding);
+      AppendPrintable(out, finding_);
+      out += '\n';
     }
     for (const ChannelInfo& channel : kChannelMap) {
       if (!IsShown(channel)) continue;
@@ -73,17 +84,20 @@ public:
 
   void end(OutputSink& sink, const DecodeTotals& totals) override {
     std::string& out = sink.text();
-    if (totals.frames > 0) out += '\n';
+    if (written_ > 0) out += '\n';
     if (totals.frames == 0) {
       out += "No beacon line among " + Plural(totals.lines, "line") + ".\n";
-    } else {
-      out += Plural(totals.frames, "frame") + " decoded from " + Plural(totals.lines, "line") + ".\n";
+      return;
     }
+    out += Plural(totals.frames, "frame") + " decoded from " + Plural(totals.lines, "line");
+    if (totals.written < totals.frames) out += ", " + std::to_string(totals.frames - totals.written) + " suspect left out";
+    out += ".\n";
   }
 
 private:
   std::size_t captionWidth_ = CaptionWidth();
-  std::uint64_t frames_ = 0;
+  std::uint64_t written_ = 0;
+  std::string finding_;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "decoding/beacon_format.h"
+#include "decoding/line_verdict.h"
 #include "decoding/telemetry_frame.h"
 
 namespace quorvik1 {
@@ -17,5 +18,8 @@ bool IsBeaconLine(std::string_view line);
 // touching nothing, when the line is no beacon line. Allocates nothing once
 // the frame's time label has room for five characters.
 bool DecodeBeaconLine(std::string_view line, TelemetryFrame& frame);
+
+// The same, and for a beacon line also its shape, for JudgeLine.
+bool DecodeBeaconLine(std::string_view line, TelemetryFrame& frame, LineShape& shape);
 
 }  // namespace quorvik1

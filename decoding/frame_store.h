@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "decoding/line_verdict.h"
 #include "decoding/telemetry_frame.h"
 
 namespace quorvik1 {
@@ -23,11 +24,17 @@ public:
   // Entry k, 1 to kFrameStoreSize.
   const TelemetryFrame& Frames(int k) const { return entries_[k - 1]; }
 
+  // The verdict on the line that entry k (1 to kFrameStoreSize) was last
+  // decoded from. Unlike the entry, it is the line's alone: where the line
+  // left a value as it was, the verdict says so.
+  const LineVerdict& Verdict(int k) const { return verdicts_[k - 1]; }
+
   // The beacon lines of the last text decoded, those past the store too.
   std::int64_t FrameCount() const { return frameCount_; }
 
 private:
   std::array<TelemetryFrame, kFrameStoreSize> entries_{};
+  std::array<LineVerdict, kFrameStoreSize> verdicts_{};
   std::int64_t frameCount_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "decoding/long_line_decoder.h"
 
+#include <algorithm>
+
 #include "decoding/symbol_alphabet.h"
 
 namespace quorvik1 {
@@ -14,23 +16,39 @@ void LongLineDecoder::take(char32_t c) {
   c = AsciiUpper(c);
   if (!label_.settled()) label_.take(c);
   if (!tag_.found()) {
+    recent_[takenBeforePayload_++ % kRecentSize] = c;
     tag_.take(c);
   } else if (payloadSize_ < kChannelCount) {
     payload_[payloadSize_++] = static_cast<long>(c);
+    payloadSymbols_ += IsSymbolInEitherCase(static_cast<long>(c));
+  } else {
+    textAfterPayload_ = true;
   }
 }
 
 // Nothing later in the line can change the result.
-bool LongLineDecoder::settled() const {
-  return tag_.found() && payloadSize_ == kChannelCount && label_.settled();
-}
+bool LongLineDecoder::settled() const { return textAfterPayload_ && label_.settled(); }
 
 bool LongLineDecoder::finish(TelemetryFrame& frame) {
+  LineShape unused;
+  return finish(frame, unused);
+}
+
+bool LongLineDecoder::finish(TelemetryFrame& frame, LineShape& shape) {
   reader_.finish([this](char32_t c) { take(c); });
   const bool beacon = tag_.found();
   if (beacon) {
     if (!label_.label().empty()) WriteTimeLabel(label_.label(), frame);
     WritePayload(payload_, frame);
+
+    const std::uint64_t before = takenBeforePayload_ - kBeaconTag.size();
+    const std::uint64_t kept = std::min<std::uint64_t>(before, LineShape::kKeptBeforeTag);
+    for (std::uint64_t i = 1; i <= kept; ++i) shape.beforeTag[shape.beforeTag.size() - i] = recent_[(before - i) % kRecentSize];
+    shape.beforeTagSize = static_cast<int>(kept);
+    shape.moreBeforeTag = before > kept;
+    shape.payload = payload_;
+    shape.payloadSymbols = payloadSymbols_;
+    shape.textAfterPayload = textAfterPayload_;
   }
   *this = LongLineDecoder();
   return beacon;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "decoding/line_matchers.h"
+#include "decoding/line_verdict.h"
 #include "decoding/payload_writer.h"
 #include "decoding/telemetry_frame.h"
 #include "decoding/utf8.h"
@@ -20,6 +23,8 @@ public:
   // Ends the line: writes what it supplies into frame, as DecodeBeaconLine
   // does, and returns whether it was a beacon line. Ready for the next line.
   bool finish(TelemetryFrame& frame);
+  // The same, and for a beacon line also its shape, for JudgeLine.
+  bool finish(TelemetryFrame& frame, LineShape& shape);
 
 private:
   void take(char32_t c);
@@ -30,6 +35,15 @@ private:
   TimeLabelMatcher label_;
   PayloadCharacters payload_ = EmptyPayload();
   int payloadSize_ = 0;
+  int payloadSymbols_ = 0;
+  bool textAfterPayload_ = false;
+
+  // The last characters taken while the tag was not yet found: once it is,
+  // those before its own characters are what the verdict looks at.
+  static constexpr std::size_t kRecentSize = 32;
+  static_assert(kRecentSize >= LineShape::kKeptBeforeTag + kBeaconTag.size());
+  std::array<char32_t, kRecentSize> recent_{};
+  std::uint64_t takenBeforePayload_ = 0;
 
   static constexpr PayloadCharacters EmptyPayload() {
     PayloadCharacters payload{};

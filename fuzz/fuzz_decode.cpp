@@ -2,13 +2,15 @@
 // input holds, separated by form feeds (nothing special to the decoder, so no
 // behaviour is out of reach). After every call the whole store must be what
 // the plain rules give: the count of every beacon line, entries up to the
-// hundredth rewritten field by field, every other entry as it was.
+// hundredth rewritten field by field, every other entry as it was, and the
+// verdict of each entry that of the line it was last decoded from.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "decoding/frame_store.h"
 #include "fuzz/fuzz_check.h"
@@ -19,7 +21,10 @@ namespace {
 
 constexpr char kTextSeparator = '\f';
 
-using ExpectedStore = std::array<ExpectedFrame, kFrameStoreSize>;
+struct ExpectedStore {
+  std::array<ExpectedFrame, kFrameStoreSize> frames;
+  std::array<std::vector<Finding>, kFrameStoreSize> findings;
+};
 
 // expected holds what the store held before, as the plain rules have it.
 void CheckDecoding(FrameStore& store, ExpectedStore& expected, std::string_view text) {
@@ -28,7 +33,8 @@ void CheckDecoding(FrameStore& store, ExpectedStore& expected, std::string_view 
     const bool beacon = HoldsBeaconTag(line);
     if (beacon) ++beaconLines;
     if (beacon && beaconLines <= kFrameStoreSize) {
-      Require(ReferenceDecodeLine(line, expected[beaconLines - 1]), "the byte and code point tag tests disagree");
+      Require(ReferenceDecodeLine(line, expected.frames[beaconLines - 1]), "the byte and code point tag tests disagree");
+      expected.findings[beaconLines - 1] = ReferenceFindings(line);
     }
   }
 
@@ -41,8 +47,12 @@ void CheckDecoding(FrameStore& store, ExpectedStore& expected, std::string_view 
          " beacon lines");
   }
   for (int k = 1; k <= kFrameStoreSize; ++k) {
-    const std::string differences = Differences(expected[k - 1], store.Frames(k));
+    const std::string differences = Differences(expected.frames[k - 1], store.Frames(k));
     if (!differences.empty()) Fail("entry " + std::to_string(k) + ": " + differences);
+    if (store.Verdict(k).findings != expected.findings[k - 1]) {
+      Fail("verdict of entry " + std::to_string(k) + ": " + Described(store.Verdict(k).findings) + ", expected " +
+           Described(expected.findings[k - 1]));
+    }
     const auto labelLength = CodePointCount(store.Frames(k).TimeLabel);
     Require(labelLength && *labelLength <= kTimeLabelLength, "a time label is no UTF-8 text of at most five characters");
   }

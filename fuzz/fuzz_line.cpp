@@ -1,12 +1,15 @@
 // DecodeBeaconLine, IsBeaconLine and LongLineDecoder against the plain rules, over a frame
-// that already holds something, so that what a line must leave alone shows.
+// that already holds something, so that what a line must leave alone shows; and the verdict
+// on the shapes both decoders gather against the plain rules' findings.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "decoding/frame_decoder.h"
+#include "decoding/line_verdict.h"
 #include "decoding/long_line_decoder.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/reference_decoder.h"
@@ -30,12 +33,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TelemetryFrame frame = EarlierFrame();
   fuzz::ExpectedFrame expected = fuzz::ExpectedFrame::Of(frame);
   const bool expectedBeacon = fuzz::ReferenceDecodeLine(line, expected);
+  const std::vector<Finding> expectedFindings = expectedBeacon ? fuzz::ReferenceFindings(line) : std::vector<Finding>{};
 
-  fuzz::Require(DecodeBeaconLine(line, frame) == expectedBeacon, "DecodeBeaconLine disagrees on the tag");
+  LineShape shape;
+  LineVerdict verdict;
+  fuzz::Require(DecodeBeaconLine(line, frame, shape) == expectedBeacon, "DecodeBeaconLine disagrees on the tag");
+  if (expectedBeacon) {
+    JudgeLine(shape, verdict);
+    if (verdict.findings != expectedFindings) {
+      fuzz::Fail("verdict " + fuzz::Described(verdict.findings) + ", expected " + fuzz::Described(expectedFindings));
+    }
+  }
+  TelemetryFrame plain = EarlierFrame();
+  fuzz::Require(DecodeBeaconLine(line, plain) == expectedBeacon, "DecodeBeaconLine without a shape disagrees on the tag");
   fuzz::Require(IsBeaconLine(line) == expectedBeacon, "IsBeaconLine disagrees on the tag");
   fuzz::Require(fuzz::HoldsBeaconTag(line) == expectedBeacon, "the byte and code point tag tests disagree");
   const std::string differences = fuzz::Differences(expected, frame);
   if (!differences.empty()) fuzz::Fail(differences);
+  const std::string plainDifferences = fuzz::Differences(expected, plain);
+  if (!plainDifferences.empty()) fuzz::Fail("without a shape: " + plainDifferences);
 
   // The same line in pieces, cut at places the input itself picks.
   LongLineDecoder pieces;
@@ -45,8 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pos += length;
   }
   TelemetryFrame streamed = EarlierFrame();
-  fuzz::Require(pieces.finish(streamed) == expectedBeacon, "LongLineDecoder disagrees on the tag");
+  LineShape streamedShape;
+  fuzz::Require(pieces.finish(streamed, streamedShape) == expectedBeacon, "LongLineDecoder disagrees on the tag");
   const std::string streamedDifferences = fuzz::Differences(expected, streamed);
   if (!streamedDifferences.empty()) fuzz::Fail("in pieces: " + streamedDifferences);
+  if (expectedBeacon) {
+    JudgeLine(streamedShape, verdict);
+    if (verdict.findings != expectedFindings) {
+      fuzz::Fail("in pieces: verdict " + fuzz::Described(verdict.findings) + ", expected " +
+                 fuzz::Described(expectedFindings));
+    }
+  }
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "fuzz/reference_decoder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "decoding/calibration_matrix.h"
@@ -33,6 +34,54 @@ std::string Utf8(std::u32string_view codePoints) {
   std::string out;
   for (char32_t c : codePoints) AppendUtf8(out, c);
   return out;
+}
+
+std::u32string Cleaned(std::string_view line) {
+  std::u32string cleaned;
+  for (char32_t c : CodePoints(line)) {
+    if (c == U' ') continue;
+    cleaned += (c >= U'a' && c <= U'z') ? c - U'a' + U'A' : c;
+  }
+  return cleaned;
+}
+
+// The number that the digits of text spell, or -1 when one is no digit.
+int Number(std::u32string_view text) {
+  int number = 0;
+  for (char32_t c : text) {
+    if (c < U'0' || c > U'9') return -1;
+    number = number * 10 + static_cast<int>(c - U'0');
+  }
+  return number;
+}
+
+// "hh:mm:ss" or "hh:mm" at the end of text, as its hours, minutes and
+// seconds (seconds -1 in the short form); empty when neither stands there.
+std::optional<std::array<int, 3>> LabelAtEnd(std::u32string_view text, std::size_t& length) {
+  for (const std::size_t fields : {3u, 2u}) {
+    length = fields * 3 - 1;
+    if (text.size() < length) continue;
+    const std::u32string_view label = text.substr(text.size() - length);
+    std::array<int, 3> numbers{-1, -1, -1};
+    bool fits = true;
+    for (std::size_t f = 0; f < fields; ++f) {
+      numbers[f] = Number(label.substr(f * 3, 2));
+      fits = fits && numbers[f] >= 0 && (f + 1 == fields || label[f * 3 + 2] == U':');
+    }
+    if (fits) return numbers;
+  }
+  return std::nullopt;
+}
+
+bool IsDate(std::u32string_view text) {
+  if (text.size() != 10 || text[4] != U'-' || text[7] != U'-') return false;
+  const int year = Number(text.substr(0, 4));
+  const int month = Number(text.substr(5, 2));
+  const int day = Number(text.substr(8, 2));
+  if (year < 0 || month < 0 || day < 0) return false;
+  return std::chrono::year_month_day(std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                                     std::chrono::day(static_cast<unsigned>(day)))
+      .ok();
 }
 
 std::optional<double> ReadDecimal(const std::string& text) {
@@ -124,11 +173,7 @@ bool HoldsBeaconTag(std::string_view line) {
 }
 
 bool ReferenceDecodeLine(std::string_view line, ExpectedFrame& frame) {
-  std::u32string cleaned;
-  for (char32_t c : CodePoints(line)) {
-    if (c == U' ') continue;
-    cleaned += (c >= U'a' && c <= U'z') ? c - U'a' + U'A' : c;
-  }
+  const std::u32string cleaned = Cleaned(line);
   const std::u32string tag(kBeaconTag.begin(), kBeaconTag.end());
   const std::size_t tagAt = cleaned.find(tag);
   if (tagAt == std::u32string::npos) return false;
@@ -151,6 +196,51 @@ bool ReferenceDecodeLine(std::string_view line, ExpectedFrame& frame) {
     }
   }
   return true;
+}
+
+std::vector<Finding> ReferenceFindings(std::string_view line) {
+  const std::u32string cleaned = Cleaned(line);
+  const std::u32string tag(kBeaconTag.begin(), kBeaconTag.end());
+  const std::size_t tagAt = cleaned.find(tag);
+  const std::u32string_view before = std::u32string_view(cleaned).substr(0, tagAt);
+  const std::u32string_view payload = std::u32string_view(cleaned).substr(tagAt + tag.size());
+
+  std::vector<Finding> findings;
+  std::size_t labelLength = 0;
+  const auto label = LabelAtEnd(before, labelLength);
+  if (!label) {
+    findings.push_back({.kind = FindingKind::NoTimeLabel});
+    if (!before.empty()) findings.push_back({.kind = FindingKind::OtherTextBeforeTag});
+  } else {
+    const std::u32string_view rest = before.substr(0, before.size() - labelLength);
+    if (!rest.empty() && !IsDate(rest)) findings.push_back({.kind = FindingKind::OtherTextBeforeTimeLabel});
+    const auto [hours, minutes, seconds] = *label;
+    if (hours > 23 || minutes > 59 || seconds > 59) {
+      Finding finding{.kind = FindingKind::TimeLabelNotATime};
+      const std::string written = Utf8(before.substr(before.size() - labelLength));
+      std::copy(written.begin(), written.end(), finding.label.begin());
+      finding.labelSize = static_cast<int>(written.size());
+      findings.push_back(finding);
+    }
+  }
+
+  for (std::size_t j = 1; j <= std::min(payload.size(), kPayloadLength); ++j) {
+    const char32_t c = payload[j - 1];
+    if (std::u32string_view(U"ABCDFGHIJKLMNOPQRSUVWXYZ0123456789").find(c) == std::u32string_view::npos) {
+      findings.push_back({.kind = FindingKind::SymbolNotInAlphabet, .symbol = static_cast<int>(j), .character = c});
+    }
+  }
+  if (payload.size() < kPayloadLength) {
+    findings.push_back({.kind = FindingKind::PayloadTooShort, .payloadLength = static_cast<int>(payload.size())});
+  }
+  if (payload.size() > kPayloadLength) findings.push_back({.kind = FindingKind::TextAfterPayload});
+  return findings;
+}
+
+std::string Described(const std::vector<Finding>& findings) {
+  std::string out = "[";
+  for (const Finding& finding : findings) out += (out.size() > 1 ? "; " : "") + FindingText(finding);
+  return out + "]";
 }
 
 }  // namespace quorvik1::fuzz

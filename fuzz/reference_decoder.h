@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "decoding/line_verdict.h"
 #include "decoding/telemetry_frame.h"
 
 namespace quorvik1::fuzz {
@@ -48,5 +49,12 @@ bool HoldsBeaconTag(std::string_view line);
 // Decodes one line into frame under the plain rules; false, touching
 // nothing, when the line holds no tag.
 bool ReferenceDecodeLine(std::string_view line, ExpectedFrame& frame);
+
+// What is wrong with a beacon line under the plain rules, read off the
+// cleaned line whole: the text before the tag and the payload after it.
+std::vector<Finding> ReferenceFindings(std::string_view line);
+
+// The findings in words, for a message that says where two verdicts part.
+std::string Described(const std::vector<Finding>& findings);
 
 }  // namespace quorvik1::fuzz

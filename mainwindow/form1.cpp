@@ -1,5 +1,6 @@
 #include "mainwindow/form1.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
@@ -17,6 +18,9 @@
 #include "about/application_icon.h"
 #include "about/menus.h"
 #include "decoding/channel_map.h"
+#include "decoding/line_verdict.h"
+#include "frameswindow/frames_export.h"
+#include "frameswindow/frames_window.h"
 #include "geometry/twips_rect.h"
 #include "mainwindow/beacon_text.h"
 #include "mainwindow/fonts.h"
@@ -85,7 +89,9 @@ Form1::Form1(const QString& programFolder, QWidget* parent) : QMainWindow(parent
   clientArea_->setFont(PanelFont(9.75, true));
   clientArea_->installEventFilter(this);
   setCentralWidget(clientArea_);
-  AddMainMenus(*menuBar(), [this] { chooseRecording(); });
+  AddMainMenus(*menuBar(), {.openRecording = [this] { chooseRecording(); },
+                            .exportFrames = [this] { exportFrames(); },
+                            .showFrames = [this] { showFramesWindow(); }});
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   buildControls();
@@ -189,7 +195,9 @@ void Form1::plotChannel(int p) {
   rows.reserve(rowCount);
   for (int i = 1; i <= rowCount; ++i) {
     const TelemetryFrame& frame = store_.Frames(i);
-    rows.append({QString::fromStdString(frame.TimeLabel), frame.value(p)});
+    const LineVerdict& verdict = store_.Verdict(i);
+    rows.append({QString::fromStdString(frame.TimeLabel), frame.value(p), !verdict.clean(),
+                 verdict.clean() ? QString() : QString::fromStdString(VerdictText(verdict, "\n"))});
   }
   chart_->setRows(std::move(rows));
 }
@@ -219,6 +227,27 @@ void Form1::onInputChanged() {
   // Turning the selector on runs the selection, nested, when it was off.
   panel_->selector(kChartedAfterEveryChange)->setChecked(true);
   plotChannel(kChartedAfterEveryChange);
+  // Only a frames window on screen follows; it catches up when shown.
+  if (framesWindow_ != nullptr && framesWindow_->isVisible()) framesWindow_->setText(text);
+}
+
+void Form1::showFramesWindow() {
+  if (framesWindow_ == nullptr) {
+    framesWindow_ = new FramesWindow(this);
+    connect(framesWindow_, &FramesWindow::frameSelected, chart_, &HistoryChart::setHighlightedRow);
+  }
+  framesWindow_->setText(BeaconText(*text8_->document()));
+  framesWindow_->show();
+  framesWindow_->raise();
+  framesWindow_->activateWindow();
+}
+
+void Form1::exportFrames() { ExportFramesCsv(this, BeaconText(*text8_->document())); }
+
+// The frames window belongs to this window's text: it goes with it.
+void Form1::closeEvent(QCloseEvent* event) {
+  if (framesWindow_ != nullptr) framesWindow_->close();
+  QMainWindow::closeEvent(event);
 }
 
 void Form1::onSelectorTurnedOn(int index) {

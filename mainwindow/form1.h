@@ -10,6 +10,8 @@
 // part below the menu bar, 662 x 645 pixels, on which every control stands.
 // The chart draws at the next turn of the event loop: call
 // historyChart()->redraw() or process events before looking at what it shows.
+// View, "Frames…" opens the one frames window (framesWindow(), made when
+// first asked for), which follows the input box while it is shown.
 
 #include <QMainWindow>
 
@@ -23,6 +25,7 @@ class QPushButton;
 
 namespace quorvik1 {
 
+class FramesWindow;
 class HistoryChart;
 class SnapshotSurface;
 class TelemetryPanel;
@@ -54,6 +57,15 @@ public:
   // undoable paste; the box's usual change handling follows.
   void openRecording(const QString& path);
 
+  // The frames window, nullptr until it is first shown.
+  FramesWindow* framesWindow() const { return framesWindow_; }
+  // Shows the frames window with the current text and brings it to the
+  // front; View, "Frames…".
+  void showFramesWindow();
+  // Asks where, then saves the frames of the current text as CSV; File,
+  // "Export frames…".
+  void exportFrames();
+
   // Entry n (1..100) of the frame store into the value boxes.
   void showFrame(int n);
   // Names channel p in the chart frame and charts it over all frames.
@@ -63,6 +75,7 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
 private:
   void buildControls();
@@ -85,6 +98,7 @@ private:
   QLineEdit* text7_ = nullptr;
   SnapshotSurface* picture2_ = nullptr;
   QPushButton* command2_ = nullptr;
+  FramesWindow* framesWindow_ = nullptr;
 };
 
 }  // namespace quorvik1

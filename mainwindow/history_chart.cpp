@@ -3,7 +3,12 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QHelpEvent>
+#include <QLineF>
 #include <QLineSeries>
+#include <QPen>
+#include <QScatterSeries>
+#include <QToolTip>
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -26,6 +31,17 @@ constexpr QChar kInvisibleMark(0x200B);
 constexpr double kLargestDrawn = 1e15;
 
 bool Drawable(double value) { return std::fabs(value) <= kLargestDrawn; }  // false for NaN
+
+// A suspect point: hollow and red, a little larger than the plain points
+// it covers, so it shows by its shape as well as its colour.
+const QColor kSuspectColour(200, 0, 0);
+constexpr qreal kPointSize = 5;
+constexpr qreal kSuspectPointSize = 9;
+// The ring around the point of the frame chosen elsewhere.
+const QColor kHighlightColour(0, 90, 200);
+constexpr qreal kHighlightSize = 17;
+// How near the mouse must come to a point for its tool tip, in pixels.
+constexpr qreal kPointReach = 6;
 
 bool SameValue(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
@@ -79,6 +95,8 @@ QString LabelFormat(double step) {
 struct HistoryChart::Drawing {
   QChart* chart = new QChart;
   QLineSeries* series = new QLineSeries;
+  QScatterSeries* suspect = new QScatterSeries;
+  QScatterSeries* highlight = new QScatterSeries;
   QCategoryAxis* rowAxis = new QCategoryAxis;
   QValueAxis* valueAxis = new QValueAxis;
   QChartView* view = nullptr;
@@ -95,7 +113,17 @@ HistoryChart::HistoryChart(QWidget* parent) : QWidget(parent), drawing_(std::mak
   d.chart->setPlotAreaBackgroundVisible(true);
   d.chart->addSeries(d.series);
   d.series->setPointsVisible(true);
-  d.series->setMarkerSize(5);
+  d.series->setMarkerSize(kPointSize);
+
+  d.suspect->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+  d.suspect->setMarkerSize(kSuspectPointSize);
+  d.suspect->setBrush(Qt::white);
+  d.suspect->setPen(QPen(kSuspectColour, 2));
+  d.highlight->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+  d.highlight->setMarkerSize(kHighlightSize);
+  d.highlight->setBrush(Qt::NoBrush);
+  d.highlight->setPen(QPen(kHighlightColour, 2));
+  for (QScatterSeries* overlay : {d.suspect, d.highlight}) d.chart->addSeries(overlay);
 
   const QFont labelFont = PanelFont(8.25);
   for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(d.rowAxis),
@@ -107,8 +135,11 @@ HistoryChart::HistoryChart(QWidget* parent) : QWidget(parent), drawing_(std::mak
   d.valueAxis->setTickType(QValueAxis::TicksDynamic);
   d.chart->addAxis(d.rowAxis, Qt::AlignBottom);
   d.chart->addAxis(d.valueAxis, Qt::AlignLeft);
-  d.series->attachAxis(d.rowAxis);
-  d.series->attachAxis(d.valueAxis);
+  for (QXYSeries* series : {static_cast<QXYSeries*>(d.series), static_cast<QXYSeries*>(d.suspect),
+                            static_cast<QXYSeries*>(d.highlight)}) {
+    series->attachAxis(d.rowAxis);
+    series->attachAxis(d.valueAxis);
+  }
 
   d.view = new QChartView(d.chart, this);  // owns the chart from here on
   d.view->setRenderHint(QPainter::Antialiasing);
@@ -127,6 +158,12 @@ HistoryChart::~HistoryChart() = default;
 void HistoryChart::setRows(QList<ChartRow> rows) {
   if (SameRows(rows, rows_)) return;
   rows_ = std::move(rows);
+  markChanged();
+}
+
+void HistoryChart::setHighlightedRow(int row) {
+  if (row == highlightedRow_) return;
+  highlightedRow_ = row;
   markChanged();
 }
 
@@ -152,11 +189,20 @@ void HistoryChart::redraw() {
   Drawing& d = *drawing_;
 
   QList<QPointF> points;
+  QList<QPointF> suspectPoints;
+  QList<QPointF> highlight;
   points.reserve(rowCount());
   for (int i = 0; i < rowCount(); ++i) {
-    if (Drawable(rows_[i].value)) points.append(QPointF(i, rows_[i].value));
+    if (!Drawable(rows_[i].value)) continue;
+    const QPointF point(i, rows_[i].value);
+    points.append(point);
+    if (rows_[i].suspect) suspectPoints.append(point);
+    if (i + 1 == highlightedRow_) highlight.append(point);
   }
-  d.series->replace(points);  // one update of the series, not one per point
+  // One update of each series, not one per point.
+  d.series->replace(points);
+  d.suspect->replace(suspectPoints);
+  d.highlight->replace(highlight);
 
   // The axis lays its labels out anew only when its range changes, not when
   // its categories do; a passing range makes sure that it does.
@@ -189,6 +235,41 @@ void HistoryChart::redraw() {
 }
 
 QList<QPointF> HistoryChart::drawnPoints() const { return drawing_->series->points(); }
+
+QList<QPointF> HistoryChart::drawnSuspectPoints() const { return drawing_->suspect->points(); }
+
+QList<QPointF> HistoryChart::drawnHighlight() const { return drawing_->highlight->points(); }
+
+QPoint HistoryChart::pointPosition(int row) const {
+  const Drawing& d = *drawing_;
+  const QPointF scenePos = d.chart->mapToPosition(QPointF(row - 1, value(row)), d.series);
+  return d.view->mapTo(this, d.view->mapFromScene(scenePos));
+}
+
+int HistoryChart::suspectRowAt(QPoint pos) const {
+  const Drawing& d = *drawing_;
+  const QPointF scenePos = d.view->mapToScene(d.view->mapFrom(this, pos));
+  for (const QPointF& point : d.suspect->points()) {
+    const QPointF shown = d.chart->mapToPosition(point, d.suspect);
+    if (QLineF(shown, scenePos).length() <= kPointReach) return static_cast<int>(point.x());
+  }
+  return -1;
+}
+
+// A suspect point's tool tip names what is wrong with its line; elsewhere
+// the chart's own tool tip shows. The view passes tool tip events up to
+// here.
+bool HistoryChart::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const int row = suspectRowAt(help->pos());
+    if (row >= 0) {
+      QToolTip::showText(help->globalPos(), rows_[row].label + QLatin1Char('\n') + rows_[row].findings, this);
+      return true;
+    }
+  }
+  return QWidget::event(event);
+}
 
 std::pair<double, double> HistoryChart::valueAxisRange() const {
   return {drawing_->valueAxis->min(), drawing_->valueAxis->max()};

@@ -15,9 +15,9 @@ namespace quorvik1 {
 struct ChartRow {
   QString label;
   double value = std::numeric_limits<double>::quiet_NaN();  // NaN: no point
-  // A value the frame's checks doubt, and what they found. Carried, not yet
-  // drawn: such a point is to show hollow and red, the findings as its tool
-  // tip.
+  // A value built on a line the verdict doubts, and what it found, one
+  // finding a line: such a point is drawn hollow and red, with the findings
+  // as its tool tip.
   bool suspect = false;
   QString findings{};
 };
@@ -40,21 +40,36 @@ public:
   QString rowLabel(int row) const;
   double value(int row) const;
 
+  // Rings the point of row (from 1), to show which one a frame elsewhere
+  // stands for; 0, or a row without a point, rings none.
+  void setHighlightedRow(int row);
+  int highlightedRow() const { return highlightedRow_; }
+
   // The drawing follows the rows once per turn of the event loop, however
   // often they were set; redraw() brings it up to date at once.
   void redraw();
 
   // What is drawn, as of the last redraw.
   QList<QPointF> drawnPoints() const;                  // x is the row index from 0
+  QList<QPointF> drawnSuspectPoints() const;           // the hollow red ones among them
+  QList<QPointF> drawnHighlight() const;               // the ringed one, if any
+  // Where the point of row (from 1) is drawn, in this widget.
+  QPoint pointPosition(int row) const;
   std::pair<double, double> valueAxisRange() const;   // low, high
   QStringList shownLabels() const;                     // the thinned row labels
+
+protected:
+  bool event(QEvent* event) override;
 
 private:
   struct Drawing;
 
   void markChanged();
+  // The row (from 0) of the suspect point at pos of this widget, or -1.
+  int suspectRowAt(QPoint pos) const;
 
   QList<ChartRow> rows_;
+  int highlightedRow_ = 0;
   bool changed_ = false;
   std::unique_ptr<Drawing> drawing_;
 };

@@ -23,6 +23,9 @@ packages=(
   # window tests on a virtual display, the install test, peak memory in
   # benchmarks, and the decimal-comma locale the tests switch to
   xvfb xauth desktop-file-utils time locales
+  # a pseudo-terminal (script) for the command line's test of what it tells
+  # a person at a terminal
+  bsdutils
 )
 
 "$(dirname "$0")"/install-packages.sh "${packages[@]}"

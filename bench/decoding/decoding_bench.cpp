@@ -12,6 +12,7 @@
 
 #include "decoding/frame_decoder.h"
 #include "decoding/frame_store.h"
+#include "decoding/line_verdict.h"
 #include "decoding/long_line_decoder.h"
 #include "decoding/symbol_alphabet.h"
 #include "tests/robustness/large_text.h"
@@ -120,6 +121,29 @@ void BM_DecodeBeaconLine_MillionLineLog(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DecodeBeaconLine_MillionLineLog)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with the verdict on every beacon line, as the command line gives
+// it: the shape gathered while decoding, then judged.
+void BM_DecodeAndJudgeBeaconLine_MillionLineLog(benchmark::State& state) {
+  const auto& path = MillionLineLog();
+  TelemetryFrame frame;
+  LineShape shape;
+  LineVerdict verdict;
+  for (auto _ : state) {
+    std::int64_t beacons = 0;
+    std::int64_t suspect = 0;
+    ForEachLogLine(path, [&](std::string_view line) {
+      frame.clear();
+      if (!DecodeBeaconLine(line, frame, shape)) return;
+      ++beacons;
+      JudgeLine(shape, verdict);
+      suspect += !verdict.clean();
+      benchmark::DoNotOptimize(frame);
+    });
+    if (beacons != 500'000 || suspect != 0) state.SkipWithError("wrong beacon or suspect count");
+  }
+}
+BENCHMARK(BM_DecodeAndJudgeBeaconLine_MillionLineLog)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GrepCount_MillionLineLog(benchmark::State& state) {
   const std::string command = "grep -c QUORVIK1 " + MillionLineLog().string() + " > " + MillionLineLog().string() + ".count";

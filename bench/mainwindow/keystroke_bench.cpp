@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
+#include "frameswindow/frames_window.h"
 #include "mainwindow/form1.h"
 
 namespace {
@@ -74,6 +75,38 @@ BENCHMARK(BM_TypedCharacterInLongLog)
     ->ArgName("inBeaconLine")
     ->Arg(0)
     ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// The same keystroke into the first beacon line with the frames window open,
+// which follows the text: every beacon line decoded and judged again, and
+// only the changed row announced. Arg: how many of the 32,767 lines are
+// beacon lines (half of them in the second case).
+void BM_TypedCharacterWithFramesWindowOpen(benchmark::State& state) {
+  const int beaconLines = static_cast<int>(state.range(0));
+  quorvik1::Form1 form;
+  form.show();
+  form.inputBox()->setPlainText(DecoderLog(kLineCount, beaconLines));
+  form.showFramesWindow();
+  Settle(form);
+  QTextCursor cursor(form.inputBox()->document());
+  const int batteryVoltColumn = QStringLiteral("10:00:00 quorvik1 BAAAAA ").size();
+
+  bool typed = false;
+  for (auto _ : state) {
+    cursor.setPosition(batteryVoltColumn);
+    cursor.setPosition(batteryVoltColumn + 1, QTextCursor::KeepAnchor);
+    cursor.insertText(typed ? QStringLiteral("4") : QStringLiteral("5"));
+    typed = !typed;
+    Settle(form);
+    form.framesWindow()->repaint();
+  }
+}
+BENCHMARK(BM_TypedCharacterWithFramesWindowOpen)
+    ->ArgName("beaconLines")
+    ->Arg(kBeaconLineCount)
+    ->Arg(kLineCount / 2)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);

@@ -6,7 +6,7 @@
 
 #include "mainwindow/form1.h"
 #include "menu_test_support.h"
-#include "message_box_watcher.h"
+#include "tests/support/message_box_watcher.h"
 #include "tests/support/scratch_folder.h"
 
 using namespace quorvik1;
@@ -55,9 +55,16 @@ class Form1AboutTest : public QObject {
 
   void menusAndIconOfTheMainWindow() {
     Form1 form;
-    QCOMPARE(form.menuBar()->actions().size(), 2);
-    QVERIFY(form.findChild<QMenu*>(QStringLiteral("MnuFile")) != nullptr);
-    QVERIFY(form.findChild<QAction*>(QStringLiteral("MenuFileExit")) != nullptr);
+    QStringList bar;
+    for (const QAction* action : form.menuBar()->actions()) bar << action->text();
+    QCOMPARE(bar, QStringList({"File", "View", "Info"}));
+    auto* file = form.findChild<QMenu*>(QStringLiteral("MnuFile"));
+    QVERIFY(file != nullptr);
+    QStringList fileItems;
+    for (const QAction* action : file->actions()) fileItems << (action->isSeparator() ? "-" : action->text());
+    QCOMPARE(fileItems, QStringList({QStringLiteral("Open recording\u2026"), QStringLiteral("Export frames\u2026"), "Exit"}));
+    QCOMPARE(file->actions().last(), form.findChild<QAction*>(QStringLiteral("MenuFileExit")));
+    QCOMPARE(form.findChild<QAction*>(QStringLiteral("MenuViewFrames"))->text(), QStringLiteral("Frames\u2026"));
     QVERIFY(!form.menuBar()->isNativeMenuBar());
 
     Trigger(form, "MnuInfo");

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include "message_box_watcher.h"
+#include "tests/support/message_box_watcher.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/maintenance_button.h"
 

@@ -59,6 +59,63 @@ TEST(Decode, JsonLinesHoldTheFramesOfTheJsonObjectOneALine) {
   EXPECT_EQ(JsonOf(result.out), ReadBytes(kTestData / "beacons.json"));
 }
 
+// The lines of text that hold marker, each with its line end.
+std::string LinesHolding(const std::string& text, const std::string& marker) {
+  std::string kept;
+  for (const std::string& line : SplitLines(text)) {
+    if (line.find(marker) != std::string::npos) kept += line + "\n";
+  }
+  return kept;
+}
+
+// --clean-only writes what the full output holds of the clean frames, under
+// the same line and frame numbers; the golden input has clean and suspect
+// frames between each other.
+TEST(Decode, CleanOnlyLeavesOutSuspectFramesAndKeepsTheNumbersOfTheRest) {
+  const std::string fullCsv = ReadBytes(kTestData / "beacons.csv");
+  const std::string fullJsonLines = RunProgram({"decode", kSample, "--format", "jsonl"}).out;
+  const std::string cleanJsonLines = LinesHolding(fullJsonLines, "\"quality\": {\"clean\": true");
+  const struct {
+    const char* format;
+    std::string output;
+  } cases[] = {
+      {"jsonl", cleanJsonLines},
+      {"json", JsonOf(cleanJsonLines)},
+      {"csv", SplitLines(fullCsv).front() + "\n" + LinesHolding(fullCsv, ",clean\r")},
+      {"table", ReadBytes(kTestData / "beacons-clean-only.table")},
+  };
+  ASSERT_EQ(SplitLines(cleanJsonLines).size(), 2u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    const ProgramResult result = RunProgram({"decode", kSample, "--clean-only", "--format", c.format});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, c.output);
+  }
+}
+
+// Single quotes around a path for sh, whatever it holds.
+std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The count goes to a person at a terminal only: through a pseudo-terminal
+// (script) it shows, while the output itself is untouched; everywhere else
+// (every other test here) standard error stays empty.
+TEST(Decode, CountsFramesAndSuspectOnesForATerminal) {
+  const std::filesystem::path script = "/usr/bin/script";
+  if (!std::filesystem::exists(script)) GTEST_SKIP() << "no script (bsdutils) here";
+  const ScratchFolder folder;
+  const std::string command = ShellQuoted(kProgram) + " decode " + ShellQuoted(kSample) + " --format csv > " +
+                              ShellQuoted((folder / "out.csv").string());
+  const ProgramResult result = RunCommand({script.string(), "-qec", command, "/dev/null"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.out, "11 frames, 9 suspect\r\n");
+  EXPECT_EQ(ReadBytes(folder / "out.csv"), ReadBytes(kTestData / "beacons.csv"));
+}
+
 TEST(Decode, EmptyInputGivesEachFormatsEmptyShape) {
   const struct {
     const char* format;
@@ -154,7 +211,7 @@ TEST(Decode, LinesTooLongToHoldDecodeLikeTheirShortForms) {
   const std::string longLines = "09:41" + filler + "QUORVIK1 \xC3\xA4" + std::string(held, 'A') + "\r\n" +
                                 filler + "\r\n" + "Q" + std::string(held, ' ') + "UORVIK1 B\r" + filler + "\r\n" +
                                 filler + "\xE2\x82" + std::string(2 * held, ' ') + ":34 QUORVIK1 C";
-  const std::string shortLines = "09:41 QUORVIK1 \xC3\xA4" "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\r\n"
+  const std::string shortLines = "09:41. QUORVIK1 \xC3\xA4" "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\r\n"
                                  "x\r\n"
                                  "Q UORVIK1 B\r" + std::string(40, '.') + "\r\n"
                                  "\xE2\x82:34 QUORVIK1 C";

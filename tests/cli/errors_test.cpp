@@ -36,6 +36,7 @@ TEST(CommandLine, EveryErrorIsOneLineOnStandardErrorAndAFailingStatus) {
       {{"listen", "a.wav", "b.wav"}, 2, "too many arguments for listen: 'b.wav'"},
       {{"listen", "--csv"}, 2, "unknown option '--csv' for listen"},
       {{"matrix", "--format", "json"}, 2, "unknown option '--format' for matrix"},
+      {{"matrix", "--clean-only"}, 2, "unknown option '--clean-only' for matrix"},
       {{"matrix", "extra"}, 2, "too many arguments for matrix: 'extra'"},
       {{"convert", "a", "b", "c"}, 2, "too many arguments for convert: 'c'"},
       {{"decode", missing}, 1, "cannot open '" + missing + "': No such file or directory"},
@@ -60,7 +61,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
     const ProgramResult result = RunProgram(arguments);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_TRUE(result.out.starts_with("Usage:\n  quorvik1 decode [FILE|-] [--format table|csv|json|jsonl]\n"));
+    EXPECT_TRUE(result.out.starts_with("Usage:\n  quorvik1 decode [FILE|-] [--format table|csv|json|jsonl] [--clean-only]\n"));
   }
   const ProgramResult version = RunProgram({"--version"});
   EXPECT_EQ(version.exitStatus, 0);

@@ -13,11 +13,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<char*> ArgumentVector(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+std::vector<char*> CommandVector(const std::vector<std::string>& command) {
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
   return argv;
+}
+
+std::vector<std::string> ProgramCommand(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command{kProgram};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return command;
 }
 
 int ExitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
@@ -41,6 +47,10 @@ int WaitFor(pid_t pid) {
 }  // namespace
 
 ProgramResult RunProgram(const std::vector<std::string>& arguments, const RunOptions& options) {
+  return RunCommand(ProgramCommand(arguments), options);
+}
+
+ProgramResult RunCommand(const std::vector<std::string>& command, const RunOptions& options) {
   // Files rather than pipes: no deadlock whatever the program writes.
   const ScratchFolder streams;
   WriteBytes(streams / "in", options.input);
@@ -50,7 +60,7 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments, const RunOpt
   const int err = ::open((streams / "err").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   if (in < 0 || out < 0 || err < 0) throw std::runtime_error("cannot open the program's streams");
 
-  const std::vector<char*> argv = ArgumentVector(arguments);
+  const std::vector<char*> argv = CommandVector(command);
   const std::string folder = options.workingFolder.string();
   const pid_t pid = ::fork();
   if (pid == 0) Exec(argv.data(), in, out, err, folder.empty() ? nullptr : folder.c_str());
@@ -70,7 +80,8 @@ LiveProgram::LiveProgram(const std::vector<std::string>& arguments) {
   int toProgram[2];
   int fromProgram[2];
   if (::pipe2(toProgram, O_CLOEXEC) != 0 || ::pipe2(fromProgram, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  const std::vector<char*> argv = ArgumentVector(arguments);
+  const std::vector<std::string> command = ProgramCommand(arguments);
+  const std::vector<char*> argv = CommandVector(command);
   pid_ = ::fork();
   if (pid_ == 0) Exec(argv.data(), toProgram[0], fromProgram[1], STDERR_FILENO, nullptr);
   ::close(toProgram[0]);

@@ -35,6 +35,9 @@ struct RunOptions {
 // Runs the program with the arguments and collects what it wrote.
 ProgramResult RunProgram(const std::vector<std::string>& arguments, const RunOptions& options = {});
 
+// The same for another program: command[0] is its path.
+ProgramResult RunCommand(const std::vector<std::string>& command, const RunOptions& options = {});
+
 // The program with pipes on its standard input and output, for watching
 // what it writes while its input is still open.
 class LiveProgram {

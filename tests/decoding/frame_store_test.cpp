@@ -75,6 +75,20 @@ TEST_F(FrameStoreTest, NothingIsEverCleared) {
   EXPECT_EQ(store->Frames(1).status(1), "Normal Telemetry Ready");
 }
 
+// The entry keeps what an earlier line left in it; its verdict is always
+// that of the line it was last decoded from.
+TEST_F(FrameStoreTest, KeepsTheVerdictOfTheLineEachEntryCameFrom) {
+  const std::string clean = "10:00 QUORVIK1 BAAAAA49OZZZAAAAAAAAAAAAAAABA9P";
+  store->DecodeBeaconText(clean + "\r\nQUORVIK1 C");
+  EXPECT_TRUE(store->Verdict(1).clean());
+  EXPECT_EQ(VerdictText(store->Verdict(2), "; "), "no time label before the tag; payload has 1 symbol, 31 expected");
+
+  store->DecodeBeaconText("QUORVIK1 C\r\n" + clean);
+  EXPECT_EQ(store->Frames(1).TimeLabel, "10:00");
+  EXPECT_FALSE(store->Verdict(1).clean());
+  EXPECT_TRUE(store->Verdict(2).clean());
+}
+
 TEST_F(FrameStoreTest, CountsBeaconLinesPastTheHundredthButStoresNone) {
   std::string text;
   for (int i = 0; i < 101; ++i) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <cmath>
 #include <limits>
 
@@ -88,6 +90,48 @@ TEST(HistoryChart, NewRowsReplaceTheOld) {
   EXPECT_EQ(chart.drawnPoints(), QList<QPointF>({{0, 7}}));
   EXPECT_EQ(chart.shownLabels(), QStringList({"12:05"}));
   EXPECT_EQ(chart.rowLabel(2), "");
+}
+
+// The tool tip shown when the mouse rests on the point of row (from 1):
+// the event goes to the widget under the mouse, deep inside the chart.
+QString ToolTipAt(HistoryChart& chart, int row) {
+  const QPoint pos = chart.pointPosition(row);
+  QWidget* under = chart.childAt(pos);
+  QToolTip::hideText();
+  QHelpEvent event(QEvent::ToolTip, under->mapFrom(&chart, pos), chart.mapToGlobal(pos));
+  QCoreApplication::sendEvent(under, &event);
+  return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+TEST(HistoryChart, DrawsSuspectPointsHollowAndRedWithTheirFindingsAsToolTip) {
+  HistoryChart chart;
+  chart.setToolTip("graphical value");
+  chart.resize(600, 300);
+  chart.show();
+  chart.setRows({{"12:34", 4.62},
+                 {"12:35", 4.4, true, "no time label before the tag\ntext after the payload"},
+                 {"12:36", kNoValue, true, "payload has 0 symbols, 31 expected"},
+                 {"12:37", 4.5}});
+  chart.redraw();
+  EXPECT_EQ(chart.drawnPoints(), QList<QPointF>({{0, 4.62}, {1, 4.4}, {3, 4.5}}));
+  EXPECT_EQ(chart.drawnSuspectPoints(), QList<QPointF>({{1, 4.4}}));
+
+  EXPECT_EQ(ToolTipAt(chart, 2).toStdString(), "12:35\nno time label before the tag\ntext after the payload");
+  EXPECT_EQ(ToolTipAt(chart, 1).toStdString(), "graphical value");
+}
+
+TEST(HistoryChart, RingsTheHighlightedRowsPointOnly) {
+  HistoryChart chart;
+  chart.setRows(Rows({"a", "b", "c"}, {1, kNoValue, 3}));
+  chart.setHighlightedRow(3);
+  chart.redraw();
+  EXPECT_EQ(chart.drawnHighlight(), QList<QPointF>({{2, 3}}));
+  chart.setHighlightedRow(2);  // a row without a point
+  chart.redraw();
+  EXPECT_TRUE(chart.drawnHighlight().isEmpty());
+  chart.setHighlightedRow(0);
+  chart.redraw();
+  EXPECT_TRUE(chart.drawnHighlight().isEmpty());
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <QTimer>
 
 #include "form1_fixture.h"
-#include "tests/about/message_box_watcher.h"
+#include "tests/support/message_box_watcher.h"
 #include "tests/support/morse_synth.h"
 #include "tests/support/scratch_folder.h"
 
@@ -46,10 +46,10 @@ private:
 TEST_F(Form1Test, OpenRecordingStandsBeforeExitInTheFileMenu) {
   QMenu* file = Find<QMenu>(QStringLiteral("MnuFile"));
   ASSERT_NE(file, nullptr);
-  QStringList names;
-  for (const QAction* action : file->actions()) names << action->objectName();
-  EXPECT_EQ(names, (QStringList{QStringLiteral("MenuFileOpenRecording"), QStringLiteral("MenuFileExit")}));
+  ASSERT_FALSE(file->actions().isEmpty());
+  EXPECT_EQ(file->actions().front()->objectName(), QStringLiteral("MenuFileOpenRecording"));
   EXPECT_EQ(file->actions().front()->text(), QStringLiteral("Open recording…"));
+  EXPECT_EQ(file->actions().back()->objectName(), QStringLiteral("MenuFileExit"));
 }
 
 // What was heard goes in at the cursor as one paste, decoded at once; one

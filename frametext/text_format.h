@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorvik1::cli {
+namespace quorvik1 {
 
 // Appenders that write straight into an output buffer, allocating nothing
 // once the buffer has room.
@@ -32,4 +32,4 @@ void AppendCsvField(std::string& out, std::string_view text);
 // backslash escapes, so that a received line cannot steer the terminal.
 void AppendPrintable(std::string& out, std::string_view text);
 
-}  // namespace quorvik1::cli
+}  // namespace quorvik1

@@ -1,8 +1,8 @@
-#include "cli/text_format.h"
+#include "frametext/text_format.h"
 
 #include <charconv>
 
-namespace quorvik1::cli {
+namespace quorvik1 {
 namespace {
 
 constexpr std::string_view kHexDigits = "0123456789abcdef";
@@ -107,4 +107,4 @@ void AppendPrintable(std::string& out, std::string_view text) {
   }
 }
 
-}  // namespace quorvik1::cli
+}  // namespace quorvik1

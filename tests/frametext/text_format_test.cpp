@@ -1,10 +1,10 @@
-#include "cli/text_format.h"
+#include "frametext/text_format.h"
 
-#include "cli/number_texts.h"
+#include "frametext/number_texts.h"
 
 #include <gtest/gtest.h>
 
-namespace quorvik1::cli {
+namespace quorvik1 {
 namespace {
 
 template <class Append>
@@ -87,4 +87,4 @@ TEST(NumberTexts, GiveTheFormattersTextForEveryValue) {
 }
 
 }  // namespace
-}  // namespace quorvik1::cli
+}  // namespace quorvik1

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvik1::cli {
+namespace quorvik1 {
 
 // Decoded values are cells of the calibration matrix times a channel's
 // scale: a few hundred distinct numbers however long the log. Formatting a
@@ -31,4 +31,4 @@ private:
   std::string scratch_;
 };
 
-}  // namespace quorvik1::cli
+}  // namespace quorvik1

@@ -1,8 +1,8 @@
-#include "cli/number_texts.h"
+#include "frametext/number_texts.h"
 
 #include <bit>
 
-namespace quorvik1::cli {
+namespace quorvik1 {
 namespace {
 
 constexpr int kSlotBits = 10;
@@ -33,4 +33,4 @@ void NumberTexts::append(std::string& out, double value) {
   out.append(slot.text.data(), slot.length);
 }
 
-}  // namespace quorvik1::cli
+}  // namespace quorvik1

@@ -1,0 +1,40 @@
+#include "frameswindow/frames_export.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "frametext/atomic_file.h"
+#include "frametext/frames_csv.h"
+
+namespace quorvik1 {
+namespace {
+
+const QString kTitle = QStringLiteral("Export frames");
+
+}  // namespace
+
+void ExportFramesCsv(QWidget* parent, const QByteArray& text) {
+  QFileDialog dialog(parent, kTitle);
+  dialog.setObjectName(QStringLiteral("ExportFramesDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters({QStringLiteral("CSV files (*.csv)"), QStringLiteral("All files (*)")});
+  dialog.setDefaultSuffix(QStringLiteral("csv"));
+  dialog.selectFile(QStringLiteral("frames.csv"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  SaveFramesCsv(parent, dialog.selectedFiles().constFirst(), text);
+}
+
+bool SaveFramesCsv(QWidget* parent, const QString& path, const QByteArray& text) {
+  const std::string csv = FramesCsvOfText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+  const std::error_code error = WriteFileAtomically(QFile::encodeName(path).toStdString(), csv);
+  if (!error) return true;
+  QMessageBox::warning(parent, kTitle,
+                       QStringLiteral("Cannot save %1: %2.")
+                           .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(error.message().c_str())));
+  return false;
+}
+
+}  // namespace quorvik1

@@ -1,0 +1,111 @@
+#include "frameswindow/frames_window.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "frameswindow/frames_export.h"
+#include "frameswindow/frames_model.h"
+
+namespace quorvik1 {
+namespace {
+
+// The one thing the program stores of its own: how large the operator
+// made this window.
+constexpr const char* kSizeKey = "FramesWindow/size";
+constexpr QSize kFirstSize(960, 420);
+
+QSettings Store() { return QSettings(QStringLiteral("quorvik1"), QStringLiteral("quorvik1-decoder")); }
+
+}  // namespace
+
+FramesWindow::FramesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("FramesWindow"));
+  setWindowTitle(QStringLiteral("Frames"));
+
+  model_ = new FramesModel(this);
+  table_ = new QTableView(this);
+  table_->setObjectName(QStringLiteral("FramesTable"));
+  table_->setAccessibleName(QStringLiteral("Frames"));
+  table_->setAccessibleDescription(QStringLiteral("Every beacon line of the text with its quality verdict"));
+  table_->setModel(model_);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->setWordWrap(false);
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &FramesWindow::announceSelection);
+
+  summary_ = new QLabel(this);
+  summary_->setObjectName(QStringLiteral("FramesSummary"));
+  exportButton_ = new QPushButton(QStringLiteral("Export CSV\u2026"), this);
+  exportButton_->setObjectName(QStringLiteral("ExportCsv"));
+  exportButton_->setAccessibleName(QStringLiteral("Export CSV"));
+  exportButton_->setAccessibleDescription(QStringLiteral("Save every frame with its verdict as a CSV file"));
+  connect(exportButton_, &QPushButton::clicked, this, [this] { ExportFramesCsv(this, text_); });
+
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(summary_, 1);
+  bottom->addWidget(exportButton_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(table_, 1);
+  layout->addLayout(bottom);
+
+  connect(model_, &QAbstractItemModel::rowsInserted, this, &FramesWindow::showSummary);
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, &FramesWindow::showSummary);
+  connect(model_, &QAbstractItemModel::dataChanged, this, &FramesWindow::showSummary);
+  showSummary();
+
+  resize(Store().value(QLatin1String(kSizeKey), kFirstSize).toSize());
+}
+
+void FramesWindow::setText(const QByteArray& text) {
+  text_ = text;
+  const bool wasEmpty = model_->rowCount() == 0;
+  model_->setText(text);
+  if (wasEmpty && model_->rowCount() > 0) fitColumns();
+  // Frames inserted or removed before the selected one move its number.
+  announceSelection();
+}
+
+void FramesWindow::announceSelection() {
+  const QModelIndex current = table_->selectionModel()->currentIndex();
+  const int frame = isVisible() && current.isValid() ? current.row() + 1 : 0;
+  if (frame == announced_) return;
+  announced_ = frame;
+  emit frameSelected(frame);
+}
+
+// Columns as wide as what they show, once there is something to show; the
+// findings may run long, and their tool tip has them whole.
+void FramesWindow::fitColumns() {
+  constexpr int kWidestQuality = 320;
+  table_->resizeColumnsToContents();
+  QHeaderView& header = *table_->horizontalHeader();
+  header.resizeSection(FramesModel::kQualityColumn, std::min(header.sectionSize(FramesModel::kQualityColumn), kWidestQuality));
+}
+
+void FramesWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  announceSelection();
+}
+
+// Out of sight, it points at no frame; its size is kept for the next run.
+void FramesWindow::hideEvent(QHideEvent* event) {
+  Store().setValue(QLatin1String(kSizeKey), size());
+  QWidget::hideEvent(event);
+  announceSelection();
+}
+
+void FramesWindow::showSummary() {
+  const int frames = model_->rowCount();
+  const int suspect = model_->suspectCount();
+  summary_->setText(QStringLiteral("%1 frame%2, %3 suspect").arg(frames).arg(frames == 1 ? "" : "s").arg(suspect));
+}
+
+}  // namespace quorvik1

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "decoding/line_verdict.h"
+#include "decoding/telemetry_frame.h"
+#include "frametext/number_texts.h"
+#include "frametext/text_format.h"
+
+namespace quorvik1 {
+
+struct ChannelInfo;
+
+// The channels that get a column wherever frames are tabled: those decoded
+// (channels 10 to 12 carry nothing).
+bool HasColumn(const ChannelInfo& channel);
+
+// A channel's column heading: its caption, and its unit in brackets
+// ("Battery Volt [V]").
+std::string ColumnHeading(const ChannelInfo& channel);
+
+// Decoded frames as CSV, the one form both the command line and the
+// window's export write: a header of captions with units, then a row per
+// frame with its line number, time label, one column per decoded channel
+// (values with fifteen significant digits, as a spreadsheet reads them
+// best) and its verdict last. Records end in CR LF.
+class FramesCsv {
+public:
+  static void AppendHeader(std::string& out);
+  void appendRow(std::string& out, std::uint64_t line, const TelemetryFrame& frame, const LineVerdict& verdict);
+
+private:
+  NumberTexts numbers_{AppendSignificant};
+  std::string quality_;
+};
+
+// The CSV of every beacon line of text (lines split at CR LF), each decoded
+// on its own: what `quorvik1 decode --format csv` writes for the same text.
+std::string FramesCsvOfText(std::string_view text);
+
+}  // namespace quorvik1

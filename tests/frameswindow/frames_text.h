@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <ostream>
+
+// Qt texts in GoogleTest's messages as text, not bytes.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace quorvik1::test {
+
+// Beacon lines for the frames window's tests: the example line, clean; a
+// damaged one; and clean ones told apart by their minute.
+inline constexpr const char* kCleanLine = "12:34:56 quorvik1 BAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P";
+inline constexpr const char* kSuspectLine = "12:40 QUORVIK1 AEAAAA E";
+inline QByteArray CleanLineAt(int minute) {
+  return QStringLiteral("13:%1 QUORVIK1 GAAAAA49OZZZAAAAAAAAAAAAAAABA9P").arg(minute % 60, 2, 10, QLatin1Char('0')).toUtf8();
+}
+
+// Lines joined as the main window hands them over: CR LF between them.
+inline QByteArray Joined(const QList<QByteArray>& lines) { return lines.isEmpty() ? QByteArray() : lines.join("\r\n"); }
+
+}  // namespace quorvik1::test

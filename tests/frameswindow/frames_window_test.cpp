@@ -1,0 +1,150 @@
+#include "frameswindow/frames_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+
+#include "frameswindow/frames_model.h"
+#include "frames_text.h"
+
+namespace quorvik1 {
+namespace {
+
+using test::CleanLineAt;
+using test::Joined;
+using test::kCleanLine;
+using test::kSuspectLine;
+
+QString Cell(const FramesModel& model, int row, int column, int role = Qt::DisplayRole) {
+  return model.data(model.index(row, column), role).toString();
+}
+
+QString Heading(const FramesModel& model, int column) { return model.headerData(column, Qt::Horizontal).toString(); }
+
+// Line 1 chatter, line 2 clean, line 3 damaged, then a hundred clean ones:
+// the table has them all, past the store's hundred too.
+QByteArray PassText() {
+  QList<QByteArray> lines{"CQ CQ DE N0CALL K", kCleanLine, kSuspectLine};
+  for (int i = 0; i < 100; ++i) lines << CleanLineAt(i);
+  return Joined(lines);
+}
+
+TEST(FramesWindow, TablesEveryBeaconLineWithItsVerdictAndMarksTheSuspectOnes) {
+  FramesWindow window;
+  window.setText(PassText());
+  const FramesModel& model = *window.model();
+  ASSERT_EQ(model.rowCount(), 102);
+  EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("FramesSummary"))->text(), "102 frames, 1 suspect");
+
+  ASSERT_EQ(model.columnCount(), 3 + 6 + 22);
+  const QStringList firstHeadings{Heading(model, 0), Heading(model, 1), Heading(model, 2), Heading(model, 3),
+                                  Heading(model, 9), Heading(model, 11), Heading(model, 12)};
+  EXPECT_EQ(firstHeadings, QStringList({"Line", "Time", "Quality", "Status #1", "Battery Volt [V]",
+                                        "Battery Temp [C]", "3.3V Volt [V]"}));
+  EXPECT_EQ(Heading(model, model.columnCount() - 1), "Radio Temp [C]");
+  EXPECT_EQ(model.headerData(101, Qt::Vertical).toString(), "102");  // numbered like `quorvik1 decode`'s frames
+
+  // The clean line: its texts as the panel shows them, nothing marked.
+  const QStringList clean{Cell(model, 0, 0), Cell(model, 0, 1), Cell(model, 0, 2), Cell(model, 0, 3),
+                          Cell(model, 0, 9), Cell(model, 0, 11)};
+  EXPECT_EQ(clean, QStringList({"2", "12:34", "clean", "Normal Command Pending", "4.62", "12"}));
+  EXPECT_FALSE(model.data(model.index(0, 2), Qt::ToolTipRole).isValid());
+  EXPECT_FALSE(model.data(model.index(0, 5), Qt::BackgroundRole).isValid());
+  EXPECT_FALSE(model.data(model.index(0, 2), Qt::DecorationRole).isValid());
+
+  // The damaged line: its findings in the cell and, one a line, as the tool
+  // tip of every cell; a colour and an icon besides. Its values are its
+  // own: a channel it leaves out reads from a fresh frame, not the line
+  // before it.
+  EXPECT_EQ(Cell(model, 1, 0), "3");
+  EXPECT_EQ(Cell(model, 1, 2), "symbol 2 'E' is not in the alphabet; symbol 7 'E' is not in the alphabet; "
+                               "payload has 7 symbols, 31 expected");
+  EXPECT_EQ(Cell(model, 1, 9, Qt::ToolTipRole), "symbol 2 'E' is not in the alphabet\nsymbol 7 'E' is not in the "
+                                                "alphabet\npayload has 7 symbols, 31 expected");
+  EXPECT_TRUE(model.data(model.index(1, 9), Qt::BackgroundRole).isValid());
+  EXPECT_FALSE(model.data(model.index(1, 2), Qt::DecorationRole).value<QIcon>().isNull());
+  EXPECT_EQ(Cell(model, 1, 9), "0.00");
+
+  EXPECT_EQ(Cell(model, 101, 0), "103");
+}
+
+// An edit changes only the rows it touches: the operator's selection and
+// place in a long table stay.
+TEST(FramesWindow, FollowsEachNewTextChangingOnlyTheRowsThatDiffer) {
+  FramesWindow window;
+  window.show();
+  QList<QByteArray> lines{kCleanLine, kSuspectLine, CleanLineAt(1), CleanLineAt(2)};
+  window.setText(Joined(lines));
+  QTableView& table = *window.table();
+  table.selectRow(2);
+  QSignalSpy selected(&window, &FramesWindow::frameSelected);
+  QSignalSpy inserted(window.model(), &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(window.model(), &QAbstractItemModel::rowsRemoved);
+  QSignalSpy changed(window.model(), &QAbstractItemModel::dataChanged);
+  QSignalSpy reset(window.model(), &QAbstractItemModel::modelReset);
+
+  lines[1] = "12:40 QUORVIK1 BAAAAA49OZZZAAAAAAAAAAAAAAABA9P";  // the damaged line mended
+  window.setText(Joined(lines));
+  ASSERT_EQ(changed.size(), 1);
+  EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
+  EXPECT_EQ(changed[0][1].toModelIndex().row(), 1);
+  EXPECT_EQ(Cell(*window.model(), 1, FramesModel::kQualityColumn), "clean");
+
+  lines.insert(0, "chatter");  // every line number moves, no frame changes
+  window.setText(Joined(lines));
+  EXPECT_EQ(Cell(*window.model(), 3, FramesModel::kLineColumn), "5");
+
+  lines.insert(0, CleanLineAt(9));  // a frame before the selected one
+  window.setText(Joined(lines));
+  ASSERT_EQ(inserted.size(), 1);
+  EXPECT_EQ(inserted[0][1].toInt(), 0);
+  lines.removeLast();
+  window.setText(Joined(lines));
+  ASSERT_EQ(removed.size(), 1);
+  EXPECT_EQ(removed[0][1].toInt(), 4);
+
+  EXPECT_EQ(reset.size(), 0);
+  EXPECT_EQ(window.model()->rowCount(), 4);
+  EXPECT_EQ(table.currentIndex().row(), 3) << "the selection follows its frame";
+  ASSERT_FALSE(selected.isEmpty());
+  EXPECT_EQ(selected.last()[0].toInt(), 4);
+
+  window.setText({});
+  EXPECT_EQ(window.model()->rowCount(), 0);
+  EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("FramesSummary"))->text(), "0 frames, 0 suspect");
+}
+
+TEST(FramesWindow, ScreenReadersNameTheTableTheVerdictsAndTheExportButton) {
+  FramesWindow window;
+  window.setText(Joined({kCleanLine, kSuspectLine}));
+  window.show();
+  const auto name = [](QAccessibleInterface* accessible) {
+    return accessible != nullptr ? accessible->text(QAccessible::Name) : QStringLiteral("<none>");
+  };
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(window.table());
+  EXPECT_EQ(name(table), "Frames");
+  ASSERT_NE(table->tableInterface(), nullptr);
+  EXPECT_EQ(name(table->tableInterface()->cellAt(0, FramesModel::kQualityColumn)), "Clean");
+  EXPECT_EQ(name(table->tableInterface()->cellAt(1, FramesModel::kQualityColumn)),
+            "Suspect: symbol 2 'E' is not in the alphabet; symbol 7 'E' is not in the alphabet; "
+            "payload has 7 symbols, 31 expected");
+  EXPECT_EQ(name(QAccessible::queryAccessibleInterface(window.exportButton())), "Export CSV");
+}
+
+TEST(FramesWindow, RemembersItsSizeForTheNextRun) {
+  {
+    FramesWindow window;
+    window.show();
+    window.resize(700, 333);
+    window.close();
+  }
+  FramesWindow next;
+  EXPECT_EQ(next.size(), QSize(700, 333));
+}
+
+}  // namespace
+}  // namespace quorvik1

@@ -1,0 +1,101 @@
+#include <QAction>
+#include <QTableView>
+
+#include "form1_fixture.h"
+#include "frametext/frames_csv.h"
+#include "frameswindow/frames_model.h"
+#include "frameswindow/frames_window.h"
+#include "mainwindow/beacon_text.h"
+#include "tests/support/message_box_watcher.h"
+#include "tests/support/save_dialog_answer.h"
+#include "tests/support/scratch_folder.h"
+
+namespace quorvik1 {
+namespace {
+
+// A beacon line whose Battery Volt tells it apart: symbol 2 of the value
+// channels' alphabet steps the voltage.
+QString BeaconAt(int i) {
+  const QString symbols = QStringLiteral("ABCDFGHIJKLMNOPQRSUVWXYZ0123456789");
+  return QStringLiteral("12:%1 QUORVIK1 BAAAAA%2AAZZZAAAAAAAAAAAAAAABA9P").arg(i % 60, 2, 10, QLatin1Char('0')).arg(symbols[i % 34]);
+}
+
+class Form1FramesTest : public Form1Test {
+protected:
+  void Trigger(const char* action) { Find<QAction>(QString::fromLatin1(action))->trigger(); }
+  int TableRows() { return form.framesWindow()->model()->rowCount(); }
+};
+
+TEST_F(Form1FramesTest, ViewFramesOpensOneWindowThatFollowsTheInputBoxWhileItIsShown) {
+  Paste(kExampleLine);
+  Trigger("MenuViewFrames");
+  FramesWindow* frames = form.framesWindow();
+  ASSERT_NE(frames, nullptr);
+  EXPECT_TRUE(frames->isVisible());
+  EXPECT_EQ(TableRows(), 1);
+
+  Paste(QString(kExampleLine) + "\n" + kSecondLine);
+  EXPECT_EQ(TableRows(), 2);
+
+  frames->close();
+  Paste(QString(kExampleLine) + "\n" + kSecondLine + "\n" + kExampleLine);
+  Trigger("MenuViewFrames");  // again: the same window, up to date
+  EXPECT_EQ(form.framesWindow(), frames);
+  EXPECT_EQ(form.findChildren<FramesWindow*>().size(), 1);
+  EXPECT_TRUE(frames->isVisible());
+  EXPECT_EQ(TableRows(), 3);
+}
+
+// The row of a frame the chart holds rings its point; one past the chart's
+// hundred has none, and neither has any once the window is closed.
+TEST_F(Form1FramesTest, SelectingAFrameRingsItsPointOnTheChartAndChartsNothingNew) {
+  QStringList lines;
+  for (int i = 0; i < 101; ++i) lines << BeaconAt(i);
+  Paste(lines.join('\n'));
+  Trigger("MenuViewFrames");
+  QTableView& table = *form.framesWindow()->table();
+  const QList<ChartRow> charted = Chart()->rows();
+
+  table.selectRow(1);
+  Chart()->redraw();
+  EXPECT_EQ(Chart()->drawnHighlight(), QList<QPointF>({{1, Chart()->value(2)}}));
+  EXPECT_EQ(Chart()->rowCount(), 100);
+  EXPECT_EQ(ChartCaption(), "Battery Volt [V]");
+
+  table.selectRow(100);
+  Chart()->redraw();
+  EXPECT_TRUE(Chart()->drawnHighlight().isEmpty());
+  EXPECT_EQ(TableRows(), 101);
+
+  table.selectRow(4);
+  form.framesWindow()->close();
+  Chart()->redraw();
+  EXPECT_TRUE(Chart()->drawnHighlight().isEmpty());
+  EXPECT_EQ(Chart()->rows().size(), charted.size());
+}
+
+TEST_F(Form1FramesTest, TheChartMarksTheFramesOfSuspectLines) {
+  Paste(QString(kExampleLine) + "\nE" + kSecondLine);
+  Chart()->redraw();
+  ASSERT_EQ(Chart()->rowCount(), 2);
+  EXPECT_FALSE(Chart()->rows()[0].suspect);
+  EXPECT_TRUE(Chart()->rows()[1].suspect);
+  EXPECT_EQ(Chart()->rows()[1].findings, "other text before the time label");
+  EXPECT_EQ(Chart()->drawnSuspectPoints(), QList<QPointF>({{1, 4.29}}));
+}
+
+TEST_F(Form1FramesTest, FileExportFramesSavesTheFramesOfTheText) {
+  Paste(QString(kExampleLine) + "\nE" + kSecondLine);
+  const test::ScratchFolder folder;
+  test::SaveDialogAnswer answer(QString::fromStdString((folder / "frames.csv").string()));
+  test::MessageBoxWatcher watcher;
+  Trigger("MenuFileExportFrames");
+  EXPECT_TRUE(answer.asked());
+  EXPECT_FALSE(watcher.shown());
+  const QByteArray text = BeaconText(*form.inputBox()->document());
+  EXPECT_EQ(test::ReadBytes(folder / "frames.csv"), FramesCsvOfText(std::string_view(text.constData(), text.size())));
+  EXPECT_EQ(form.framesWindow(), nullptr) << "exporting opens no window";
+}
+
+}  // namespace
+}  // namespace quorvik1
