@@ -19,9 +19,10 @@ struct SoundFileSource::State {
   SF_INFO info{};
   std::string name;
   std::vector<float> frames;  // interleaved channels of one read
-  // Bytes read through libsndfile's virtual I/O.
+  // Bytes read through libsndfile's virtual I/O, and how it reads them.
   std::string memory;
   sf_count_t position = 0;
+  SF_VIRTUAL_IO io{};
   int fd = -1;
 
   ~State() {
@@ -114,8 +115,8 @@ std::unique_ptr<SoundFileSource> SoundFileSource::fromMemory(std::string bytes, 
   auto state = std::make_unique<State>();
   state->name = std::string(name);
   state->memory = std::move(bytes);
-  static SF_VIRTUAL_IO io{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
-  state->file = sf_open_virtual(&io, SFM_READ, &state->info, state.get());
+  state->io = {MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
+  state->file = sf_open_virtual(&state->io, SFM_READ, &state->info, state.get());
   Accept(*state);
   return std::unique_ptr<SoundFileSource>(new SoundFileSource(std::move(state)));
 }

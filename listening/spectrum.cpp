@@ -10,7 +10,10 @@
 namespace quorvik1::listening {
 namespace {
 
-// FFTW's planner is not thread-safe; its transforms are.
+// FFTW's planner keeps state of its own for the whole process and is not
+// thread-safe (its transforms are): the one lock that guards it must be as
+// wide as that state, so it is the one object of ours that lives outside
+// every owner.
 std::mutex planning;
 
 }  // namespace
