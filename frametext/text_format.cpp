@@ -57,6 +57,13 @@ void AppendInteger(std::string& out, std::uint64_t value) {
   out.append(digits, result.ptr);
 }
 
+bool IsPlainText(std::string_view text) {
+  for (const char c : text) {
+    if (c <= ' ' || c > '~' || c == '"' || c == '\\' || c == ',') return false;
+  }
+  return true;
+}
+
 void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
   std::size_t plainFrom = 0;

@@ -1,0 +1,93 @@
+#include "frametext/channel_texts.h"
+
+#include <bit>
+#include <cstring>
+
+namespace quorvik1 {
+namespace {
+
+std::uint64_t KeyOf(std::string_view status) { return reinterpret_cast<std::uintptr_t>(status.data()); }
+
+}  // namespace
+
+ChannelTexts::ChannelTexts(Filter written, Formatter format) : format_(format) {
+  for (const ChannelInfo& channel : kChannelMap) {
+    if (!written(channel)) continue;
+    channels_.push_back(&channel);
+    if (channel.kind == ChannelKind::Status) statusCount_ = channels_.size();
+  }
+  texts_.resize(channels_.size() * kReadingCount);
+  std::string text;
+  for (int reading = 0; reading < kReadingCount; ++reading) {
+    // What the decoder makes of a fresh frame whose every channel reads this.
+    PayloadCharacters payload;
+    payload.fill(CharacterOfReading(reading));
+    TelemetryFrame sample;
+    WritePayload(payload, sample);
+    for (std::size_t i = 0; i < channels_.size(); ++i) {
+      const ChannelInfo& channel = *channels_[i];
+      Text& kept = texts_[i * kReadingCount + static_cast<std::size_t>(reading)];
+      text.clear();
+      format_(text, channel, sample);
+      if (i < statusCount_) {
+        kept.key = KeyOf(sample.status(channel.number));
+        kept.size = static_cast<std::uint32_t>(sample.status(channel.number).size());
+      } else {
+        kept.key = std::bit_cast<std::uint64_t>(sample.value(channel.number));
+        shortValues_ = shortValues_ && text.size() <= kShortCopy;
+      }
+      if (text.size() > kLongCopy) {
+        kept.size = kNever;  // always formatted
+        continue;
+      }
+      kept.place = static_cast<std::uint32_t>(bytes_.size() << 8 | text.size());
+      bytes_ += text;
+    }
+  }
+  bytes_.append(kLongCopy, '\0');
+}
+
+template <std::size_t kValueCopy>
+char* ChannelTexts::copyTexts(char* at, const PayloadCharacters& payload, const TelemetryFrame& frame,
+                              bool& allRight) const {
+  const Text* texts = texts_.data();
+  const char* const bytes = bytes_.data();
+  for (std::size_t i = 0; i < statusCount_; ++i, texts += kReadingCount) {
+    const int number = channels_[i]->number;
+    const Text& text = texts[ReadingOf(payload[number - 1])];
+    const std::string_view status = frame.status(number);
+    allRight &= (KeyOf(status) == text.key) & (status.size() == text.size);
+    std::memcpy(at, bytes + (text.place >> 8), kLongCopy);
+    at += text.place & 0xFF;
+  }
+  for (std::size_t i = statusCount_; i < channels_.size(); ++i, texts += kReadingCount) {
+    const int number = channels_[i]->number;
+    const Text& text = texts[ReadingOf(payload[number - 1])];
+    allRight &= (std::bit_cast<std::uint64_t>(frame.value(number)) == text.key) & (text.size == 0);
+    std::memcpy(at, bytes + (text.place >> 8), kValueCopy);
+    at += text.place & 0xFF;
+  }
+  return at;
+}
+
+void ChannelTexts::append(TextBuffer& out, const PayloadCharacters& payload, const TelemetryFrame& frame) const {
+  // Every text is copied and checked on the way, without a branch per
+  // channel; the rare frame that some text is wrong for is then formatted
+  // over them.
+  bool allRight = true;
+  char* const at = out.room(channels_.size() * kLongCopy);
+  char* const end = shortValues_ ? copyTexts<kShortCopy>(at, payload, frame, allRight)
+                                 : copyTexts<kLongCopy>(at, payload, frame, allRight);
+  if (allRight) {
+    out.commit(end);
+    return;
+  }
+  std::string formatted;
+  for (const ChannelInfo* channel : channels_) {
+    formatted.clear();
+    format_(formatted, *channel, frame);
+    out.append(formatted);
+  }
+}
+
+}  // namespace quorvik1
