@@ -76,7 +76,9 @@ void WritePayload(const PayloadCharacters& payload, TelemetryFrame& frame) {
   }
   for (std::size_t i = 0; i < frame.Value.size(); ++i) {
     const double value = tables.value[i][SlotOf(payload[frame.Status.size() + i])];
-    if (!std::isnan(value)) frame.Value[i] = value;
+    // A select rather than a branch: which characters keep a value is
+    // anybody's guess.
+    frame.Value[i] = std::isnan(value) ? frame.Value[i] : value;
   }
 }
 

@@ -14,6 +14,7 @@ ChannelTexts::ChannelTexts(Filter written, Formatter format) : format_(format) {
   for (const ChannelInfo& channel : kChannelMap) {
     if (!written(channel)) continue;
     channels_.push_back(&channel);
+    numbers_.push_back(static_cast<std::uint8_t>(channel.number));
     if (channel.kind == ChannelKind::Status) statusCount_ = channels_.size();
   }
   texts_.resize(channels_.size() * kReadingCount);
@@ -50,23 +51,28 @@ ChannelTexts::ChannelTexts(Filter written, Formatter format) : format_(format) {
 template <std::size_t kValueCopy>
 char* ChannelTexts::copyTexts(char* at, const PayloadCharacters& payload, const TelemetryFrame& frame,
                               bool& allRight) const {
+  // Everything in locals: the stores through at could otherwise be any of
+  // the members, and the compiler would load them again for every channel.
   const Text* texts = texts_.data();
   const char* const bytes = bytes_.data();
-  for (std::size_t i = 0; i < statusCount_; ++i, texts += kReadingCount) {
-    const int number = channels_[i]->number;
-    const Text& text = texts[ReadingOf(payload[number - 1])];
-    const std::string_view status = frame.status(number);
-    allRight &= (KeyOf(status) == text.key) & (status.size() == text.size);
+  const std::uint8_t* const numbers = numbers_.data();
+  const std::size_t statusCount = statusCount_;
+  const std::size_t count = numbers_.size();
+  bool right = true;
+  for (std::size_t i = 0; i < statusCount; ++i, texts += kReadingCount) {
+    const Text& text = texts[ReadingOf(payload[numbers[i] - 1])];
+    const std::string_view status = frame.status(numbers[i]);
+    right &= (KeyOf(status) == text.key) & (status.size() == text.size);
     std::memcpy(at, bytes + (text.place >> 8), kLongCopy);
     at += text.place & 0xFF;
   }
-  for (std::size_t i = statusCount_; i < channels_.size(); ++i, texts += kReadingCount) {
-    const int number = channels_[i]->number;
-    const Text& text = texts[ReadingOf(payload[number - 1])];
-    allRight &= (std::bit_cast<std::uint64_t>(frame.value(number)) == text.key) & (text.size == 0);
+  for (std::size_t i = statusCount; i < count; ++i, texts += kReadingCount) {
+    const Text& text = texts[ReadingOf(payload[numbers[i] - 1])];
+    right &= (std::bit_cast<std::uint64_t>(frame.value(numbers[i])) == text.key) & (text.size == 0);
     std::memcpy(at, bytes + (text.place >> 8), kValueCopy);
     at += text.place & 0xFF;
   }
+  allRight = right;
   return at;
 }
 

@@ -54,6 +54,7 @@ private:
 
   Formatter format_;
   std::vector<const ChannelInfo*> channels_;
+  std::vector<std::uint8_t> numbers_;  // theirs
   std::size_t statusCount_ = 0;  // status channels come first
   std::vector<Text> texts_;      // kReadingCount per channel
   std::string bytes_;            // every text, and room for a copy past the last

@@ -1,5 +1,6 @@
 #include "frametext/text_format.h"
 
+#include <array>
 #include <charconv>
 
 namespace quorvik1 {
@@ -36,6 +37,13 @@ void AppendControlEscape(std::string& out, unsigned char c) {
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
+// Printable ASCII but for the blank, quotes, backslashes and commas.
+constexpr std::array<bool, 256> kPlainByte = [] {
+  std::array<bool, 256> table{};
+  for (int c = '!'; c <= '~'; ++c) table[c] = c != '"' && c != '\\' && c != ',';
+  return table;
+}();
+
 }  // namespace
 
 void AppendShortest(std::string& out, double value) {
@@ -58,10 +66,9 @@ void AppendInteger(std::string& out, std::uint64_t value) {
 }
 
 bool IsPlainText(std::string_view text) {
-  for (const char c : text) {
-    if (c <= ' ' || c > '~' || c == '"' || c == '\\' || c == ',') return false;
-  }
-  return true;
+  bool plain = true;
+  for (const char c : text) plain &= kPlainByte[static_cast<unsigned char>(c)];
+  return plain;
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {
