@@ -40,7 +40,7 @@ public:
     out.commit(Put(at, kTime));
     appendString(out, beacon.frame.TimeLabel);
     out.append(", \"channels\": {");
-    channels_.append(out, beacon.payload, beacon.frame);
+    channels_.append(out, beacon.readings, beacon.frame);
     appendQuality(out, beacon.verdict);
   }
 

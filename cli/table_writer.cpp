@@ -98,7 +98,7 @@ public:
       text_ += '\n';
       out.append(text_);
     }
-    rows_.append(out, beacon.payload, beacon.frame);
+    rows_.append(out, beacon.readings, beacon.frame);
   }
 
   void end(OutputSink& sink, const DecodeTotals& totals) override {

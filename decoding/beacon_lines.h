@@ -17,9 +17,9 @@ struct BeaconLine {
   std::uint64_t frameNumber = 0;  // among its beacon lines, from 1
   const TelemetryFrame& frame;
   const LineVerdict& verdict;
-  // The characters the channels were read from, so that a writer can pick
-  // a channel's text by its reading.
-  const PayloadCharacters& payload;
+  // What each channel read, so that a writer can pick a channel's text by
+  // it.
+  const PayloadReadings& readings;
 };
 
 // Calls onBeacon(const BeaconLine&) for every beacon line of text (lines
@@ -38,7 +38,7 @@ void ForEachBeaconLine(std::string_view text, OnBeacon&& onBeacon) {
     frame.clear();
     if (!DecodeBeaconLine(line, frame, shape)) return;
     JudgeLine(shape, verdict);
-    onBeacon(BeaconLine{lineNumber, ++frameNumber, frame, verdict, shape.payload});
+    onBeacon(BeaconLine{lineNumber, ++frameNumber, frame, verdict, shape.readings});
   });
 }
 

@@ -60,13 +60,13 @@ void WriteTimeLabel(std::u32string_view label, TelemetryFrame& frame) {
   frame.TimeLabel.assign(bytes, size);
 }
 
-void WritePayload(const PayloadCharacters& payload, TelemetryFrame& frame) {
+void WritePayload(const PayloadReadings& readings, TelemetryFrame& frame) {
   const DecodeTables& tables = Tables();
   for (std::size_t i = 0; i < frame.Status.size(); ++i) {
-    frame.Status[i] = tables.status[i][ReadingOf(payload[i])];
+    frame.Status[i] = tables.status[i][readings[i]];
   }
   for (std::size_t i = 0; i < frame.Value.size(); ++i) {
-    const double value = tables.value[i][ReadingOf(payload[frame.Status.size() + i])];
+    const double value = tables.value[i][readings[frame.Status.size() + i]];
     // A select rather than a branch: which characters keep a value is
     // anybody's guess.
     frame.Value[i] = std::isnan(value) ? frame.Value[i] : value;

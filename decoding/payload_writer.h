@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "decoding/beacon_format.h"
@@ -42,6 +43,9 @@ constexpr int ReadingOf(long character) {
   return kReadingOfCharacter[slot < 129 ? slot : 129];
 }
 
+// What each channel read, channel j at index j - 1.
+using PayloadReadings = std::array<std::uint8_t, kChannelCount>;
+
 // A character that gives reading, for tables built per reading.
 constexpr long CharacterOfReading(int reading) {
   if (reading == kMissingReading) return -1;
@@ -51,8 +55,8 @@ constexpr long CharacterOfReading(int reading) {
 
 void WriteTimeLabel(std::u32string_view label, TelemetryFrame& frame);
 
-// Channel j reads payload[j - 1]: status texts always written, values only
-// where the character gives a number.
-void WritePayload(const PayloadCharacters& payload, TelemetryFrame& frame);
+// Channel j reads readings[j - 1]: status texts always written, values
+// only where the reading gives a number.
+void WritePayload(const PayloadReadings& readings, TelemetryFrame& frame);
 
 }  // namespace quorvik1

@@ -21,10 +21,10 @@ ChannelTexts::ChannelTexts(Filter written, Formatter format) : format_(format) {
   std::string text;
   for (int reading = 0; reading < kReadingCount; ++reading) {
     // What the decoder makes of a fresh frame whose every channel reads this.
-    PayloadCharacters payload;
-    payload.fill(CharacterOfReading(reading));
+    PayloadReadings readings;
+    readings.fill(static_cast<std::uint8_t>(reading));
     TelemetryFrame sample;
-    WritePayload(payload, sample);
+    WritePayload(readings, sample);
     for (std::size_t i = 0; i < channels_.size(); ++i) {
       const ChannelInfo& channel = *channels_[i];
       Text& kept = texts_[i * kReadingCount + static_cast<std::size_t>(reading)];
@@ -37,11 +37,8 @@ ChannelTexts::ChannelTexts(Filter written, Formatter format) : format_(format) {
         kept.key = std::bit_cast<std::uint64_t>(sample.value(channel.number));
         shortValues_ = shortValues_ && text.size() <= kShortCopy;
       }
-      if (text.size() > kLongCopy) {
-        kept.size = kNever;  // always formatted
-        continue;
-      }
-      kept.place = static_cast<std::uint32_t>(bytes_.size() << 8 | text.size());
+      allKept_ = allKept_ && text.size() <= kLongCopy;
+      kept.place = static_cast<std::uint32_t>(bytes_.size() << 8 | (text.size() & 0xFF));
       bytes_ += text;
     }
   }
@@ -49,7 +46,7 @@ ChannelTexts::ChannelTexts(Filter written, Formatter format) : format_(format) {
 }
 
 template <std::size_t kValueCopy>
-char* ChannelTexts::copyTexts(char* at, const PayloadCharacters& payload, const TelemetryFrame& frame,
+char* ChannelTexts::copyTexts(char* at, const PayloadReadings& readings, const TelemetryFrame& frame,
                               bool& allRight) const {
   // Everything in locals: the stores through at could otherwise be any of
   // the members, and the compiler would load them again for every channel.
@@ -60,15 +57,15 @@ char* ChannelTexts::copyTexts(char* at, const PayloadCharacters& payload, const 
   const std::size_t count = numbers_.size();
   bool right = true;
   for (std::size_t i = 0; i < statusCount; ++i, texts += kReadingCount) {
-    const Text& text = texts[ReadingOf(payload[numbers[i] - 1])];
+    const Text& text = texts[readings[numbers[i] - 1]];
     const std::string_view status = frame.status(numbers[i]);
     right &= (KeyOf(status) == text.key) & (status.size() == text.size);
     std::memcpy(at, bytes + (text.place >> 8), kLongCopy);
     at += text.place & 0xFF;
   }
   for (std::size_t i = statusCount; i < count; ++i, texts += kReadingCount) {
-    const Text& text = texts[ReadingOf(payload[numbers[i] - 1])];
-    right &= (std::bit_cast<std::uint64_t>(frame.value(numbers[i])) == text.key) & (text.size == 0);
+    const Text& text = texts[readings[numbers[i] - 1]];
+    right &= std::bit_cast<std::uint64_t>(frame.value(numbers[i])) == text.key;
     std::memcpy(at, bytes + (text.place >> 8), kValueCopy);
     at += text.place & 0xFF;
   }
@@ -76,23 +73,31 @@ char* ChannelTexts::copyTexts(char* at, const PayloadCharacters& payload, const 
   return at;
 }
 
-void ChannelTexts::append(TextBuffer& out, const PayloadCharacters& payload, const TelemetryFrame& frame) const {
+void ChannelTexts::format(TextBuffer& out, const TelemetryFrame& frame) const {
+  std::string text;
+  for (const ChannelInfo* channel : channels_) {
+    text.clear();
+    format_(text, *channel, frame);
+    out.append(text);
+  }
+}
+
+void ChannelTexts::append(TextBuffer& out, const PayloadReadings& readings, const TelemetryFrame& frame) const {
+  if (!allKept_) {
+    format(out, frame);
+    return;
+  }
   // Every text is copied and checked on the way, without a branch per
   // channel; the rare frame that some text is wrong for is then formatted
   // over them.
   bool allRight = true;
   char* const at = out.room(channels_.size() * kLongCopy);
-  char* const end = shortValues_ ? copyTexts<kShortCopy>(at, payload, frame, allRight)
-                                 : copyTexts<kLongCopy>(at, payload, frame, allRight);
+  char* const end = shortValues_ ? copyTexts<kShortCopy>(at, readings, frame, allRight)
+                                 : copyTexts<kLongCopy>(at, readings, frame, allRight);
   if (allRight) {
     out.commit(end);
-    return;
-  }
-  std::string formatted;
-  for (const ChannelInfo* channel : channels_) {
-    formatted.clear();
-    format_(formatted, *channel, frame);
-    out.append(formatted);
+  } else {
+    format(out, frame);
   }
 }
 

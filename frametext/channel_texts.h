@@ -30,35 +30,36 @@ public:
   // For the channels that written accepts, in channel order.
   ChannelTexts(Filter written, Formatter format);
 
-  // Appends the texts of frame's channels; payload holds the characters its
-  // line held.
-  void append(TextBuffer& out, const PayloadCharacters& payload, const TelemetryFrame& frame) const;
+  // Appends the texts of frame's channels; readings are what its channels
+  // read from their characters.
+  void append(TextBuffer& out, const PayloadReadings& readings, const TelemetryFrame& frame) const;
 
 private:
   // Where a text stands among all texts, and what the frame holds when the
-  // text is right for it: a status text's start and length, or a value's
-  // bits and length 0. A text too long to keep is never right.
+  // text is right for it: a value's bits, or a status text's start and
+  // length.
   struct Text {
     std::uint64_t key = 0;
     std::uint32_t size = 0;
     std::uint32_t place = 0;  // offset << 8 | length
   };
-  static constexpr std::uint32_t kNever = 0xFFFFFFFF;
   // Texts are copied a fixed size at a time, a few moves, where their own
   // lengths would need a loop; the short ones by the short copy.
   static constexpr std::size_t kShortCopy = 32;
   static constexpr std::size_t kLongCopy = 64;
 
   template <std::size_t kValueCopy>
-  char* copyTexts(char* at, const PayloadCharacters& payload, const TelemetryFrame& frame, bool& allRight) const;
+  char* copyTexts(char* at, const PayloadReadings& readings, const TelemetryFrame& frame, bool& allRight) const;
+  void format(TextBuffer& out, const TelemetryFrame& frame) const;
 
   Formatter format_;
   std::vector<const ChannelInfo*> channels_;
   std::vector<std::uint8_t> numbers_;  // theirs
-  std::size_t statusCount_ = 0;  // status channels come first
-  std::vector<Text> texts_;      // kReadingCount per channel
-  std::string bytes_;            // every text, and room for a copy past the last
-  bool shortValues_ = true;      // every value's text fits the short copy
+  std::size_t statusCount_ = 0;        // status channels come first
+  std::vector<Text> texts_;            // kReadingCount per channel
+  std::string bytes_;                  // every text, and room for a copy past the last
+  bool allKept_ = true;                // no text was too long to keep
+  bool shortValues_ = true;            // every value's text fits the short copy
 };
 
 }  // namespace quorvik1

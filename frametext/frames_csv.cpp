@@ -58,7 +58,7 @@ void FramesCsv::appendRow(TextBuffer& out, const BeaconLine& beacon) {
     AppendCsvField(scratch_, label);
     out.append(scratch_);
   }
-  columns_.append(out, beacon.payload, beacon.frame);
+  columns_.append(out, beacon.readings, beacon.frame);
   if (beacon.verdict.clean()) {
     // The usual row, and a field that needs no quotes.
     at = out.room(1 + kCleanVerdictText.size() + kRecordEnd.size());

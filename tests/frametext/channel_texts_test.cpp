@@ -41,10 +41,10 @@ std::string Formatted(ChannelTexts::Filter written, ChannelTexts::Formatter form
   return out;
 }
 
-std::string Picked(const ChannelTexts& texts, const PayloadCharacters& payload, const TelemetryFrame& frame) {
+std::string Picked(const ChannelTexts& texts, const PayloadReadings& readings, const TelemetryFrame& frame) {
   TextBuffer out;
   out.append("before|");
-  texts.append(out, payload, frame);
+  texts.append(out, readings, frame);
   return std::string(out.view());
 }
 
@@ -73,8 +73,8 @@ TEST(ChannelTexts, GiveWhatFormattingEachChannelGivesForEveryReading) {
       ADD_FAILURE() << c.name << ": no beacon line";
       continue;
     }
-    EXPECT_EQ(Picked(tagged, shape.payload, frame), "before|" + Formatted(EveryChannel, AppendTagged, frame)) << c.name;
-    EXPECT_EQ(Picked(values, shape.payload, frame), "before|" + Formatted(ValuesOnly, AppendTagged, frame)) << c.name;
+    EXPECT_EQ(Picked(tagged, shape.readings, frame), "before|" + Formatted(EveryChannel, AppendTagged, frame)) << c.name;
+    EXPECT_EQ(Picked(values, shape.readings, frame), "before|" + Formatted(ValuesOnly, AppendTagged, frame)) << c.name;
   }
 }
 
@@ -87,7 +87,7 @@ TEST(ChannelTexts, FormatAFrameThatHoldsOtherValuesThanItsCharactersGive) {
   ASSERT_TRUE(DecodeBeaconLine("QUORVIK1 BAAAAA49OZZZZZZZZZZZZZZZZZZZZZZZZZ", frame, shape));
   ASSERT_TRUE(DecodeBeaconLine("QUORVIK1 EEEEEEEEEEEEEEE", frame, shape));
   const ChannelTexts texts(EveryChannel, AppendTagged);
-  const std::string picked = Picked(texts, shape.payload, frame);
+  const std::string picked = Picked(texts, shape.readings, frame);
   EXPECT_EQ(picked, "before|" + Formatted(EveryChannel, AppendTagged, frame));
   EXPECT_NE(picked.find("<Battery Volt=4.62>"), std::string::npos) << picked;
 }
@@ -97,7 +97,7 @@ TEST(ChannelTexts, WriteTextsTooLongToKeepAllTheSame) {
   LineShape shape;
   ASSERT_TRUE(DecodeBeaconLine("12:34 QUORVIK1 BAAAAA49OZZZKLMNOPQRSUVWXYZ01234", frame, shape));
   const ChannelTexts texts(EveryChannel, AppendPadded);
-  EXPECT_EQ(Picked(texts, shape.payload, frame), "before|" + Formatted(EveryChannel, AppendPadded, frame));
+  EXPECT_EQ(Picked(texts, shape.readings, frame), "before|" + Formatted(EveryChannel, AppendPadded, frame));
 }
 
 }  // namespace
