@@ -56,16 +56,19 @@ char* ChannelTexts::copyTexts(char* at, const PayloadReadings& readings, const T
   const std::size_t statusCount = statusCount_;
   const std::size_t count = numbers_.size();
   bool right = true;
+  // Channel numbers from 1, status and value indices from 0.
   for (std::size_t i = 0; i < statusCount; ++i, texts += kReadingCount) {
-    const Text& text = texts[readings[numbers[i] - 1]];
-    const std::string_view status = frame.status(numbers[i]);
+    const std::size_t index = numbers[i] - 1u;
+    const Text& text = texts[readings[index]];
+    const std::string_view status = frame.Status[index];
     right &= (KeyOf(status) == text.key) & (status.size() == text.size);
     std::memcpy(at, bytes + (text.place >> 8), kLongCopy);
     at += text.place & 0xFF;
   }
   for (std::size_t i = statusCount; i < count; ++i, texts += kReadingCount) {
-    const Text& text = texts[readings[numbers[i] - 1]];
-    right &= std::bit_cast<std::uint64_t>(frame.value(numbers[i])) == text.key;
+    const std::size_t index = numbers[i] - 1u;
+    const Text& text = texts[readings[index]];
+    right &= std::bit_cast<std::uint64_t>(frame.Value[index - kStatusChannelCount]) == text.key;
     std::memcpy(at, bytes + (text.place >> 8), kValueCopy);
     at += text.place & 0xFF;
   }
