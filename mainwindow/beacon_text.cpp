@@ -16,8 +16,8 @@ constexpr unsigned char kSeparatorMiddle = 0x80;
 constexpr unsigned char kLineSeparatorLast = 0xA8;
 constexpr unsigned char kParagraphSeparatorLast = 0xA9;
 
-// Writes CR LF for every separator in [begin, end), moving the rest up
-// over the byte each one frees; returns the new end.
+}  // namespace
+
 char* SeparatorsToCrLf(char* begin, char* end) {
   char* out = begin;
   const char* in = begin;
@@ -41,8 +41,6 @@ char* SeparatorsToCrLf(char* begin, char* end) {
   return out + (end - in);
 }
 
-}  // namespace
-
 QByteArray BeaconText(const QTextDocument& document) {
   // The raw text keeps what the operator typed (a no-break space stays one)
   // and marks line breaks with separator characters. It is read on every
@@ -50,7 +48,7 @@ QByteArray BeaconText(const QTextDocument& document) {
   // whole text, then one pass over the bytes for the line breaks, each of
   // which is shorter as CR LF than as a separator.
   const QString raw = document.toRawText();
-  QStringEncoder toUtf8(QStringEncoder::Utf8);
+  QStringEncoder toUtf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
   QByteArray text(toUtf8.requiredSpace(raw.size()), Qt::Uninitialized);
   char* const end = SeparatorsToCrLf(text.data(), toUtf8.appendToBuffer(text.data(), raw));
   text.truncate(end - text.constData());
