@@ -9,7 +9,10 @@
 namespace quorvik1::cli {
 namespace {
 
-constexpr std::size_t kGatherSize = 1 << 16;
+// 256 KiB a write: the table, four times as long as the csv, spends a few
+// per cent less in system calls than with 64 KiB, and the buffer still
+// stays in the cache.
+constexpr std::size_t kGatherSize = 1 << 18;
 
 bool SomeoneIsWaiting(int fd) {
   struct stat status {};
