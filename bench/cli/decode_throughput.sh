@@ -63,9 +63,11 @@ fi
 [ -s "$short_log" ] || head -n 100000 "$log" > "$short_log"
 "$program" matrix > "$matrix"
 
-# Wall-clock seconds of one run of the command, output to $out.
+# Wall-clock seconds of one run of the command, output to $out. The last
+# output is removed first: freeing its memory is no part of the next run.
 seconds() {
   local start end
+  rm -f "$out"
   start=$(date +%s%N)
   "$@" > "$out"
   end=$(date +%s%N)
