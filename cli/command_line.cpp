@@ -204,7 +204,8 @@ Decodes the CW (Morse) telemetry beacon of the Quorvik-1 CubeSat.
                               findings under each frame's heading (default)
              --format csv     one row per frame, with a header row; the
                               last column, Quality, holds the verdict
-             --format json    one object holding every frame
+             --format json    one object holding every frame, streamed:
+                              "frames" first, "frame_count" after them
              --format jsonl   one object per frame, one frame per line;
                               both with "quality": {"clean", "findings"}
              --clean-only     leaves out frames whose line is suspect; line

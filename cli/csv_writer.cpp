@@ -1,3 +1,5 @@
+#include <string>
+
 #include "cli/frame_writer.h"
 #include "frametext/frames_csv.h"
 
@@ -6,11 +8,13 @@ namespace {
 
 class CsvWriter : public FrameWriter {
 public:
-  void begin(OutputSink& sink) override { FramesCsv::AppendHeader(sink.text()); }
-
-  void frame(OutputSink& sink, const BeaconLine& beacon) override {
-    csv_.appendRow(sink.text(), beacon.lineNumber, beacon.frame, beacon.verdict);
+  void begin(OutputSink& sink) override {
+    std::string header;
+    FramesCsv::AppendHeader(header);
+    sink.text().append(header);
   }
+
+  void frame(OutputSink& sink, const BeaconLine& beacon) override { csv_.appendRow(sink.text(), beacon); }
 
 private:
   FramesCsv csv_;

@@ -43,7 +43,7 @@ void FrameOutput::piece(std::string_view piece, bool lineEnds) {
   if (!verdict_.clean()) ++totals_.suspect;
   if (verdict_.clean() || !cleanOnly_) {
     ++totals_.written;
-    writer_->frame(sink_, BeaconLine{totals_.lines, totals_.frames, frame_, verdict_});
+    writer_->frame(sink_, BeaconLine{totals_.lines, totals_.frames, frame_, verdict_, shape_.readings});
     sink_.frameDone();
   }
   frame_.clear();  // every beacon line starts from a fresh frame

@@ -1,101 +1,120 @@
-#include <array>
+#include <charconv>
 #include <string>
 
-#include "cli/frame_spool.h"
 #include "cli/frame_writer.h"
 #include "decoding/channel_map.h"
-#include "frametext/number_texts.h"
+#include "frametext/channel_texts.h"
 #include "frametext/text_format.h"
 
 namespace quorvik1::cli {
 namespace {
 
-// What goes before each channel's value: "\"1\": ", ", \"2\": ", ...
-const std::array<std::string, kChannelCount>& ChannelKeys() {
-  static const auto keys = [] {
-    std::array<std::string, kChannelCount> result;
-    for (int k = 1; k <= kChannelCount; ++k) {
-      result[k - 1] = (k > 1 ? ", \"" : "\"") + std::to_string(k) + "\": ";
-    }
-    return result;
-  }();
-  return keys;
-}
+constexpr std::size_t kLongestLineNumber = 20;
 
-// Closes the channels' object, adds "quality": {"clean": false,
-// "findings": ["...", ...]} and closes the frame's object: for the usual
-// clean frame one piece of text.
-void CloseWithQuality(std::string& out, const LineVerdict& verdict, std::string& scratch) {
-  if (verdict.clean()) {
-    out += "}, \"quality\": {\"clean\": true, \"findings\": []}}";
-    return;
+bool EveryChannel(const ChannelInfo&) { return true; }
+
+// "\"1\": \"...\"", ", \"7\": 4.455": a channel as a member of the
+// channels' object.
+void AppendChannelMember(std::string& out, const ChannelInfo& channel, const TelemetryFrame& frame) {
+  if (channel.number > 1) out += ", ";
+  out += '"';
+  AppendInteger(out, static_cast<std::uint64_t>(channel.number));
+  out += "\": ";
+  if (channel.kind == ChannelKind::Status) {
+    AppendJsonString(out, frame.status(channel.number));
+  } else {
+    AppendShortest(out, frame.value(channel.number));
   }
-  out += "}, \"quality\": {\"clean\": false, \"findings\": [";
-  for (std::size_t i = 0; i < verdict.findings.size(); ++i) {
-    if (i > 0) out += ", ";
-    scratch.clear();
-    AppendFindingText(scratch, verdict.findings[i]);
-    AppendJsonString(out, scratch);
-  }
-  out += "]}}";
 }
 
 // {"line": L, "time": "hh:mm", "channels": {"1": "...", ..., "31": x},
-//  "quality": {...}}
-void AppendFrameObject(std::string& out, const BeaconLine& beacon, NumberTexts& numbers, std::string& scratch) {
-  const TelemetryFrame& frame = beacon.frame;
-  out += "{\"line\": ";
-  AppendInteger(out, beacon.lineNumber);
-  out += ", \"time\": ";
-  AppendJsonString(out, frame.TimeLabel);
-  out += ", \"channels\": {";
-  for (const ChannelInfo& channel : kChannelMap) {
-    out += ChannelKeys()[channel.number - 1];
-    if (channel.kind == ChannelKind::Status) {
-      AppendJsonString(out, frame.status(channel.number));
-    } else {
-      numbers.append(out, frame.value(channel.number));
-    }
+//  "quality": {"clean": true|false, "findings": [...]}}
+class FrameObjects {
+public:
+  void append(TextBuffer& out, const BeaconLine& beacon) {
+    constexpr std::string_view kLine = "{\"line\": ";
+    constexpr std::string_view kTime = ", \"time\": ";
+    char* at = out.room(kLine.size() + kLongestLineNumber + kTime.size());
+    at = Put(at, kLine);
+    at = std::to_chars(at, at + kLongestLineNumber, beacon.lineNumber).ptr;
+    out.commit(Put(at, kTime));
+    appendString(out, beacon.frame.TimeLabel);
+    out.append(", \"channels\": {");
+    channels_.append(out, beacon.readings, beacon.frame);
+    appendQuality(out, beacon.verdict);
   }
-  CloseWithQuality(out, beacon.verdict, scratch);
-}
+
+private:
+  void appendString(TextBuffer& out, std::string_view text) {
+    if (IsPlainText(text)) {
+      char* at = out.room(text.size() + 2);
+      *at++ = '"';
+      at = Put(at, text);
+      *at++ = '"';
+      out.commit(at);
+      return;
+    }
+    scratch_.clear();
+    AppendJsonString(scratch_, text);
+    out.append(scratch_);
+  }
+
+  // Closes the channels' object, adds the verdict and closes the frame's
+  // object: for the usual clean frame one piece of text.
+  void appendQuality(TextBuffer& out, const LineVerdict& verdict) {
+    if (verdict.clean()) {
+      out.append("}, \"quality\": {\"clean\": true, \"findings\": []}}");
+      return;
+    }
+    out.append("}, \"quality\": {\"clean\": false, \"findings\": [");
+    for (std::size_t i = 0; i < verdict.findings.size(); ++i) {
+      if (i > 0) out.append(", ");
+      finding_.clear();
+      AppendFindingText(finding_, verdict.findings[i]);
+      appendString(out, finding_);
+    }
+    out.append("]}}");
+  }
+
+  ChannelTexts channels_{EveryChannel, AppendChannelMember};
+  std::string scratch_;
+  std::string finding_;
+};
 
 class JsonLinesWriter : public FrameWriter {
 public:
   void frame(OutputSink& sink, const BeaconLine& beacon) override {
-    AppendFrameObject(sink.text(), beacon, numbers_, scratch_);
-    sink.text() += '\n';
+    objects_.append(sink.text(), beacon);
+    sink.text().append('\n');
   }
 
 private:
-  NumberTexts numbers_{AppendShortest};
-  std::string scratch_;
+  FrameObjects objects_;
 };
 
-// The count comes first in the object but is known only at the end, so the
-// frames wait in a spool until then.
+// {"frames": [...], "frame_count": N}: the count is known only at the end,
+// and JSON members have no order, so it follows the frames and every frame
+// is written as soon as it is decoded.
 class JsonWriter : public FrameWriter {
 public:
-  void frame(OutputSink&, const BeaconLine& beacon) override {
-    if (held_ > 0) spool_.text() += ", ";
-    AppendFrameObject(spool_.text(), beacon, numbers_, scratch_);
-    ++held_;
-    spool_.frameDone();
+  void begin(OutputSink& sink) override { sink.text().append("{\"frames\": ["); }
+
+  void frame(OutputSink& sink, const BeaconLine& beacon) override {
+    if (written_ > 0) sink.text().append(", ");
+    ++written_;
+    objects_.append(sink.text(), beacon);
   }
 
   void end(OutputSink& sink, const DecodeTotals& totals) override {
-    sink.text() += "{\"frame_count\": ";
-    AppendInteger(sink.text(), totals.written);
-    sink.text() += ", \"frames\": [";
-    spool_.copyTo(sink);
-    sink.text() += "]}\n";
+    std::string text = "], \"frame_count\": ";
+    AppendInteger(text, totals.written);
+    text += "}\n";
+    sink.text().append(text);
   }
 
 private:
-  NumberTexts numbers_{AppendShortest};
-  std::string scratch_;
-  FrameSpool spool_;
-  std::uint64_t held_ = 0;
+  FrameObjects objects_;
+  std::uint64_t written_ = 0;
 };
 
 }  // namespace

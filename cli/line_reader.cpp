@@ -11,11 +11,11 @@ constexpr std::size_t kChunkSize = 1 << 18;
 
 }  // namespace
 
-LineReader::LineReader(int fd) : fd_(fd), buffer_(kChunkSize) {}
+LineReader::LineReader(int fd) : fd_(fd), buffer_(new char[kChunkSize]), capacity_(kChunkSize) {}
 
 bool LineReader::next(std::string_view& piece, bool& lineEnds) {
   while (error_ == 0) {
-    const char* start = buffer_.data() + begin_;
+    const char* start = buffer_.get() + begin_;
     const std::size_t available = end_ - begin_;
     if (const void* lineFeed = std::memchr(start + scanned_, '\n', available - scanned_)) {
       std::size_t length = static_cast<const char*>(lineFeed) - start;
@@ -56,14 +56,19 @@ bool LineReader::next(std::string_view& piece, bool& lineEnds) {
 
 void LineReader::fill() {
   if (begin_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
-  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  if (end_ == capacity_) {
+    std::unique_ptr<char[]> larger(new char[capacity_ * 2]);
+    std::memcpy(larger.get(), buffer_.get(), end_);
+    buffer_ = std::move(larger);
+    capacity_ *= 2;
+  }
   ssize_t count;
   do {
-    count = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    count = ::read(fd_, buffer_.get() + end_, capacity_ - end_);
   } while (count < 0 && errno == EINTR);
   if (count < 0) {
     error_ = errno;

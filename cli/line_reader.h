@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <string_view>
-#include <vector>
+#include <memory>
 
 namespace quorvik1::cli {
 
@@ -29,7 +29,10 @@ private:
   void fill();
 
   int fd_;
-  std::vector<char> buffer_;
+  // Left uninitialised: read() fills what is used, and a short input
+  // touches no more of it than it needs.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_;
   std::size_t begin_ = 0;    // start of the line not yet handed out
   std::size_t scanned_ = 0;  // bytes from begin_ known to hold no LF
   std::size_t end_ = 0;

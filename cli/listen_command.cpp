@@ -65,8 +65,8 @@ int RunListen(const ListenRequest& request) {
     if (frames) {
       frames->line(line.text);
     } else {
-      sink.text() += line.text;
-      sink.text() += '\n';
+      sink.text().append(line.text);
+      sink.text().append('\n');
       sink.frameDone();
     }
   });

@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <string>
+
 #include "cli/commands.h"
 #include "cli/output_sink.h"
 #include "decoding/calibration_matrix.h"
@@ -33,12 +35,14 @@ void AppendSpreadsheet(std::string& out) {
 }  // namespace
 
 int RunMatrix(const MatrixRequest& request) {
-  OutputSink sink(STDOUT_FILENO);
+  std::string text;
   if (request.asSpreadsheet) {
-    AppendSpreadsheet(sink.text());
+    AppendSpreadsheet(text);
   } else {
-    AppendLookupLines(sink.text());
+    AppendLookupLines(text);
   }
+  OutputSink sink(STDOUT_FILENO);
+  sink.text().append(text);
   sink.flush();
   return 0;
 }

@@ -9,7 +9,10 @@
 namespace quorvik1::cli {
 namespace {
 
-constexpr std::size_t kGatherSize = 1 << 16;
+// 256 KiB a write: the table, four times as long as the csv, spends a few
+// per cent less in system calls than with 64 KiB, and the buffer still
+// stays in the cache.
+constexpr std::size_t kGatherSize = 1 << 18;
 
 bool SomeoneIsWaiting(int fd) {
   struct stat status {};
@@ -19,16 +22,17 @@ bool SomeoneIsWaiting(int fd) {
 
 }  // namespace
 
-OutputSink::OutputSink(int fd) : fd_(fd), live_(SomeoneIsWaiting(fd)) { text_.reserve(kGatherSize * 2); }
+OutputSink::OutputSink(int fd) : fd_(fd), live_(SomeoneIsWaiting(fd)), text_(kGatherSize * 2) {}
 
 void OutputSink::frameDone() {
   if (live_ || text_.size() >= kGatherSize) flush();
 }
 
 void OutputSink::flush() {
+  const std::string_view text = text_.view();
   std::size_t written = 0;
-  while (written < text_.size()) {
-    const ssize_t count = ::write(fd_, text_.data() + written, text_.size() - written);
+  while (written < text.size()) {
+    const ssize_t count = ::write(fd_, text.data() + written, text.size() - written);
     if (count < 0) {
       if (errno == EINTR) continue;
       text_.clear();

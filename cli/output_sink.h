@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+
+#include "frametext/text_buffer.h"
 
 namespace quorvik1::cli {
 
@@ -14,7 +15,7 @@ public:
   explicit OutputSink(int fd);
 
   // Where writers append their text.
-  std::string& text() { return text_; }
+  TextBuffer& text() { return text_; }
 
   // Marks the end of a frame (or of a header): writes now when someone is
   // waiting downstream, or when enough has been gathered.
@@ -25,7 +26,7 @@ public:
 private:
   int fd_;
   bool live_;
-  std::string text_;
+  TextBuffer text_;
 };
 
 }  // namespace quorvik1::cli

@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "cli/frame_writer.h"
 #include "decoding/channel_map.h"
 #include "decoding/display_rule.h"
+#include "frametext/channel_texts.h"
 #include "frametext/text_format.h"
 
 namespace quorvik1::cli {
@@ -18,10 +20,14 @@ constexpr std::string_view kIndent = "  ";
 constexpr std::string_view kGap = "  ";
 // Findings stand under the heading, marked so the eye stops at them.
 constexpr std::string_view kFindingMark = "  ! ";
+constexpr std::size_t kLongestNumber = 20;
 
 std::size_t CaptionWidth() {
-  std::size_t width = 0;
-  for (const ChannelInfo& channel : kChannelMap) width = std::max(width, channel.caption.size());
+  static const std::size_t width = [] {
+    std::size_t widest = 0;
+    for (const ChannelInfo& channel : kChannelMap) widest = std::max(widest, channel.caption.size());
+    return widest;
+  }();
   return width;
 }
 
@@ -30,6 +36,25 @@ void AppendPadded(std::string& out, std::string_view text, std::size_t width, bo
   if (alignRight) out.append(padding, ' ');
   out += text;
   if (!alignRight) out.append(padding, ' ');
+}
+
+// "  Battery Volt           4.46 V": caption, value by the window's
+// display rule and unit, or caption and status text.
+void AppendRow(std::string& out, const ChannelInfo& channel, const TelemetryFrame& frame) {
+  const std::size_t start = out.size();
+  out += kIndent;
+  AppendPadded(out, channel.caption, CaptionWidth(), false);
+  out += kGap;
+  if (channel.kind == ChannelKind::Status) {
+    out += frame.status(channel.number);
+  } else {
+    AppendPadded(out, DisplayText(frame, channel.number), kValueWidth, true);
+    out += ' ';
+    out += channel.unit;
+  }
+  // An empty status or unit would leave blanks at the end of the row.
+  while (out.size() > start && out.back() == ' ') out.pop_back();
+  out += '\n';
 }
 
 std::string Plural(std::uint64_t count, std::string_view noun) {
@@ -42,62 +67,58 @@ std::string Plural(std::uint64_t count, std::string_view noun) {
 class TableWriter : public FrameWriter {
 public:
   void frame(OutputSink& sink, const BeaconLine& beacon) override {
-    const TelemetryFrame& frame = beacon.frame;
-    std::string& out = sink.text();
-    if (written_ > 0) out += '\n';
+    constexpr std::string_view kFrame = "Frame ";
+    constexpr std::string_view kLine = " (line ";
+    TextBuffer& out = sink.text();
+    char* at = out.room(1 + kFrame.size() + kLongestNumber + kLine.size() + kLongestNumber);
+    if (written_ > 0) *at++ = '\n';
     ++written_;
-    out += "Frame ";
-    AppendInteger(out, beacon.frameNumber);
-    out += " (line ";
-    AppendInteger(out, beacon.lineNumber);
-    if (frame.TimeLabel.empty()) {
-      out += ", no time label)\n";
+    at = Put(at, kFrame);
+    at = std::to_chars(at, at + kLongestNumber, beacon.frameNumber).ptr;
+    at = Put(at, kLine);
+    out.commit(std::to_chars(at, at + kLongestNumber, beacon.lineNumber).ptr);
+    const std::string_view label = beacon.frame.TimeLabel;
+    if (label.empty()) {
+      out.append(", no time label)\n");
+    } else if (IsPlainText(label)) {
+      out.append(", time ");
+      out.append(label);
+      out.append(")\n");
     } else {
-      out += ", time ";
-      AppendPrintable(out, frame.TimeLabel);
-      out += ")\n";
+      text_.assign(", time ");
+      AppendPrintable(text_, label);
+      text_ += ")\n";
+      out.append(text_);
     }
     for (const Finding& finding : beacon.verdict.findings) {
-      out += kFindingMark;
       finding_.clear();
       AppendFindingText(finding_, finding);
-      AppendPrintable(out, finding_);
-      out += '\n';
+      text_.assign(kFindingMark);
+      AppendPrintable(text_, finding_);
+      text_ += '\n';
+      out.append(text_);
     }
-    for (const ChannelInfo& channel : kChannelMap) {
-      if (!IsShown(channel)) continue;
-      out += kIndent;
-      AppendPadded(out, channel.caption, captionWidth_, false);
-      out += kGap;
-      if (channel.kind == ChannelKind::Status) {
-        out += frame.status(channel.number);
-      } else {
-        AppendPadded(out, DisplayText(frame, channel.number), kValueWidth, true);
-        out += ' ';
-        out += channel.unit;
-      }
-      // An empty status or unit would leave blanks at the end of the row.
-      while (out.back() == ' ') out.pop_back();
-      out += '\n';
-    }
+    rows_.append(out, beacon.readings, beacon.frame);
   }
 
   void end(OutputSink& sink, const DecodeTotals& totals) override {
-    std::string& out = sink.text();
+    std::string out;
     if (written_ > 0) out += '\n';
     if (totals.frames == 0) {
       out += "No beacon line among " + Plural(totals.lines, "line") + ".\n";
-      return;
+    } else {
+      out += Plural(totals.frames, "frame") + " decoded from " + Plural(totals.lines, "line");
+      if (totals.written < totals.frames) out += ", " + std::to_string(totals.frames - totals.written) + " suspect left out";
+      out += ".\n";
     }
-    out += Plural(totals.frames, "frame") + " decoded from " + Plural(totals.lines, "line");
-    if (totals.written < totals.frames) out += ", " + std::to_string(totals.frames - totals.written) + " suspect left out";
-    out += ".\n";
+    sink.text().append(out);
   }
 
 private:
-  std::size_t captionWidth_ = CaptionWidth();
+  ChannelTexts rows_{IsShown, AppendRow};
   std::uint64_t written_ = 0;
   std::string finding_;
+  std::string text_;
 };
 
 }  // namespace

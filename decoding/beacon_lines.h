@@ -5,6 +5,7 @@
 
 #include "decoding/frame_decoder.h"
 #include "decoding/line_verdict.h"
+#include "decoding/payload_writer.h"
 #include "decoding/telemetry_frame.h"
 #include "decoding/text_lines.h"
 
@@ -16,6 +17,9 @@ struct BeaconLine {
   std::uint64_t frameNumber = 0;  // among its beacon lines, from 1
   const TelemetryFrame& frame;
   const LineVerdict& verdict;
+  // What each channel read, so that a writer can pick a channel's text by
+  // it.
+  const PayloadReadings& readings;
 };
 
 // Calls onBeacon(const BeaconLine&) for every beacon line of text (lines
@@ -34,7 +38,7 @@ void ForEachBeaconLine(std::string_view text, OnBeacon&& onBeacon) {
     frame.clear();
     if (!DecodeBeaconLine(line, frame, shape)) return;
     JudgeLine(shape, verdict);
-    onBeacon(BeaconLine{lineNumber, ++frameNumber, frame, verdict});
+    onBeacon(BeaconLine{lineNumber, ++frameNumber, frame, verdict, shape.readings});
   });
 }
 

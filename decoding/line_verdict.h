@@ -45,6 +45,11 @@ struct LineShape {
   // Characters follow the first kChannelCount after the tag.
   bool textAfterPayload = false;
 
+  // What each channel read from its payload character, found with it: the
+  // frame is written from these, and writers that keep a text per reading
+  // pick theirs by them.
+  PayloadReadings readings{};
+
   std::span<const char32_t> charactersBeforeTag() const {
     return std::span<const char32_t>(beforeTag).last(static_cast<std::size_t>(beforeTagSize));
   }

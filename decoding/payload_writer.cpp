@@ -13,42 +13,33 @@
 namespace quorvik1 {
 namespace {
 
-// What each channel becomes for every character it can meet, so decoding a
-// character is one load: slots 0..127 for ASCII (letters of either case
-// alike, as the line is upper-cased), one for a missing character, one for
-// any other character, which is never a symbol.
-constexpr int kMissingSlot = 128;
-constexpr int kOtherSlot = 129;
-constexpr int kSlots = 130;
-
-int SlotOf(long c) { return c < 0 ? kMissingSlot : c < 128 ? static_cast<int>(c) : kOtherSlot; }
-
+// What each channel becomes for every reading, so that decoding a
+// character is two loads.
 struct DecodeTables {
-  std::array<std::array<std::string_view, kSlots>, kStatusChannelCount> status{};
+  std::array<std::array<std::string_view, kReadingCount>, kStatusChannelCount> status{};
   // NaN where the channel keeps its stored number.
-  std::array<std::array<double, kSlots>, kValueChannelCount> value{};
+  std::array<std::array<double, kReadingCount>, kValueChannelCount> value{};
 };
 
-const MatrixCell* CellForSlot(const ChannelInfo& info, int slot) {
+const MatrixCell* CellForReading(const ChannelInfo& info, int reading) {
   // A missing character leaves the key "C_" and the column alone, which for
   // two-digit columns is the key of symbol 1 ("C_16": symbol 1, column 6).
-  if (slot == kMissingSlot) return FindMatrixCell("C_" + std::to_string(info.matrixColumn));
-  if (slot == kOtherSlot) return nullptr;
-  const int symbol = SymbolIndex(AsciiUpper(static_cast<char32_t>(slot)));
-  return symbol >= 0 ? &CellAt(symbol, info.matrixColumn) : nullptr;
+  if (reading == kMissingReading) return FindMatrixCell("C_" + std::to_string(info.matrixColumn));
+  if (reading == kOtherReading) return nullptr;
+  return &CellAt(reading, info.matrixColumn);
 }
 
 const DecodeTables& Tables() {
   static const auto tables = [] {
     auto result = std::make_unique<DecodeTables>();
     for (const ChannelInfo& info : kChannelMap) {
-      for (int slot = 0; slot < kSlots; ++slot) {
+      for (int reading = 0; reading < kReadingCount; ++reading) {
         if (info.kind == ChannelKind::Status) {
-          const MatrixCell* cell = CellForSlot(info, slot);
-          result->status[info.number - 1][slot] = cell ? cell->text : std::string_view();
+          const MatrixCell* cell = CellForReading(info, reading);
+          result->status[info.number - 1][reading] = cell ? cell->text : std::string_view();
         } else {
-          const MatrixCell* cell = info.kind == ChannelKind::Value ? CellForSlot(info, slot) : nullptr;
-          result->value[info.number - kFirstValueChannel][slot] =
+          const MatrixCell* cell = info.kind == ChannelKind::Value ? CellForReading(info, reading) : nullptr;
+          result->value[info.number - kFirstValueChannel][reading] =
               cell && cell->isNumber ? cell->number * info.scale : std::numeric_limits<double>::quiet_NaN();
         }
       }
@@ -69,14 +60,16 @@ void WriteTimeLabel(std::u32string_view label, TelemetryFrame& frame) {
   frame.TimeLabel.assign(bytes, size);
 }
 
-void WritePayload(const PayloadCharacters& payload, TelemetryFrame& frame) {
+void WritePayload(const PayloadReadings& readings, TelemetryFrame& frame) {
   const DecodeTables& tables = Tables();
   for (std::size_t i = 0; i < frame.Status.size(); ++i) {
-    frame.Status[i] = tables.status[i][SlotOf(payload[i])];
+    frame.Status[i] = tables.status[i][readings[i]];
   }
   for (std::size_t i = 0; i < frame.Value.size(); ++i) {
-    const double value = tables.value[i][SlotOf(payload[frame.Status.size() + i])];
-    if (!std::isnan(value)) frame.Value[i] = value;
+    const double value = tables.value[i][readings[frame.Status.size() + i]];
+    // A select rather than a branch: which characters keep a value is
+    // anybody's guess.
+    frame.Value[i] = std::isnan(value) ? frame.Value[i] : value;
   }
 }
 

@@ -1,13 +1,26 @@
 #include "frametext/frames_csv.h"
 
-#include "decoding/beacon_lines.h"
+#include <charconv>
+
 #include "decoding/channel_map.h"
+#include "frametext/text_format.h"
 
 namespace quorvik1 {
 namespace {
 
 constexpr std::string_view kRecordEnd = "\r\n";
 constexpr std::string_view kFindingSeparator = "; ";
+constexpr std::size_t kLongestLineNumber = 20;
+
+// ",value": a column of a row.
+void AppendColumn(std::string& out, const ChannelInfo& channel, const TelemetryFrame& frame) {
+  out += ',';
+  if (channel.kind == ChannelKind::Status) {
+    AppendCsvField(out, frame.status(channel.number));
+  } else {
+    AppendSignificant(out, frame.value(channel.number));
+  }
+}
 
 }  // namespace
 
@@ -18,6 +31,8 @@ std::string ColumnHeading(const ChannelInfo& channel) {
   if (!channel.unit.empty()) heading += " [" + std::string(channel.unit) + "]";
   return heading;
 }
+
+FramesCsv::FramesCsv() : columns_(HasColumn, AppendColumn) {}
 
 void FramesCsv::AppendHeader(std::string& out) {
   out += "Line,Time";
@@ -30,39 +45,44 @@ void FramesCsv::AppendHeader(std::string& out) {
   out += kRecordEnd;
 }
 
-void FramesCsv::appendRow(std::string& out, std::uint64_t line, const TelemetryFrame& frame,
-                          const LineVerdict& verdict) {
-  AppendInteger(out, line);
-  out += ',';
-  AppendCsvField(out, frame.TimeLabel);
-  for (const ChannelInfo& channel : kChannelMap) {
-    if (!HasColumn(channel)) continue;
-    out += ',';
-    if (channel.kind == ChannelKind::Status) {
-      AppendCsvField(out, frame.status(channel.number));
-    } else {
-      numbers_.append(out, frame.value(channel.number));
-    }
-  }
-  out += ',';
-  if (verdict.clean()) {
-    out += kCleanVerdictText;  // the usual row, and a field that needs no quotes
+void FramesCsv::appendRow(TextBuffer& out, const BeaconLine& beacon) {
+  char* at = out.room(kLongestLineNumber + 1);
+  at = std::to_chars(at, at + kLongestLineNumber, beacon.lineNumber).ptr;
+  *at++ = ',';
+  out.commit(at);
+  const std::string_view label = beacon.frame.TimeLabel;
+  if (IsPlainText(label)) {
+    out.append(label);
   } else {
-    quality_.clear();
-    AppendVerdictText(quality_, verdict, kFindingSeparator);
-    AppendCsvField(out, quality_);
+    scratch_.clear();
+    AppendCsvField(scratch_, label);
+    out.append(scratch_);
   }
-  out += kRecordEnd;
+  columns_.append(out, beacon.readings, beacon.frame);
+  if (beacon.verdict.clean()) {
+    // The usual row, and a field that needs no quotes.
+    at = out.room(1 + kCleanVerdictText.size() + kRecordEnd.size());
+    *at++ = ',';
+    at = Put(at, kCleanVerdictText);
+    out.commit(Put(at, kRecordEnd));
+    return;
+  }
+  quality_.clear();
+  AppendVerdictText(quality_, beacon.verdict, kFindingSeparator);
+  scratch_.assign(1, ',');
+  AppendCsvField(scratch_, quality_);
+  scratch_ += kRecordEnd;
+  out.append(scratch_);
 }
 
 std::string FramesCsvOfText(std::string_view text) {
-  std::string out;
-  FramesCsv::AppendHeader(out);
+  std::string header;
+  FramesCsv::AppendHeader(header);
+  TextBuffer out;
+  out.append(header);
   FramesCsv csv;
-  ForEachBeaconLine(text, [&](const BeaconLine& beacon) {
-    csv.appendRow(out, beacon.lineNumber, beacon.frame, beacon.verdict);
-  });
-  return out;
+  ForEachBeaconLine(text, [&](const BeaconLine& beacon) { csv.appendRow(out, beacon); });
+  return std::string(out.view());
 }
 
 }  // namespace quorvik1

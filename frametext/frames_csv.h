@@ -1,13 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "decoding/line_verdict.h"
-#include "decoding/telemetry_frame.h"
-#include "frametext/number_texts.h"
-#include "frametext/text_format.h"
+#include "decoding/beacon_lines.h"
+#include "frametext/channel_texts.h"
+#include "frametext/text_buffer.h"
 
 namespace quorvik1 {
 
@@ -28,12 +26,15 @@ std::string ColumnHeading(const ChannelInfo& channel);
 // best) and its verdict last. Records end in CR LF.
 class FramesCsv {
 public:
+  FramesCsv();
+
   static void AppendHeader(std::string& out);
-  void appendRow(std::string& out, std::uint64_t line, const TelemetryFrame& frame, const LineVerdict& verdict);
+  void appendRow(TextBuffer& out, const BeaconLine& beacon);
 
 private:
-  NumberTexts numbers_{AppendSignificant};
+  ChannelTexts columns_;
   std::string quality_;
+  std::string scratch_;
 };
 
 // The CSV of every beacon line of text (lines split at CR LF), each decoded

@@ -1,5 +1,6 @@
 #include "frametext/text_format.h"
 
+#include <array>
 #include <charconv>
 
 namespace quorvik1 {
@@ -36,6 +37,13 @@ void AppendControlEscape(std::string& out, unsigned char c) {
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
+// Printable ASCII but for the blank, quotes, backslashes and commas.
+constexpr std::array<bool, 256> kPlainByte = [] {
+  std::array<bool, 256> table{};
+  for (int c = '!'; c <= '~'; ++c) table[c] = c != '"' && c != '\\' && c != ',';
+  return table;
+}();
+
 }  // namespace
 
 void AppendShortest(std::string& out, double value) {
@@ -55,6 +63,12 @@ void AppendInteger(std::string& out, std::uint64_t value) {
   char digits[24];
   const auto result = std::to_chars(digits, digits + sizeof digits, value);
   out.append(digits, result.ptr);
+}
+
+bool IsPlainText(std::string_view text) {
+  bool plain = true;
+  for (const char c : text) plain &= kPlainByte[static_cast<unsigned char>(c)];
+  return plain;
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {

@@ -20,6 +20,11 @@ void AppendSignificant(std::string& out, double value);
 
 void AppendInteger(std::string& out, std::uint64_t value);
 
+// Whether text reads the same in every format, with no escape or quotes:
+// printable ASCII other than blanks, quotes, backslashes and commas, as a
+// time label usually is.
+bool IsPlainText(std::string_view text);
+
 // A JSON string: quotes, backslashes and control characters escaped, other
 // text (valid UTF-8) copied.
 void AppendJsonString(std::string& out, std::string_view text);

@@ -11,4 +11,9 @@ namespace quorvik1 {
 // pasted with CR LF or with LF line ends gives one line per line.
 QByteArray BeaconText(const QTextDocument& document);
 
+// Writes CR LF for every line or paragraph separator (U+2028, U+2029) in
+// the UTF-8 text [begin, end), moving the rest up over the byte each one
+// frees; returns the new end.
+char* SeparatorsToCrLf(char* begin, char* end);
+
 }  // namespace quorvik1

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <algorithm>
 
 #include "about/application_icon.h"
@@ -23,6 +24,7 @@
 #include "frameswindow/frames_window.h"
 #include "geometry/twips_rect.h"
 #include "mainwindow/beacon_text.h"
+#include "mainwindow/beacon_text_mirror.h"
 #include "mainwindow/fonts.h"
 #include "mainwindow/history_chart.h"
 #include "mainwindow/input_box.h"
@@ -74,6 +76,10 @@ QString WithoutTrailingSpaces(QString text) {
 
 Form1::Form1(QWidget* parent) : Form1(QCoreApplication::applicationDirPath(), parent) {}
 
+// The box and its document outlive this part of the window: nothing they
+// still report may reach the mirror once it is gone.
+Form1::~Form1() { disconnect(text8_->document(), nullptr, this, nullptr); }
+
 Form1::Form1(const QString& programFolder, QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Quorvik-1 CW Telemetry Decoder (Harnox)"));
@@ -110,6 +116,10 @@ void Form1::buildControls() {
   SetColour(*text8_, QPalette::Base, kInputBackColour);
   text8_->setAccessibleName(QStringLiteral("Beacon text"));
   text8_->setAccessibleDescription(QStringLiteral("Paste the Morse decoder's text here"));
+  // The document reports where it changed before the box says that it did.
+  beaconText_ = std::make_unique<BeaconTextMirror>(*text8_->document());
+  connect(text8_->document(), &QTextDocument::contentsChange, this,
+          [this](int position, int, int charsAdded) { beaconText_->contentsChanged(position, charsAdded); });
   connect(text8_, &QPlainTextEdit::textChanged, this, &Form1::onInputChanged);
 
   panel_ = new TelemetryPanel(*clientArea_);
@@ -221,14 +231,16 @@ void Form1::openRecording(const QString& path) {
 }
 
 void Form1::onInputChanged() {
-  const QByteArray text = BeaconText(*text8_->document());
-  store_.DecodeBeaconText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+  const std::string_view text = beaconText_->text();
+  store_.DecodeBeaconText(text);
   showFrame(1);
   // Turning the selector on runs the selection, nested, when it was off.
   panel_->selector(kChartedAfterEveryChange)->setChecked(true);
   plotChannel(kChartedAfterEveryChange);
   // Only a frames window on screen follows; it catches up when shown.
-  if (framesWindow_ != nullptr && framesWindow_->isVisible()) framesWindow_->setText(text);
+  if (framesWindow_ != nullptr && framesWindow_->isVisible()) {
+    framesWindow_->setText(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+  }
 }
 
 void Form1::showFramesWindow() {

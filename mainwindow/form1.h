@@ -14,6 +14,7 @@
 // first asked for), which follows the input box while it is shown.
 
 #include <QMainWindow>
+#include <memory>
 
 #include "decoding/frame_store.h"
 #include "settings/settings.h"
@@ -25,6 +26,7 @@ class QPushButton;
 
 namespace quorvik1 {
 
+class BeaconTextMirror;
 class FramesWindow;
 class HistoryChart;
 class SnapshotSurface;
@@ -38,6 +40,7 @@ public:
   explicit Form1(QWidget* parent = nullptr);
   // The same with the settings of another folder than the program's.
   explicit Form1(const QString& programFolder, QWidget* parent = nullptr);
+  ~Form1() override;
 
   QWidget* clientArea() const { return clientArea_; }
   QPlainTextEdit* inputBox() const { return text8_; }
@@ -99,6 +102,8 @@ private:
   SnapshotSurface* picture2_ = nullptr;
   QPushButton* command2_ = nullptr;
   FramesWindow* framesWindow_ = nullptr;
+  // The input box's text as the decoder reads it, followed edit by edit.
+  std::unique_ptr<BeaconTextMirror> beaconText_;
 };
 
 }  // namespace quorvik1

@@ -216,6 +216,13 @@ grep -qx '8 frames decoded from 12 lines\.' <<<"$decoded" ||
   { echo "clean room: the sample did not decode to 8 frames" >&2; exit 1; }
 end_step
 
+begin_step "quorvik1 listen runs the installed listener"
+# A second of silence as raw samples: only the listener program reads
+# audio, so this passes only when quorvik1 finds it where it was installed.
+heard=$(in_root "head -c 96000 /dev/zero | quorvik1 listen --format jsonl")
+[ -z "$heard" ] || { echo "clean room: silence was heard as: $heard" >&2; exit 1; }
+end_step
+
 begin_step "tools for the checks below"
 in_root "apt-get install -y -qq --no-install-recommends xvfb xauth man-db desktop-file-utils >/dev/null"
 end_step

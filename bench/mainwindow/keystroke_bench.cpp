@@ -1,7 +1,8 @@
 // One typed character end to end: the input box's change handler (decode the
 // whole text, show frame 1, select and chart Battery Volt), the chart's
-// redraw, then a repaint of the window. Typing must never lag: the median
-// should stay under 16 ms, one frame at 60 Hz, with a box of 32,767 lines.
+// redraw, then a repaint of the window. Typing must never lag: with a box
+// of 32,767 lines the median should stay within 8 ms and within twice what
+// the same keystroke costs in an empty box.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -42,14 +43,15 @@ void Settle(quorvik1::Form1& form) {
   form.repaint();
 }
 
-// Arg 0 types at the end of the log, into chatter: the frames stay as they
-// were. Arg 1 overtypes Battery Volt in the first beacon line, so the panel
-// and the chart change with every keystroke.
-void BM_TypedCharacterInLongLog(benchmark::State& state) {
-  const bool inBeaconLine = state.range(0) == 1;
+// One keystroke, typed and then taken back (each one change of the text),
+// into a box holding text. inBeaconLine false types at the end of the text,
+// into chatter: the frames stay as they were. True overtypes Battery Volt in
+// the first line, a beacon line, so the panel and the chart change with
+// every keystroke.
+void TypeInto(benchmark::State& state, const QString& text, bool inBeaconLine) {
   quorvik1::Form1 form;
   form.show();
-  form.inputBox()->setPlainText(DecoderLog(kLineCount, kBeaconLineCount));
+  form.inputBox()->setPlainText(text);
   Settle(form);
   QTextCursor cursor(form.inputBox()->document());
   if (!inBeaconLine) cursor.movePosition(QTextCursor::End);
@@ -57,7 +59,6 @@ void BM_TypedCharacterInLongLog(benchmark::State& state) {
 
   bool typed = false;
   for (auto _ : state) {
-    // Typed, then taken back: each is one change of the text.
     if (inBeaconLine) {
       cursor.setPosition(batteryVoltColumn);
       cursor.setPosition(batteryVoltColumn + 1, QTextCursor::KeepAnchor);
@@ -71,7 +72,27 @@ void BM_TypedCharacterInLongLog(benchmark::State& state) {
     Settle(form);
   }
 }
+
+void BM_TypedCharacterInLongLog(benchmark::State& state) {
+  TypeInto(state, DecoderLog(kLineCount, kBeaconLineCount), state.range(0) == 1);
+}
 BENCHMARK(BM_TypedCharacterInLongLog)
+    ->ArgName("inBeaconLine")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// The baseline for the long log: what the window costs per keystroke
+// whatever the text. Arg 0 types into the empty box; arg 1 overtypes the
+// same beacon line standing alone in the box, so that frame, panel and
+// chart change as in the long log.
+void BM_TypedCharacterInEmptyBox(benchmark::State& state) {
+  const bool inBeaconLine = state.range(0) == 1;
+  TypeInto(state, inBeaconLine ? DecoderLog(1, 1) : QString(), inBeaconLine);
+}
+BENCHMARK(BM_TypedCharacterInEmptyBox)
     ->ArgName("inBeaconLine")
     ->Arg(0)
     ->Arg(1)

@@ -1,5 +1,6 @@
 # Installs the build into PREFIX and checks what a user needs there: the
-# programs, the menu entry and icon, the man pages and the bash completion.
+# programs (and that quorvik1 finds its listener), the menu entry and icon,
+# the man pages and the bash completion.
 # Run by ctest: cmake -DBUILD_DIR=... -DPREFIX=... -DVALIDATE=... -DMAN_PAGES=ON|OFF
 # -DCOMPLETION_DIR=... -P install_check.cmake
 file(REMOVE_RECURSE "${PREFIX}")
@@ -21,6 +22,14 @@ foreach(file IN LISTS files)
     message(FATAL_ERROR "missing ${file}")
   endif()
 endforeach()
+
+# quorvik1 listen runs the installed listener: the listener itself reports
+# the missing file, where quorvik1 alone could not start it.
+execute_process(COMMAND "${PREFIX}/bin/quorvik1" listen "${PREFIX}/no-such-recording.wav"
+                RESULT_VARIABLE listened OUTPUT_QUIET ERROR_VARIABLE complaint)
+if(NOT listened EQUAL 1 OR NOT complaint MATCHES "^quorvik1: cannot open '[^\n]*no-such-recording.wav': ")
+  message(FATAL_ERROR "the installed quorvik1 does not start its listener: ${complaint}")
+endif()
 
 # The entry starts the installed program and names the installed icon.
 file(READ "${desktop_file}" entry)

@@ -22,12 +22,14 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-// The json format's object around the frames that jsonl prints one a line.
+// The json format's object around the frames that jsonl prints one a line:
+// the frames first, so that each is written as it is decoded, then their
+// count.
 std::string JsonOf(const std::string& jsonLines) {
   const std::vector<std::string> frames = SplitLines(jsonLines);
-  std::string json = "{\"frame_count\": " + std::to_string(frames.size()) + ", \"frames\": [";
+  std::string json = "{\"frames\": [";
   for (std::size_t i = 0; i < frames.size(); ++i) json += (i ? ", " : "") + frames[i];
-  return json + "]}\n";
+  return json + "], \"frame_count\": " + std::to_string(frames.size()) + "}\n";
 }
 
 TEST(Decode, MatchesTheGoldenOutputsFromAFileAndFromStandardInput) {
@@ -121,7 +123,7 @@ TEST(Decode, EmptyInputGivesEachFormatsEmptyShape) {
     const char* format;
     std::string output;
   } cases[] = {
-      {"json", "{\"frame_count\": 0, \"frames\": []}\n"},
+      {"json", "{\"frames\": [], \"frame_count\": 0}\n"},
       {"jsonl", ""},
       {"csv", SplitLines(ReadBytes(kTestData / "beacons.csv")).front() + "\n"},
       {"table", "No beacon line among 0 lines.\n"},
@@ -236,8 +238,8 @@ TEST(Decode, CsvQuotesFieldsThatNeedIt) {
   EXPECT_EQ(rows[1].back(), '\r');
 }
 
-// Far more frames than the window's store holds, and enough JSON text that
-// the json format has to set frames aside on disk before writing the count.
+// Far more frames than the window's store holds, and far more JSON text
+// than the output gathers before it writes.
 TEST(Decode, HasNoFrameLimitAndKeepsInputOrderInEveryFormat) {
   constexpr int kBeaconLines = 3000;
   std::string input;
@@ -259,7 +261,7 @@ TEST(Decode, HasNoFrameLimitAndKeepsInputOrderInEveryFormat) {
 }
 
 TEST(Decode, ShowsEachFrameWhileItsInputIsStillOpen) {
-  for (const char* format : {"table", "csv", "jsonl"}) {
+  for (const char* format : {"table", "csv", "jsonl", "json"}) {
     SCOPED_TRACE(format);
     LiveProgram program({"decode", "--format", format});
     program.send("12:34 QUORVIK1 BAAAAA49O\r\n");

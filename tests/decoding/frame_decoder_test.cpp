@@ -42,6 +42,22 @@ TEST(DecodeBeaconLine, FindsTheTagWhateverItsCaseAndBlanks) {
   EXPECT_TRUE(IsBeaconLine("q u o r v i k 1"));
 }
 
+// The tag is looked for eight bytes at a time: it is found wherever it
+// starts within or across those words, also behind bytes that differ from
+// Q or q in one bit and behind a Q or q that begins no tag.
+TEST(DecodeBeaconLine, FindsTheTagWhereverItStartsInTheLine) {
+  const std::string nearQ = "PRprAaSsUu\xD1\xF1\x11\x31\x01";
+  for (const std::string& before : {std::string(), nearQ, "Qx" + nearQ, "q" + nearQ + "QUORVIK"}) {
+    for (std::size_t offset = 0; offset < 17; ++offset) {
+      const std::string prefix = before + std::string(offset, '.');
+      TelemetryFrame frame;
+      EXPECT_TRUE(DecodeBeaconLine(prefix + "quorVIK1 B" + std::string(30, 'A'), frame)) << prefix;
+      EXPECT_EQ(frame.status(1), "Normal Command Pending") << prefix;
+      EXPECT_FALSE(IsBeaconLine(prefix + nearQ + "UORVIK1")) << prefix;
+    }
+  }
+}
+
 TEST(DecodeBeaconLine, TakesTheTimeLabelAroundTheFirstColon) {
   struct Case {
     const char* line;

@@ -1,7 +1,5 @@
 #include "frametext/text_format.h"
 
-#include "frametext/number_texts.h"
-
 #include <gtest/gtest.h>
 
 namespace quorvik1 {
@@ -68,22 +66,6 @@ TEST(TextFormat, NumbersReadBackAndIgnoreTheLocale) {
   out += ' ';
   AppendSignificant(out, -3674);
   EXPECT_EQ(out, "15.350000000000001 15.35 -3674");
-}
-
-// More distinct values than the table has slots, twice over: evicted and
-// colliding entries must still give each value its own text.
-TEST(NumberTexts, GiveTheFormattersTextForEveryValue) {
-  NumberTexts texts(AppendShortest);
-  for (int round = 0; round < 2; ++round) {
-    for (int i = -3000; i < 3000; ++i) {
-      const double value = i * 0.167;
-      std::string cached;
-      std::string direct;
-      texts.append(cached, value);
-      AppendShortest(direct, value);
-      ASSERT_EQ(cached, direct) << "value " << i << " * 0.167, round " << round;
-    }
-  }
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ TEST(BeaconText, EveryLineBreakReachesTheDecoderAsCrLf) {
       {QStringLiteral("a\u2028b"), "a\r\nb"},   // a line break inside a paragraph
       {QStringLiteral("\u00E4\u00A0\u20AC"), "\xC3\xA4\xC2\xA0\xE2\x82\xAC"},  // kept as typed
       {QStringLiteral("\u2027\u202A"), "\xE2\x80\xA7\xE2\x80\xAA"},  // neighbours of the separators
+      // breaks beside characters that share the separators' first byte
+      {QStringLiteral("\u20AC\n\u2028\u20AC\u2028"), "\xE2\x82\xAC\r\n\r\n\xE2\x82\xAC\r\n"},
   };
   for (const auto& [typed, decoded] : kCases) {
     QTextDocument document;
