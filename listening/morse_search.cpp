@@ -71,6 +71,15 @@ constexpr int NodeOf(std::uint32_t key) { return static_cast<int>((key >> 8) & 0
 constexpr Phase PhaseOf(std::uint32_t key) { return static_cast<Phase>((key >> 15) & 3); }
 constexpr int SpeedOf(std::uint32_t key) { return static_cast<int>((key >> 17) & 7); }
 
+// After a character, the gap that follows it: many readings at one time
+// step end a character into the same state (the payload's next symbol,
+// free text), and only the best of them can lead anywhere, so each such
+// gap is laid out once, from the best. The kind of gap rides above the key.
+enum GapAfter : std::uint32_t { kLetter, kWord, kWordAtNewSpeed };
+constexpr std::uint32_t WithGap(std::uint32_t key, GapAfter gap) { return key | static_cast<std::uint32_t>(gap) << 21; }
+constexpr std::uint32_t WithoutGap(std::uint32_t key) { return key & ((1U << 21) - 1); }
+constexpr GapAfter GapOf(std::uint32_t key) { return static_cast<GapAfter>(key >> 21); }
+
 struct Candidate {
   std::uint32_t key;
   float score;
@@ -79,15 +88,12 @@ struct Candidate {
   char second;
 };
 
-// Candidates that reach one time step, at most one per state.
-class Slot {
+// The best candidate per key, in the order first offered.
+class BestPerKey {
 public:
-  Slot() : table_(kTableSize, -1) {}
+  BestPerKey() : table_(kTableSize, -1) {}
 
   void offer(const Candidate& candidate) {
-    // Below the best here by more than the beam: pruned anyway.
-    if (candidate.score < best_ - kBeamNats) return;
-    best_ = std::max(best_, candidate.score);
     std::size_t h = (candidate.key * 2654435761U) & (kTableSize - 1);
     while (table_[h] >= 0) {
       Candidate& held = candidates_[table_[h]];
@@ -97,7 +103,7 @@ public:
       }
       h = (h + 1) & (kTableSize - 1);
     }
-    // Full (far beyond any beam): further states are dropped.
+    // Full (far beyond any beam): further keys are dropped.
     if (candidates_.size() >= kTableSize / 2) return;
     table_[h] = static_cast<int>(candidates_.size());
     used_.push_back(h);
@@ -110,7 +116,6 @@ public:
     for (const std::size_t h : used_) table_[h] = -1;
     used_.clear();
     candidates_.clear();
-    best_ = kNoScore;
   }
 
 private:
@@ -118,6 +123,27 @@ private:
   std::vector<int> table_;
   std::vector<std::size_t> used_;
   std::vector<Candidate> candidates_;
+};
+
+// Candidates that reach one time step, at most one per state.
+class Slot {
+public:
+  void offer(const Candidate& candidate) {
+    // Below the best here by more than the beam: pruned anyway.
+    if (candidate.score < best_ - kBeamNats) return;
+    best_ = std::max(best_, candidate.score);
+    held_.offer(candidate);
+  }
+
+  std::vector<Candidate>& candidates() { return held_.candidates(); }
+
+  void clear() {
+    held_.clear();
+    best_ = kNoScore;
+  }
+
+private:
+  BestPerKey held_;
   float best_ = kNoScore;
 };
 
@@ -253,6 +279,8 @@ private:
       }
     }
     slot.clear();
+    for (const Candidate& after : gapsAfterCharacters_.candidates()) layOutGap(t, after);
+    gapsAfterCharacters_.clear();
   }
 
   void prepareLlr(int t, int s) {
@@ -317,16 +345,17 @@ private:
     const int count = LineGrammar::character(static_cast<LineGrammar::State>(grammar), character, steps);
     for (int i = 0; i < count; ++i) {
       const float score = c.score + steps[i].cost;
-      offerGaps(t, kLetterGap, s, Key(steps[i].next, kMorseRoot, kMarkNext, s, earlier), score, id, character, 0);
+      gapsAfterCharacters_.offer(
+          {WithGap(Key(steps[i].next, kMorseRoot, kMarkNext, s, earlier), kLetter), score, id, character, 0});
       LineGrammar::State afterSpace = 0;
       float spaceCost = 0;
       if (LineGrammar::space(steps[i].next, afterSpace, spaceCost)) {
-        offerGaps(t, kWordGap, s, Key(afterSpace, kMorseRoot, kMarkNext, s, earlier), score + spaceCost, id, character,
-                  ' ');
+        gapsAfterCharacters_.offer(
+            {WithGap(Key(afterSpace, kMorseRoot, kMarkNext, s, earlier), kWord), score + spaceCost, id, character, ' '});
         for (const int to : {s - 1, s + 1}) {
           if (to < 0 || to >= kSpeeds) continue;
-          offerGaps(t, changes_[to], Key(afterSpace, kMorseRoot, kMarkNext, to, earlier), score + spaceCost, id,
-                    character, ' ');
+          gapsAfterCharacters_.offer({WithGap(Key(afterSpace, kMorseRoot, kMarkNext, to, earlier), kWordAtNewSpeed),
+                                      score + spaceCost, id, character, ' '});
         }
         offerAfter(t, pauseSteps_[s], {Key(afterSpace, kMorseRoot, kPaused, s, earlier), score + spaceCost + kPause, id,
                                        character, ' '});
@@ -339,6 +368,15 @@ private:
                                        score + endCost + kPause, id, character, '\n'});
       }
     }
+  }
+
+  void layOutGap(int t, const Candidate& after) {
+    const std::uint32_t key = WithoutGap(after.key);
+    const int s = SpeedOf(key);
+    const std::vector<Duration>& durations = GapOf(after.key) == kLetter ? durations_[s][kLetterGap]
+                                             : GapOf(after.key) == kWord ? durations_[s][kWordGap]
+                                                                         : changes_[s];
+    offerGaps(t, durations, key, after.score, after.parent, after.first, after.second);
   }
 
   std::string textOf(const Final& f) const {
@@ -414,6 +452,7 @@ private:
   std::vector<float> llr_[kSpeeds][kKinds];
   bool llrReady_[kSpeeds] = {};
   std::vector<Slot> slots_;
+  BestPerKey gapsAfterCharacters_;
   std::vector<ArenaEntry> arena_;
   std::vector<Final> finals_;
 };
