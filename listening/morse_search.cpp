@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -88,41 +89,63 @@ struct Candidate {
   char second;
 };
 
-// The best candidate per key, in the order first offered.
+// The best candidate per key, in the order first offered: an open-addressed
+// table of the candidates themselves, small enough to stay in cache, grown
+// when a step draws more states than usual.
 class BestPerKey {
 public:
-  BestPerKey() : table_(kTableSize, -1) {}
+  BestPerKey() : table_(kFirstSize, Candidate{kEmpty, 0, 0, 0, 0}) {}
 
   void offer(const Candidate& candidate) {
-    std::size_t h = (candidate.key * 2654435761U) & (kTableSize - 1);
-    while (table_[h] >= 0) {
-      Candidate& held = candidates_[table_[h]];
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t h = Hash(candidate.key) >> shift_;; h = (h + 1) & mask) {
+      Candidate& held = table_[h];
       if (held.key == candidate.key) {
         if (candidate.score > held.score) held = candidate;
         return;
       }
-      h = (h + 1) & (kTableSize - 1);
+      if (held.key != kEmpty) continue;
+      // Full (far beyond any beam): further keys are dropped.
+      if (order_.size() >= kMostKeys) return;
+      if (2 * (order_.size() + 1) > table_.size()) {
+        grow();
+        offer(candidate);
+        return;
+      }
+      held = candidate;
+      order_.push_back(static_cast<std::uint32_t>(h));
+      return;
     }
-    // Full (far beyond any beam): further keys are dropped.
-    if (candidates_.size() >= kTableSize / 2) return;
-    table_[h] = static_cast<int>(candidates_.size());
-    used_.push_back(h);
-    candidates_.push_back(candidate);
   }
 
-  std::vector<Candidate>& candidates() { return candidates_; }
-
-  void clear() {
-    for (const std::size_t h : used_) table_[h] = -1;
-    used_.clear();
-    candidates_.clear();
+  // Appends the candidates to out and empties the table.
+  void moveTo(std::vector<Candidate>& out) {
+    for (const std::uint32_t h : order_) {
+      out.push_back(table_[h]);
+      table_[h].key = kEmpty;
+    }
+    order_.clear();
   }
 
 private:
-  static constexpr std::size_t kTableSize = 4096;
-  std::vector<int> table_;
-  std::vector<std::size_t> used_;
-  std::vector<Candidate> candidates_;
+  static constexpr std::uint32_t kEmpty = ~0U;
+  static constexpr std::size_t kFirstSize = 256;
+  static constexpr std::size_t kMostKeys = 2048;
+
+  // Fibonacci hashing: the high bits of the product mix all of the key.
+  static std::uint32_t Hash(std::uint32_t key) { return key * 2654435761U; }
+
+  void grow() {
+    std::vector<Candidate> held;
+    moveTo(held);
+    table_.assign(2 * table_.size(), Candidate{kEmpty, 0, 0, 0, 0});
+    --shift_;
+    for (const Candidate& c : held) offer(c);
+  }
+
+  std::vector<Candidate> table_;
+  std::vector<std::uint32_t> order_;  // where the keys are, in the order first offered
+  int shift_ = 32 - std::countr_zero(kFirstSize);
 };
 
 // Candidates that reach one time step, at most one per state.
@@ -135,10 +158,9 @@ public:
     held_.offer(candidate);
   }
 
-  std::vector<Candidate>& candidates() { return held_.candidates(); }
-
-  void clear() {
-    held_.clear();
+  // Appends the candidates to out and empties the slot.
+  void moveTo(std::vector<Candidate>& out) {
+    held_.moveTo(out);
     best_ = kNoScore;
   }
 
@@ -252,7 +274,9 @@ private:
     // A line starts at the expected speed; the search moves off it where
     // the marks say so.
     slot.offer({Key(LineGrammar::kStart, kMorseRoot, kMarkNext, kSpeeds / 2), 0.0F, -1, 0, 0});
-    std::vector<Candidate>& candidates = slot.candidates();
+    std::vector<Candidate>& candidates = beam_;
+    candidates.clear();
+    slot.moveTo(candidates);
     if (candidates.size() > kBeamStates) {
       std::nth_element(candidates.begin(), candidates.begin() + kBeamStates, candidates.end(),
                        [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
@@ -278,9 +302,9 @@ private:
           break;
       }
     }
-    slot.clear();
-    for (const Candidate& after : gapsAfterCharacters_.candidates()) layOutGap(t, after);
-    gapsAfterCharacters_.clear();
+    candidates.clear();
+    gapsAfterCharacters_.moveTo(candidates);
+    for (const Candidate& after : candidates) layOutGap(t, after);
   }
 
   void prepareLlr(int t, int s) {
@@ -453,6 +477,7 @@ private:
   bool llrReady_[kSpeeds] = {};
   std::vector<Slot> slots_;
   BestPerKey gapsAfterCharacters_;
+  std::vector<Candidate> beam_;
   std::vector<ArenaEntry> arena_;
   std::vector<Final> finals_;
 };
