@@ -25,6 +25,8 @@ public:
 
   int steps() const { return steps_; }
   int step() const { return step_; }
+  // The first sample of a time step.
+  int sampleAt(int step) const { return step * step_; }
 
   // Key down through steps [first, first + count), coherent over chunks of
   // about unitSamples samples.

@@ -413,12 +413,14 @@ private:
     return text;
   }
 
-  // The marks of a reading, as [first step, end step).
+  // The marks of a reading, as [first sample, end sample).
   std::vector<Mark> marksOf(const Final& f) const {
     std::vector<Mark> marks;
     for (std::int32_t e = f.entry; e >= 0; e = arena_[e].parent) {
       const ArenaEntry& entry = arena_[e];
-      if (entry.markEnded && entry.parent >= 0) marks.push_back({arena_[entry.parent].time, entry.time});
+      if (entry.markEnded && entry.parent >= 0) {
+        marks.push_back({evidence_.sampleAt(arena_[entry.parent].time), evidence_.sampleAt(entry.time)});
+      }
     }
     std::reverse(marks.begin(), marks.end());
     return marks;
