@@ -55,6 +55,14 @@ struct Duration {
   float prior;
 };
 
+// A mark as the evidence weighs it: its length and the coherent chunks it
+// is cut into.
+struct MarkShape {
+  int steps;
+  int chunks;
+  bool operator==(const MarkShape&) const = default;
+};
+
 // State key: grammar state, tree node, whether a mark comes next, speed.
 enum Phase : std::uint32_t { kMarkNext = 0, kGapNext = 1, kPaused = 2 };
 
@@ -255,9 +263,17 @@ public:
       pauseSteps_[s] = durations_[s][kWordGap].back().steps + 1;
       breakSteps_[s] = static_cast<int>(std::ceil(kBreakUnits * units_[s]));
       longest = std::max(longest, breakSteps_[s]);
-      llr_[s][kDot].resize(durations_[s][kDot].size());
-      llr_[s][kDash].resize(durations_[s][kDash].size());
+      for (const Kind kind : {kDot, kDash}) {
+        for (const Duration& d : durations_[s][kind]) {
+          const MarkShape shape{d.steps, evidence_.chunks(d.steps, units_[s] * evidence_.step())};
+          const auto known = std::find(markShapes_.begin(), markShapes_.end(), shape);
+          shapeOf_[s][kind].push_back(static_cast<int>(known - markShapes_.begin()));
+          if (known == markShapes_.end()) markShapes_.push_back(shape);
+        }
+      }
     }
+    shapeLlr_.resize(markShapes_.size());
+    shapeLlrAt_.assign(markShapes_.size(), -1);
     slots_.resize(static_cast<std::size_t>(longest) + 1);
   }
 
@@ -284,7 +300,6 @@ private:
     }
     float best = kNoScore;
     for (const Candidate& c : candidates) best = std::max(best, c.score);
-    std::fill(std::begin(llrReady_), std::end(llrReady_), false);
     for (const Candidate& c : candidates) {
       if (c.score < best - kBeamNats) continue;
       const auto id = static_cast<std::int32_t>(arena_.size());
@@ -307,23 +322,19 @@ private:
     for (const Candidate& after : candidates) layOutGap(t, after);
   }
 
-  void prepareLlr(int t, int s) {
-    if (llrReady_[s]) return;
-    llrReady_[s] = true;
-    const double unitSamples = units_[s] * evidence_.step();
-    for (const Kind kind : {kDot, kDash}) {
-      const auto& durations = durations_[s][kind];
-      for (std::size_t i = 0; i < durations.size(); ++i) {
-        const int d = durations[i].steps;
-        llr_[s][kind][i] = t + d <= steps_ ? evidence_.markLlr(t, d, unitSamples) : kNoScore;
-      }
+  // The evidence for a mark starting at step t, worked out once per step
+  // for all speeds and readings.
+  float markLlrAt(int t, int shape) {
+    if (shapeLlrAt_[shape] != t) {
+      shapeLlrAt_[shape] = t;
+      shapeLlr_[shape] = evidence_.markLlr(t, markShapes_[shape].steps, markShapes_[shape].chunks);
     }
+    return shapeLlr_[shape];
   }
 
   void expandMark(int t, const Candidate& c, std::int32_t id) {
     const int s = SpeedOf(c.key);
     const int node = NodeOf(c.key);
-    prepareLlr(t, s);
     for (const Kind kind : {kDot, kDash}) {
       const int child = kind == kDot ? DotChild(node) : DashChild(node);
       if (child >= kMorseNodeCount || !MorseNodeLeadsSomewhere(child)) continue;
@@ -332,7 +343,7 @@ private:
       for (std::size_t i = 0; i < durations.size(); ++i) {
         const int d = durations[i].steps;
         if (t + d > steps_) break;
-        slotAt(t + d).offer({key, c.score + llr_[s][kind][i] + durations[i].prior, id, 0, 0});
+        slotAt(t + d).offer({key, c.score + markLlrAt(t, shapeOf_[s][kind][i]) + durations[i].prior, id, 0, 0});
       }
     }
   }
@@ -475,8 +486,12 @@ private:
   int pauseSteps_[kSpeeds] = {};
   int breakSteps_[kSpeeds] = {};
   std::vector<Duration> changes_[kSpeeds];
-  std::vector<float> llr_[kSpeeds][kKinds];
-  bool llrReady_[kSpeeds] = {};
+  // Marks of every length and chunking the speeds allow, each speed's
+  // durations pointing into them.
+  std::vector<MarkShape> markShapes_;
+  std::vector<int> shapeOf_[kSpeeds][kDash + 1];
+  std::vector<float> shapeLlr_;
+  std::vector<int> shapeLlrAt_;  // the step each was last worked out for
   std::vector<Slot> slots_;
   BestPerKey gapsAfterCharacters_;
   std::vector<Candidate> beam_;
