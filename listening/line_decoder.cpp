@@ -34,10 +34,15 @@ constexpr float kSureEnough = 30;
 // of the line at a few speeds and keeping the one that explains it best.
 constexpr double kClearDot = 6;
 constexpr double kExcerptSeconds = 15;
-constexpr double kOtherSpeeds[] = {1 / 2.0, 1 / 1.5, 0.84, 1.19, 1.5};
+// Within a fifth of the speed a reading starts at, the search follows the
+// speed itself; the other trials only catch an estimate off by a factor.
+constexpr double kOtherSpeeds[] = {1 / 2.0, 1 / 1.5, 1.5};
+// A trial only weighs one speed against another, for which coarser time
+// steps do: they cost less, and the marks still time the unit finely.
+constexpr double kTrialStepsPerUnit = 3.5;
 constexpr double kFewestMarksForUnit = 20;
 
-int StepSamples(double unit) { return std::max(1, static_cast<int>(unit / kFewestStepsPerUnit)); }
+int StepSamples(double unit, double fewest = kFewestStepsPerUnit) { return std::max(1, static_cast<int>(unit / fewest)); }
 
 double ChooseUnit(const Transmission& t, const Levels& levels, double estimate, std::optional<double> lastUnit) {
   const double slowest = UnitSeconds(kSlowestWpm) * t.rate * 1.1;
@@ -50,7 +55,7 @@ double ChooseUnit(const Transmission& t, const Levels& levels, double estimate, 
     SearchResult found;
   };
   const auto read = [&](double unit) {
-    const MarkEvidence evidence(excerpt, t.noiseVariance, levels.amplitude, levels.block, StepSamples(unit));
+    const MarkEvidence evidence(excerpt, t.noiseVariance, levels.amplitude, levels.block, StepSamples(unit, kTrialStepsPerUnit));
     return Trial{unit, SearchLine(evidence, unit / evidence.step())};
   };
   std::vector<double> guesses{estimate};
