@@ -37,17 +37,22 @@ constexpr double kExcerptSeconds = 15;
 // Within a fifth of the speed a reading starts at, the search follows the
 // speed itself; the other trials only catch an estimate off by a factor.
 constexpr double kOtherSpeeds[] = {1 / 2.0, 1 / 1.5, 1.5};
-// A trial only weighs one speed against another, for which coarser time
-// steps do: they cost less, and the marks still time the unit finely.
-constexpr double kTrialStepsPerUnit = 3.5;
+// A trial reading, and the first of a weak line, which only places the
+// marks for the coherent second one, can do with coarser time steps: they
+// cost less, and the marks still time the unit and the phase finely.
+constexpr double kRoughStepsPerUnit = 3.5;
 constexpr double kFewestMarksForUnit = 20;
 
 int StepSamples(double unit, double fewest = kFewestStepsPerUnit) { return std::max(1, static_cast<int>(unit / fewest)); }
 
+double FastestUnit(const Transmission& t) { return UnitSeconds(kFastestWpm) * t.rate * 0.9; }
+
+bool Weak(const Transmission& t, const Levels& levels) { return levels.snr * FastestUnit(t) < kClearDot; }
+
 double ChooseUnit(const Transmission& t, const Levels& levels, double estimate, std::optional<double> lastUnit) {
   const double slowest = UnitSeconds(kSlowestWpm) * t.rate * 1.1;
-  const double fastest = UnitSeconds(kFastestWpm) * t.rate * 0.9;
-  if (levels.snr * fastest >= kClearDot) return estimate;
+  const double fastest = FastestUnit(t);
+  if (!Weak(t, levels)) return estimate;
   const std::size_t length = std::min(t.samples.size(), static_cast<std::size_t>(kExcerptSeconds * t.rate));
   const std::span<const Complex> excerpt(t.samples.data(), length);
   struct Trial {
@@ -55,7 +60,7 @@ double ChooseUnit(const Transmission& t, const Levels& levels, double estimate, 
     SearchResult found;
   };
   const auto read = [&](double unit) {
-    const MarkEvidence evidence(excerpt, t.noiseVariance, levels.amplitude, levels.block, StepSamples(unit, kTrialStepsPerUnit));
+    const MarkEvidence evidence(excerpt, t.noiseVariance, levels.amplitude, levels.block, StepSamples(unit, kRoughStepsPerUnit));
     return Trial{unit, SearchLine(evidence, unit / evidence.step())};
   };
   std::vector<double> guesses{estimate};
@@ -90,17 +95,22 @@ std::vector<HeardLine> DecodeTransmission(const Transmission& transmission, std:
   const double unit = wpm ? UnitSeconds(*wpm) * transmission.rate
                           : ChooseUnit(transmission, levels, EstimateUnit(transmission, levels),
                                        lastWpm ? std::optional(UnitSeconds(*lastWpm) * transmission.rate) : std::nullopt);
-  MarkEvidence evidence(transmission.samples, transmission.noiseVariance, std::move(levels.amplitude), levels.block,
+  const bool weak = Weak(transmission, levels);
+  MarkEvidence evidence(transmission.samples, transmission.noiseVariance, levels.amplitude, levels.block,
                         StepSamples(unit));
   const double unitSteps = unit / evidence.step();
-  SearchResult found = SearchLine(evidence, unitSteps);
-  if (found.best.score - found.runnerUp < kSureEnough) {
-    const int block = std::max(1, static_cast<int>(std::lround(kPhaseBlockSeconds * transmission.rate)));
-    if (auto phase = TrackPhase(transmission, found.marks, block)) {
-      evidence.setPhase(std::move(*phase), block);
-      found = SearchLine(evidence, unitSteps);
-    }
-  }
+  const auto roughly = [&] {
+    const MarkEvidence rough(transmission.samples, transmission.noiseVariance, std::move(levels.amplitude),
+                             levels.block, StepSamples(unit, kRoughStepsPerUnit));
+    return SearchLine(rough, unit / rough.step());
+  };
+  SearchResult found = weak ? roughly() : SearchLine(evidence, unitSteps);
+  std::optional<std::vector<Complex>> phase;
+  const int block = std::max(1, static_cast<int>(std::lround(kPhaseBlockSeconds * transmission.rate)));
+  if (found.best.score - found.runnerUp < kSureEnough) phase = TrackPhase(transmission, found.marks, block);
+  if (phase) evidence.setPhase(std::move(*phase), block);
+  // Without a phase to follow, a rough reading is made again at the usual steps.
+  if (phase || weak) found = SearchLine(evidence, unitSteps);
 
   Reading chosen = found.best;
   float runnerUp = found.runnerUp;
