@@ -22,7 +22,7 @@ mkdir -p "$data"
 # Processor seconds (user and system) of one run: on a machine shared with
 # other work the wall clock says more about the neighbours.
 seconds() {
-  /usr/bin/time -f "%U %S" -o "$data/cpu.txt" "$@" > /dev/null
+  /usr/bin/time -f "%U %S" -o "$data/cpu.txt" "$@" > /dev/null 2>&1
   awk '{ printf "%.3f\n", $1 + $2 }' "$data/cpu.txt"
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
