@@ -15,8 +15,10 @@
 namespace quorvik1::listening {
 namespace {
 
-// Time steps per unit the search works at.
-constexpr double kStepsPerUnit = 6;
+// The search steps through time in whole samples, as few to a time unit as
+// keep at least this many: finer steps cost time, and readings that differ
+// only by a step at the edge of a mark crowd the beam.
+constexpr double kFewestStepsPerUnit = 4.5;
 // A beacon reading must beat every reading without one by this much.
 constexpr float kBeaconMargin = 8;
 // A line must beat silence by this much to be written at all.
@@ -32,24 +34,34 @@ constexpr float kSureEnough = 30;
 // of the line at a few speeds and keeping the one that explains it best.
 constexpr double kClearDot = 6;
 constexpr double kExcerptSeconds = 15;
-constexpr double kOtherSpeeds[] = {1 / 2.0, 1 / 1.5, 0.84, 1.19, 1.5};
+// Within a fifth of the speed a reading starts at, the search follows the
+// speed itself; the other trials only catch an estimate off by a factor.
+constexpr double kOtherSpeeds[] = {1 / 2.0, 1 / 1.5, 1.5};
+// A trial reading, and the first of a weak line, which only places the
+// marks for the coherent second one, can do with coarser time steps: they
+// cost less, and the marks still time the unit and the phase finely.
+constexpr double kRoughStepsPerUnit = 3.5;
 constexpr double kFewestMarksForUnit = 20;
+
+int StepSamples(double unit, double fewest = kFewestStepsPerUnit) { return std::max(1, static_cast<int>(unit / fewest)); }
+
+double FastestUnit(const Transmission& t) { return UnitSeconds(kFastestWpm) * t.rate * 0.9; }
+
+bool Weak(const Transmission& t, const Levels& levels) { return levels.snr * FastestUnit(t) < kClearDot; }
 
 double ChooseUnit(const Transmission& t, const Levels& levels, double estimate, std::optional<double> lastUnit) {
   const double slowest = UnitSeconds(kSlowestWpm) * t.rate * 1.1;
-  const double fastest = UnitSeconds(kFastestWpm) * t.rate * 0.9;
-  if (levels.snr * fastest >= kClearDot) return estimate;
+  const double fastest = FastestUnit(t);
+  if (!Weak(t, levels)) return estimate;
   const std::size_t length = std::min(t.samples.size(), static_cast<std::size_t>(kExcerptSeconds * t.rate));
   const std::span<const Complex> excerpt(t.samples.data(), length);
   struct Trial {
     double unit;
-    int step;
     SearchResult found;
   };
   const auto read = [&](double unit) {
-    const int step = std::max(1, static_cast<int>(std::lround(unit / kStepsPerUnit)));
-    const MarkEvidence evidence(excerpt, t.noiseVariance, levels.amplitude, levels.block, step);
-    return Trial{unit, step, SearchLine(evidence, unit / step)};
+    const MarkEvidence evidence(excerpt, t.noiseVariance, levels.amplitude, levels.block, StepSamples(unit, kRoughStepsPerUnit));
+    return Trial{unit, SearchLine(evidence, unit / evidence.step())};
   };
   std::vector<double> guesses{estimate};
   for (const double factor : kOtherSpeeds) guesses.push_back(estimate * factor);
@@ -65,7 +77,7 @@ double ChooseUnit(const Transmission& t, const Levels& levels, double estimate, 
   // speeds tried: each is a dot or a dash of the unit found.
   double sum = 0, units = 0;
   for (const Mark& mark : best->found.marks) {
-    const double length = static_cast<double>(mark.end - mark.begin) * best->step;
+    const double length = mark.end - mark.begin;
     const int n = length < 2 * best->unit ? 1 : 3;
     sum += length;
     units += n;
@@ -83,17 +95,22 @@ std::vector<HeardLine> DecodeTransmission(const Transmission& transmission, std:
   const double unit = wpm ? UnitSeconds(*wpm) * transmission.rate
                           : ChooseUnit(transmission, levels, EstimateUnit(transmission, levels),
                                        lastWpm ? std::optional(UnitSeconds(*lastWpm) * transmission.rate) : std::nullopt);
-  const int step = std::max(1, static_cast<int>(std::lround(unit / kStepsPerUnit)));
-  MarkEvidence evidence(transmission.samples, transmission.noiseVariance, std::move(levels.amplitude), levels.block,
-                        step);
-  SearchResult found = SearchLine(evidence, unit / step);
-  if (found.best.score - found.runnerUp < kSureEnough) {
-    const int block = std::max(1, static_cast<int>(std::lround(kPhaseBlockSeconds * transmission.rate)));
-    if (auto phase = TrackPhase(transmission, found.marks, step, block)) {
-      evidence.setPhase(std::move(*phase), block);
-      found = SearchLine(evidence, unit / step);
-    }
-  }
+  const bool weak = Weak(transmission, levels);
+  MarkEvidence evidence(transmission.samples, transmission.noiseVariance, levels.amplitude, levels.block,
+                        StepSamples(unit));
+  const double unitSteps = unit / evidence.step();
+  const auto roughly = [&] {
+    const MarkEvidence rough(transmission.samples, transmission.noiseVariance, std::move(levels.amplitude),
+                             levels.block, StepSamples(unit, kRoughStepsPerUnit));
+    return SearchLine(rough, unit / rough.step());
+  };
+  SearchResult found = weak ? roughly() : SearchLine(evidence, unitSteps);
+  std::optional<std::vector<Complex>> phase;
+  const int block = std::max(1, static_cast<int>(std::lround(kPhaseBlockSeconds * transmission.rate)));
+  if (found.best.score - found.runnerUp < kSureEnough) phase = TrackPhase(transmission, found.marks, block);
+  if (phase) evidence.setPhase(std::move(*phase), block);
+  // Without a phase to follow, a rough reading is made again at the usual steps.
+  if (phase || weak) found = SearchLine(evidence, unitSteps);
 
   Reading chosen = found.best;
   float runnerUp = found.runnerUp;
@@ -105,7 +122,6 @@ std::vector<HeardLine> DecodeTransmission(const Transmission& transmission, std:
 
   // The reading's lines, each placed in time by its marks.
   std::vector<HeardLine> lines;
-  const double seconds = static_cast<double>(step) / transmission.rate;
   std::size_t mark = 0;
   std::size_t from = 0;
   while (from <= chosen.text.size()) {
@@ -122,8 +138,8 @@ std::vector<HeardLine> DecodeTransmission(const Transmission& transmission, std:
     std::size_t elements = 0;
     for (const char c : line.text) elements += MorseCode(c).size();
     if (elements > 0 && mark + elements <= marks.size()) {
-      line.start = transmission.start + marks[mark].begin * seconds;
-      line.end = transmission.start + marks[mark + elements - 1].end * seconds;
+      line.start = transmission.start + marks[mark].begin / transmission.rate;
+      line.end = transmission.start + marks[mark + elements - 1].end / transmission.rate;
     }
     mark += elements;
     lines.push_back(std::move(line));

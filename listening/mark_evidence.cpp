@@ -56,10 +56,13 @@ float MarkEvidence::chunkLlr(int begin, int end) const {
          static_cast<float>(length * a * a / noiseVariance_);
 }
 
-float MarkEvidence::markLlr(int first, int count, double unitSamples) const {
+int MarkEvidence::chunks(int count, double unitSamples) const {
+  return std::max(1, static_cast<int>(std::lround(count * step_ / unitSamples)));
+}
+
+float MarkEvidence::markLlr(int first, int count, int chunks) const {
   const int begin = first * step_;
   const int length = count * step_;
-  const int chunks = std::max(1, static_cast<int>(std::lround(length / unitSamples)));
   float llr = 0;
   int from = begin;
   for (int c = 1; c <= chunks; ++c) {

@@ -25,10 +25,15 @@ public:
 
   int steps() const { return steps_; }
   int step() const { return step_; }
+  // The first sample of a time step.
+  int sampleAt(int step) const { return step * step_; }
 
-  // Key down through steps [first, first + count), coherent over chunks of
-  // about unitSamples samples.
-  float markLlr(int first, int count, double unitSamples) const;
+  // How many chunks of about unitSamples samples a mark of count steps is
+  // judged in, coherent within each.
+  int chunks(int count, double unitSamples) const;
+
+  // Key down through steps [first, first + count), in that many chunks.
+  float markLlr(int first, int count, int chunks) const;
 
   // Key down over samples [begin, end), one coherent chunk.
   float chunkLlr(int begin, int end) const;

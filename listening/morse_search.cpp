@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -54,6 +55,14 @@ struct Duration {
   float prior;
 };
 
+// A mark as the evidence weighs it: its length and the coherent chunks it
+// is cut into.
+struct MarkShape {
+  int steps;
+  int chunks;
+  bool operator==(const MarkShape&) const = default;
+};
+
 // State key: grammar state, tree node, whether a mark comes next, speed.
 enum Phase : std::uint32_t { kMarkNext = 0, kGapNext = 1, kPaused = 2 };
 
@@ -71,6 +80,15 @@ constexpr int NodeOf(std::uint32_t key) { return static_cast<int>((key >> 8) & 0
 constexpr Phase PhaseOf(std::uint32_t key) { return static_cast<Phase>((key >> 15) & 3); }
 constexpr int SpeedOf(std::uint32_t key) { return static_cast<int>((key >> 17) & 7); }
 
+// After a character, the gap that follows it: many readings at one time
+// step end a character into the same state (the payload's next symbol,
+// free text), and only the best of them can lead anywhere, so each such
+// gap is laid out once, from the best. The kind of gap rides above the key.
+enum GapAfter : std::uint32_t { kLetter, kWord, kWordAtNewSpeed };
+constexpr std::uint32_t WithGap(std::uint32_t key, GapAfter gap) { return key | static_cast<std::uint32_t>(gap) << 21; }
+constexpr std::uint32_t WithoutGap(std::uint32_t key) { return key & ((1U << 21) - 1); }
+constexpr GapAfter GapOf(std::uint32_t key) { return static_cast<GapAfter>(key >> 21); }
+
 struct Candidate {
   std::uint32_t key;
   float score;
@@ -79,45 +97,83 @@ struct Candidate {
   char second;
 };
 
-// Candidates that reach one time step, at most one per state.
-class Slot {
+// The best candidate per key, in the order first offered: an open-addressed
+// table of the candidates themselves, small enough to stay in cache, grown
+// when a step draws more states than usual.
+class BestPerKey {
 public:
-  Slot() : table_(kTableSize, -1) {}
+  BestPerKey() : table_(kFirstSize, Candidate{kEmpty, 0, 0, 0, 0}) {}
 
   void offer(const Candidate& candidate) {
-    // Below the best here by more than the beam: pruned anyway.
-    if (candidate.score < best_ - kBeamNats) return;
-    best_ = std::max(best_, candidate.score);
-    std::size_t h = (candidate.key * 2654435761U) & (kTableSize - 1);
-    while (table_[h] >= 0) {
-      Candidate& held = candidates_[table_[h]];
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t h = Hash(candidate.key) >> shift_;; h = (h + 1) & mask) {
+      Candidate& held = table_[h];
       if (held.key == candidate.key) {
         if (candidate.score > held.score) held = candidate;
         return;
       }
-      h = (h + 1) & (kTableSize - 1);
+      if (held.key != kEmpty) continue;
+      // Full (far beyond any beam): further keys are dropped.
+      if (order_.size() >= kMostKeys) return;
+      if (2 * (order_.size() + 1) > table_.size()) {
+        grow();
+        offer(candidate);
+        return;
+      }
+      held = candidate;
+      order_.push_back(static_cast<std::uint32_t>(h));
+      return;
     }
-    // Full (far beyond any beam): further states are dropped.
-    if (candidates_.size() >= kTableSize / 2) return;
-    table_[h] = static_cast<int>(candidates_.size());
-    used_.push_back(h);
-    candidates_.push_back(candidate);
   }
 
-  std::vector<Candidate>& candidates() { return candidates_; }
+  // Appends the candidates to out and empties the table.
+  void moveTo(std::vector<Candidate>& out) {
+    for (const std::uint32_t h : order_) {
+      out.push_back(table_[h]);
+      table_[h].key = kEmpty;
+    }
+    order_.clear();
+  }
 
-  void clear() {
-    for (const std::size_t h : used_) table_[h] = -1;
-    used_.clear();
-    candidates_.clear();
+private:
+  static constexpr std::uint32_t kEmpty = ~0U;
+  static constexpr std::size_t kFirstSize = 256;
+  static constexpr std::size_t kMostKeys = 2048;
+
+  // Fibonacci hashing: the high bits of the product mix all of the key.
+  static std::uint32_t Hash(std::uint32_t key) { return key * 2654435761U; }
+
+  void grow() {
+    std::vector<Candidate> held;
+    moveTo(held);
+    table_.assign(2 * table_.size(), Candidate{kEmpty, 0, 0, 0, 0});
+    --shift_;
+    for (const Candidate& c : held) offer(c);
+  }
+
+  std::vector<Candidate> table_;
+  std::vector<std::uint32_t> order_;  // where the keys are, in the order first offered
+  int shift_ = 32 - std::countr_zero(kFirstSize);
+};
+
+// Candidates that reach one time step, at most one per state.
+class Slot {
+public:
+  void offer(const Candidate& candidate) {
+    // Below the best here by more than the beam: pruned anyway.
+    if (candidate.score < best_ - kBeamNats) return;
+    best_ = std::max(best_, candidate.score);
+    held_.offer(candidate);
+  }
+
+  // Appends the candidates to out and empties the slot.
+  void moveTo(std::vector<Candidate>& out) {
+    held_.moveTo(out);
     best_ = kNoScore;
   }
 
 private:
-  static constexpr std::size_t kTableSize = 4096;
-  std::vector<int> table_;
-  std::vector<std::size_t> used_;
-  std::vector<Candidate> candidates_;
+  BestPerKey held_;
   float best_ = kNoScore;
 };
 
@@ -207,9 +263,17 @@ public:
       pauseSteps_[s] = durations_[s][kWordGap].back().steps + 1;
       breakSteps_[s] = static_cast<int>(std::ceil(kBreakUnits * units_[s]));
       longest = std::max(longest, breakSteps_[s]);
-      llr_[s][kDot].resize(durations_[s][kDot].size());
-      llr_[s][kDash].resize(durations_[s][kDash].size());
+      for (const Kind kind : {kDot, kDash}) {
+        for (const Duration& d : durations_[s][kind]) {
+          const MarkShape shape{d.steps, evidence_.chunks(d.steps, units_[s] * evidence_.step())};
+          const auto known = std::find(markShapes_.begin(), markShapes_.end(), shape);
+          shapeOf_[s][kind].push_back(static_cast<int>(known - markShapes_.begin()));
+          if (known == markShapes_.end()) markShapes_.push_back(shape);
+        }
+      }
     }
+    shapeLlr_.resize(markShapes_.size());
+    shapeLlrAt_.assign(markShapes_.size(), -1);
     slots_.resize(static_cast<std::size_t>(longest) + 1);
   }
 
@@ -226,7 +290,9 @@ private:
     // A line starts at the expected speed; the search moves off it where
     // the marks say so.
     slot.offer({Key(LineGrammar::kStart, kMorseRoot, kMarkNext, kSpeeds / 2), 0.0F, -1, 0, 0});
-    std::vector<Candidate>& candidates = slot.candidates();
+    std::vector<Candidate>& candidates = beam_;
+    candidates.clear();
+    slot.moveTo(candidates);
     if (candidates.size() > kBeamStates) {
       std::nth_element(candidates.begin(), candidates.begin() + kBeamStates, candidates.end(),
                        [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
@@ -234,7 +300,6 @@ private:
     }
     float best = kNoScore;
     for (const Candidate& c : candidates) best = std::max(best, c.score);
-    std::fill(std::begin(llrReady_), std::end(llrReady_), false);
     for (const Candidate& c : candidates) {
       if (c.score < best - kBeamNats) continue;
       const auto id = static_cast<std::int32_t>(arena_.size());
@@ -252,26 +317,24 @@ private:
           break;
       }
     }
-    slot.clear();
+    candidates.clear();
+    gapsAfterCharacters_.moveTo(candidates);
+    for (const Candidate& after : candidates) layOutGap(t, after);
   }
 
-  void prepareLlr(int t, int s) {
-    if (llrReady_[s]) return;
-    llrReady_[s] = true;
-    const double unitSamples = units_[s] * evidence_.step();
-    for (const Kind kind : {kDot, kDash}) {
-      const auto& durations = durations_[s][kind];
-      for (std::size_t i = 0; i < durations.size(); ++i) {
-        const int d = durations[i].steps;
-        llr_[s][kind][i] = t + d <= steps_ ? evidence_.markLlr(t, d, unitSamples) : kNoScore;
-      }
+  // The evidence for a mark starting at step t, worked out once per step
+  // for all speeds and readings.
+  float markLlrAt(int t, int shape) {
+    if (shapeLlrAt_[shape] != t) {
+      shapeLlrAt_[shape] = t;
+      shapeLlr_[shape] = evidence_.markLlr(t, markShapes_[shape].steps, markShapes_[shape].chunks);
     }
+    return shapeLlr_[shape];
   }
 
   void expandMark(int t, const Candidate& c, std::int32_t id) {
     const int s = SpeedOf(c.key);
     const int node = NodeOf(c.key);
-    prepareLlr(t, s);
     for (const Kind kind : {kDot, kDash}) {
       const int child = kind == kDot ? DotChild(node) : DashChild(node);
       if (child >= kMorseNodeCount || !MorseNodeLeadsSomewhere(child)) continue;
@@ -280,7 +343,7 @@ private:
       for (std::size_t i = 0; i < durations.size(); ++i) {
         const int d = durations[i].steps;
         if (t + d > steps_) break;
-        slotAt(t + d).offer({key, c.score + llr_[s][kind][i] + durations[i].prior, id, 0, 0});
+        slotAt(t + d).offer({key, c.score + markLlrAt(t, shapeOf_[s][kind][i]) + durations[i].prior, id, 0, 0});
       }
     }
   }
@@ -317,16 +380,17 @@ private:
     const int count = LineGrammar::character(static_cast<LineGrammar::State>(grammar), character, steps);
     for (int i = 0; i < count; ++i) {
       const float score = c.score + steps[i].cost;
-      offerGaps(t, kLetterGap, s, Key(steps[i].next, kMorseRoot, kMarkNext, s, earlier), score, id, character, 0);
+      gapsAfterCharacters_.offer(
+          {WithGap(Key(steps[i].next, kMorseRoot, kMarkNext, s, earlier), kLetter), score, id, character, 0});
       LineGrammar::State afterSpace = 0;
       float spaceCost = 0;
       if (LineGrammar::space(steps[i].next, afterSpace, spaceCost)) {
-        offerGaps(t, kWordGap, s, Key(afterSpace, kMorseRoot, kMarkNext, s, earlier), score + spaceCost, id, character,
-                  ' ');
+        gapsAfterCharacters_.offer(
+            {WithGap(Key(afterSpace, kMorseRoot, kMarkNext, s, earlier), kWord), score + spaceCost, id, character, ' '});
         for (const int to : {s - 1, s + 1}) {
           if (to < 0 || to >= kSpeeds) continue;
-          offerGaps(t, changes_[to], Key(afterSpace, kMorseRoot, kMarkNext, to, earlier), score + spaceCost, id,
-                    character, ' ');
+          gapsAfterCharacters_.offer({WithGap(Key(afterSpace, kMorseRoot, kMarkNext, to, earlier), kWordAtNewSpeed),
+                                      score + spaceCost, id, character, ' '});
         }
         offerAfter(t, pauseSteps_[s], {Key(afterSpace, kMorseRoot, kPaused, s, earlier), score + spaceCost + kPause, id,
                                        character, ' '});
@@ -341,6 +405,15 @@ private:
     }
   }
 
+  void layOutGap(int t, const Candidate& after) {
+    const std::uint32_t key = WithoutGap(after.key);
+    const int s = SpeedOf(key);
+    const std::vector<Duration>& durations = GapOf(after.key) == kLetter ? durations_[s][kLetterGap]
+                                             : GapOf(after.key) == kWord ? durations_[s][kWordGap]
+                                                                         : changes_[s];
+    offerGaps(t, durations, key, after.score, after.parent, after.first, after.second);
+  }
+
   std::string textOf(const Final& f) const {
     std::string text(1, f.last);
     for (std::int32_t e = f.entry; e >= 0; e = arena_[e].parent) {
@@ -351,12 +424,14 @@ private:
     return text;
   }
 
-  // The marks of a reading, as [first step, end step).
+  // The marks of a reading, as [first sample, end sample).
   std::vector<Mark> marksOf(const Final& f) const {
     std::vector<Mark> marks;
     for (std::int32_t e = f.entry; e >= 0; e = arena_[e].parent) {
       const ArenaEntry& entry = arena_[e];
-      if (entry.markEnded && entry.parent >= 0) marks.push_back({arena_[entry.parent].time, entry.time});
+      if (entry.markEnded && entry.parent >= 0) {
+        marks.push_back({evidence_.sampleAt(arena_[entry.parent].time), evidence_.sampleAt(entry.time)});
+      }
     }
     std::reverse(marks.begin(), marks.end());
     return marks;
@@ -411,9 +486,15 @@ private:
   int pauseSteps_[kSpeeds] = {};
   int breakSteps_[kSpeeds] = {};
   std::vector<Duration> changes_[kSpeeds];
-  std::vector<float> llr_[kSpeeds][kKinds];
-  bool llrReady_[kSpeeds] = {};
+  // Marks of every length and chunking the speeds allow, each speed's
+  // durations pointing into them.
+  std::vector<MarkShape> markShapes_;
+  std::vector<int> shapeOf_[kSpeeds][kDash + 1];
+  std::vector<float> shapeLlr_;
+  std::vector<int> shapeLlrAt_;  // the step each was last worked out for
   std::vector<Slot> slots_;
+  BestPerKey gapsAfterCharacters_;
+  std::vector<Candidate> beam_;
   std::vector<ArenaEntry> arena_;
   std::vector<Final> finals_;
 };

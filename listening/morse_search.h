@@ -16,7 +16,7 @@ struct Reading {
 };
 
 struct Mark {
-  int begin;  // steps
+  int begin;  // samples
   int end;
 };
 

@@ -16,14 +16,14 @@ constexpr double kCoherence = 0.5;
 
 }  // namespace
 
-std::optional<std::vector<Complex>> TrackPhase(const Transmission& t, const std::vector<Mark>& marks, int step, int block) {
+std::optional<std::vector<Complex>> TrackPhase(const Transmission& t, const std::vector<Mark>& marks, int block) {
   if (marks.size() < kFewestMarksForPhase) return std::nullopt;
   std::vector<std::complex<double>> phasor(marks.size());
   std::vector<double> time(marks.size());
   for (std::size_t i = 0; i < marks.size(); ++i) {
     std::complex<double> sum = 0;
-    const std::size_t begin = static_cast<std::size_t>(marks[i].begin) * step;
-    const std::size_t end = std::min(t.samples.size(), static_cast<std::size_t>(marks[i].end) * step);
+    const std::size_t begin = static_cast<std::size_t>(marks[i].begin);
+    const std::size_t end = std::min(t.samples.size(), static_cast<std::size_t>(marks[i].end));
     for (std::size_t k = begin; k < end; ++k) sum += std::complex<double>(t.samples[k]);
     phasor[i] = sum;
     time[i] = 0.5 * (begin + end) / t.rate;

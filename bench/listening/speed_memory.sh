@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Speed and peak memory of `quorvik1 listen` (one thread, so one core):
 # a 48 kHz recording of the sample pass sent twice (about 12 minutes) as a
-# WAV file at several SNRs, the median of RUNS runs each; then peak memory
-# for 12 minutes and for an hour of raw audio on standard input, which
-# should be the same.
+# WAV file at several SNRs and as pure noise of the same length, the median
+# of RUNS runs each; then peak memory for 12 minutes and for an hour of raw
+# audio on standard input, which should be the same.
 #
 #   bench/listening/speed_memory.sh BUILD_DIR [RUNS]
 set -euo pipefail
@@ -22,19 +22,20 @@ mkdir -p "$data"
 # Processor seconds (user and system) of one run: on a machine shared with
 # other work the wall clock says more about the neighbours.
 seconds() {
-  /usr/bin/time -f "%U %S" -o "$data/cpu.txt" "$@" > /dev/null
+  /usr/bin/time -f "%U %S" -o "$data/cpu.txt" "$@" > /dev/null 2>&1
   awk '{ printf "%.3f\n", $1 + $2 }' "$data/cpu.txt"
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 echo "| SNR (dB in 2.5 kHz) | audio | listen (processor time) | times real time |"
 echo "|---:|---:|---:|---:|"
-for snr in 10 0 -5 -10; do
+for snr in 10 0 -5 -10 -13 -16 noise; do
   wav=$data/pass-twice-$snr.wav
   [ -s "$wav" ] || "$synthesize" samples/beacon-pass.txt "$wav" "$snr" 20 700 48000 1 2 2>/dev/null
   audio=$(soxi -D "$wav" 2>/dev/null || awk -v b="$(stat -c %s "$wav")" 'BEGIN { printf "%.1f", (b - 44) / 96000 }')
   s=$(for ((r = 0; r < runs; r++)); do seconds "$program" listen "$wav"; done | median)
-  awk -v snr="$snr" -v a="$audio" -v s="$s" 'BEGIN { printf "| %+d | %.0f s | %.2f s | %.0fx |\n", snr, a, s, a / s }'
+  label=$([ "$snr" = noise ] && echo "pure noise" || printf "%+d" "$snr")
+  awk -v l="$label" -v a="$audio" -v s="$s" 'BEGIN { printf "| %s | %.0f s | %.2f s | %.0fx |\n", l, a, s, a / s }'
 done
 
 raw=$data/pass-twice-0.raw

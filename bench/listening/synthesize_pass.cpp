@@ -5,14 +5,16 @@
 //
 // OUT ending in .raw gets signed 16-bit little-endian mono (what listen
 // reads on standard input), any other name a WAV file. SNR: key-down tone
-// power over the noise power in 2.5 kHz; "none" for a clean pass. REPEAT
-// sends the text that many times.
+// power over the noise power in 2.5 kHz; "none" for a clean pass, "noise"
+// for the noise of a 0 dB pass with the key never down. REPEAT sends the
+// text that many times.
 #include <sndfile.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "tests/support/morse_synth.h"
@@ -36,8 +38,9 @@ int main(int argc, char** argv) {
   const std::string out = argv[2];
   quorvik1::testing::Scene scene;
   scene.rate = argc > 6 ? std::atof(argv[6]) : 48000;
-  if (argc > 3 && std::string(argv[3]) != "none") {
-    scene.snr = std::atof(argv[3]);
+  const std::string snr = argc > 3 ? argv[3] : "none";
+  if (snr != "none") {
+    scene.snr = snr == "noise" ? 0 : std::atof(snr.c_str());
     // Noise of 0.15 RMS at most, so 16 bits neither clip nor drown it.
     scene.amplitude = std::min(0.25, std::sqrt(2 * std::pow(10.0, *scene.snr / 10) * 0.0225 * 2500 / (scene.rate / 2)));
   }
@@ -46,6 +49,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < repeat; ++i) signal.text += (i ? "\n" : "") + text;
   signal.wpm = argc > 4 ? std::atof(argv[4]) : 20;
   signal.tone = argc > 5 ? std::atof(argv[5]) : 700;
+  if (snr == "noise") signal.level = -std::numeric_limits<double>::infinity();
   scene.seed = argc > 7 ? static_cast<std::uint32_t>(std::atoi(argv[7])) : 1;
   scene.keyed.push_back(signal);
   const auto samples = quorvik1::testing::Synthesize(scene);
