@@ -73,16 +73,20 @@ void TypeInto(benchmark::State& state, const QString& text, bool inBeaconLine) {
   }
 }
 
+// Both keystroke cases, typed as often, so long box and empty box compare.
+void InChatterAndInABeaconLine(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgName("inBeaconLine")
+      ->Arg(0)
+      ->Arg(1)
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(9)
+      ->ReportAggregatesOnly(true);
+}
+
 void BM_TypedCharacterInLongLog(benchmark::State& state) {
   TypeInto(state, DecoderLog(kLineCount, kBeaconLineCount), state.range(0) == 1);
 }
-BENCHMARK(BM_TypedCharacterInLongLog)
-    ->ArgName("inBeaconLine")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TypedCharacterInLongLog)->Apply(InChatterAndInABeaconLine);
 
 // The baseline for the long log: what the window costs per keystroke
 // whatever the text. Arg 0 types into the empty box; arg 1 overtypes the
@@ -92,13 +96,7 @@ void BM_TypedCharacterInEmptyBox(benchmark::State& state) {
   const bool inBeaconLine = state.range(0) == 1;
   TypeInto(state, inBeaconLine ? DecoderLog(1, 1) : QString(), inBeaconLine);
 }
-BENCHMARK(BM_TypedCharacterInEmptyBox)
-    ->ArgName("inBeaconLine")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TypedCharacterInEmptyBox)->Apply(InChatterAndInABeaconLine);
 
 // The same keystroke into the first beacon line with the frames window open,
 // which follows the text: every beacon line decoded and judged again, and
