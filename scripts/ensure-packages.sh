@@ -16,6 +16,8 @@ packages=(
   fonts-liberation2 fontconfig
   # listening to recordings: sound files, filters and resampling, spectra
   libsndfile1-dev libliquid-dev libfftw3-dev
+  # the archive of every frame across passes
+  libsqlite3-dev
   # unit tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzzing: clang with the libFuzzer and sanitizer runtimes
