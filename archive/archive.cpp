@@ -129,10 +129,12 @@ void Archive::forEachFrame(const TimeRange& range, bool cleanOnly,
                            const std::function<void(const StoredFrame&)>& onFrame) {
   SqliteStatement select(db_,
                          "SELECT id, line, source, clean, tone, confidence FROM frames"
-                         " WHERE id >= ?1 AND id < ?2 AND (clean OR NOT ?3) ORDER BY id",
+                         " WHERE id >= ?1 AND id <= ?2 AND (clean OR NOT ?3) ORDER BY id",
                          "cannot read");
   select.bind(1, FirstIdOf(std::max(range.from, kEarliest)));
-  select.bind(2, FirstIdOf(std::min(range.to, kLatest)));
+  // The last key of the range's last second: the first past it would not
+  // fit in 64 bits at the end of the archive's span.
+  select.bind(2, FirstIdOf(std::min(range.to, kLatest) - 1) | kLineHashMask);
   select.bind(3, std::int64_t{cleanOnly});
   StoredFrame frame;
   while (select.step()) {

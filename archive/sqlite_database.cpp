@@ -18,12 +18,12 @@ SqliteDatabase::SqliteDatabase(const std::string& path, std::string name) : name
 
 SqliteDatabase::~SqliteDatabase() { sqlite3_close(db_); }
 
-void SqliteDatabase::execute(std::string_view sql, std::string_view doing) {
+void SqliteDatabase::execute(std::string_view sql, std::string_view doing) const {
   const std::string text(sql);
   if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) fail(doing);
 }
 
-std::int64_t SqliteDatabase::integer(std::string_view sql, std::string_view doing) {
+std::int64_t SqliteDatabase::integer(std::string_view sql, std::string_view doing) const {
   SqliteStatement statement(*this, sql, doing);
   if (!statement.step()) fail(doing);
   const std::int64_t value = statement.integer(0);
@@ -56,8 +56,9 @@ void SqliteStatement::bindNull(int index) { sqlite3_bind_null(statement_, index)
 bool SqliteStatement::step() {
   const int result = sqlite3_step(statement_);
   if (result == SQLITE_ROW) return true;
-  sqlite3_reset(statement_);
+  // The message first: a reset may lose the system's reason.
   if (result != SQLITE_DONE) database_.fail(doing_);
+  sqlite3_reset(statement_);
   return false;
 }
 

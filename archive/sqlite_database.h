@@ -24,9 +24,9 @@ public:
   const std::string& name() const { return name_; }
 
   // Runs statements that return no rows.
-  void execute(std::string_view sql, std::string_view doing);
+  void execute(std::string_view sql, std::string_view doing) const;
   // The one integer a statement (a pragma) returns.
-  std::int64_t integer(std::string_view sql, std::string_view doing);
+  std::int64_t integer(std::string_view sql, std::string_view doing) const;
 
   [[noreturn]] void fail(std::string_view doing) const;
 
