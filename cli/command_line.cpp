@@ -288,8 +288,7 @@ Request ParseConvert(const CommandWords& words) {
 
 const std::string_view kUsage = R"(Usage:
   quorvik1 decode [FILE|-] [--format table|csv|json|jsonl] [--clean-only] [--store] [--archive PATH]
-  quorvik1 listen [FILE|-] [--rate HZ] [--tone HZ] [--wpm N] [--format text|table|csv|json|jsonl]
-                  [--store] [--archive PATH]
+  quorvik1 listen [FILE|-] [--rate HZ] [--tone HZ] [--wpm N] [--format text|table|csv|json|jsonl] [--store] [--archive PATH]
   quorvik1 archive add [FILE|-] [--date YYYY-MM-DD] [--archive PATH]
   quorvik1 archive export [--from T] [--to T] [--clean-only] [--format csv|jsonl] [--archive PATH]
   quorvik1 archive stats [--archive PATH]

@@ -1,5 +1,6 @@
 #include "mainwindow/form1.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
@@ -23,6 +24,7 @@
 #include "frameswindow/frames_export.h"
 #include "frameswindow/frames_window.h"
 #include "geometry/twips_rect.h"
+#include "mainwindow/archive_recorder.h"
 #include "mainwindow/beacon_text.h"
 #include "mainwindow/beacon_text_mirror.h"
 #include "mainwindow/fonts.h"
@@ -95,12 +97,17 @@ Form1::Form1(const QString& programFolder, QWidget* parent) : QMainWindow(parent
   clientArea_->setFont(PanelFont(9.75, true));
   clientArea_->installEventFilter(this);
   setCentralWidget(clientArea_);
+  buildControls();
   AddMainMenus(*menuBar(), {.openRecording = [this] { chooseRecording(); },
                             .exportFrames = [this] { exportFrames(); },
-                            .showFrames = [this] { showFramesWindow(); }});
+                            .showFrames = [this] { showFramesWindow(); },
+                            .keepInArchive = [this](bool keep) { archive_->setKeeping(keep); },
+                            .keepingInArchive = archive_->keeping()});
+  if (auto* keep = menuBar()->findChild<QAction*>(QStringLiteral("MenuFileKeepInArchive"))) {
+    connect(archive_.get(), &ArchiveRecorder::keepingChanged, keep, &QAction::setChecked);
+  }
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-  buildControls();
   setKeyboardOrder();
   load(programFolder);
   centreOnScreen();
@@ -121,6 +128,7 @@ void Form1::buildControls() {
   connect(text8_->document(), &QTextDocument::contentsChange, this,
           [this](int position, int, int charsAdded) { beaconText_->contentsChanged(position, charsAdded); });
   connect(text8_, &QPlainTextEdit::textChanged, this, &Form1::onInputChanged);
+  archive_ = std::make_unique<ArchiveRecorder>(*text8_->document(), [this] { return beaconText_->text(); }, *this);
 
   panel_ = new TelemetryPanel(*clientArea_);
   connect(panel_, &TelemetryPanel::selectorTurnedOn, this, &Form1::onSelectorTurnedOn);
@@ -223,6 +231,8 @@ void Form1::chooseRecording() {
 void Form1::openRecording(const QString& path) {
   const std::optional<QString> heard = HearRecording(*this, path);
   if (!heard) return;
+  // Handed over first, so that its lines are kept as heard from a recording.
+  archive_->addRecording(heard->toStdString());
   // One edit of the document, as a paste: a single step for undo, one
   // change event, the cursor after the text.
   QTextCursor cursor = text8_->textCursor();
@@ -259,6 +269,8 @@ void Form1::exportFrames() { ExportFramesCsv(this, BeaconText(*text8_->document(
 // The frames window belongs to this window's text: it goes with it.
 void Form1::closeEvent(QCloseEvent* event) {
   if (framesWindow_ != nullptr) framesWindow_->close();
+  // Typing still waiting for its pause is kept too.
+  archive_->waitUntilArchived();
   QMainWindow::closeEvent(event);
 }
 

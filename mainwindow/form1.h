@@ -26,6 +26,7 @@ class QPushButton;
 
 namespace quorvik1 {
 
+class ArchiveRecorder;
 class BeaconTextMirror;
 class FramesWindow;
 class HistoryChart;
@@ -54,6 +55,10 @@ public:
 
   // The frames of the window's input text.
   const FrameStore& frameStore() const { return store_; }
+
+  // What keeps the decoded frames in the archive (File, "Keep frames in
+  // archive").
+  ArchiveRecorder* archiveRecorder() const { return archive_.get(); }
 
   // Listens to a sound file (File, "Open recording…" after choosing one)
   // and pastes what was heard into the input box at its cursor, as one
@@ -104,6 +109,7 @@ private:
   FramesWindow* framesWindow_ = nullptr;
   // The input box's text as the decoder reads it, followed edit by edit.
   std::unique_ptr<BeaconTextMirror> beaconText_;
+  std::unique_ptr<ArchiveRecorder> archive_;
 };
 
 }  // namespace quorvik1
