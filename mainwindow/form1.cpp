@@ -206,7 +206,7 @@ void Form1::plotChannel(int p) {
   for (int i = 1; i <= rowCount; ++i) {
     const TelemetryFrame& frame = store_.Frames(i);
     const LineVerdict& verdict = store_.Verdict(i);
-    rows.append({QString::fromStdString(frame.TimeLabel), frame.value(p), !verdict.clean(),
+    rows.append({QString::fromStdString(frame.TimeLabel), frame.Value[p], !verdict.clean(),
                  verdict.clean() ? QString() : QString::fromStdString(VerdictText(verdict, "\n"))});
   }
   chart_->setRows(std::move(rows));

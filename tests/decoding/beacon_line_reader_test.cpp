@@ -92,7 +92,7 @@ TEST(BeaconLineReader, NumbersLinesAndDecodesEachBeaconLineOnItsOwn) {
   EXPECT_EQ(first->lineNumber, 2u);
   EXPECT_EQ(first->frameNumber, 1u);
   EXPECT_TRUE(first->verdict.clean());
-  EXPECT_NE(first->frame.value(7), 0.0);
+  EXPECT_NE(first->frame.Value[7], 0.0);
 
   const std::optional<BeaconLine> second = reader.read(kShort, true);
   ASSERT_TRUE(second);
@@ -100,7 +100,7 @@ TEST(BeaconLineReader, NumbersLinesAndDecodesEachBeaconLineOnItsOwn) {
   EXPECT_EQ(second->frameNumber, 2u);
   EXPECT_FALSE(second->verdict.clean());
   EXPECT_EQ(second->frame.TimeLabel, "10:01");
-  EXPECT_EQ(second->frame.value(7), 0.0) << "a value of the line before";
+  EXPECT_EQ(second->frame.Value[7], 0.0) << "a value of the line before";
   EXPECT_EQ(reader.lineCount(), 3u);
   EXPECT_EQ(reader.frameCount(), 2u);
 }
@@ -110,11 +110,11 @@ TEST(BeaconLineReader, DecodesIntoAFrameKeepingWhatTheLineLeavesAlone) {
   TelemetryFrame frame;
   LineVerdict verdict;
   reader.readInto(kFull, true, frame, verdict);
-  const double before = frame.value(7);
+  const double before = frame.Value[7];
   const std::optional<BeaconLine> beacon = reader.readInto(kShort, true, frame, verdict);
   ASSERT_TRUE(beacon);
   EXPECT_EQ(&beacon->frame, &frame);
-  EXPECT_EQ(frame.value(7), before);
+  EXPECT_EQ(frame.Value[7], before);
   EXPECT_FALSE(verdict.clean());
 }
 
