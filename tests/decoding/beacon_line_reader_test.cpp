@@ -81,6 +81,23 @@ TEST(LineSplitters, ParagraphsAreJoinedWithCrLf) {
   }
 }
 
+// Two edits of the box's lines before anyone read them are one edit that
+// covers both, whichever comes first in the text.
+TEST(LineSplitters, EditsInARowAreOneEdit) {
+  const struct {
+    const char* name;
+    LineEdit earlier;
+    LineEdit later;
+    LineEdit both;
+  } cases[] = {
+      {"the same line typed into twice", {4, 5, 5}, {4, 5, 5}, {4, 5, 5}},
+      {"a line split, then a line after it edited", {2, 3, 5}, {6, 7, 7}, {2, 5, 7}},
+      {"a line edited, then a line before it deleted", {5, 6, 6}, {1, 2, 1}, {1, 6, 5}},
+      {"a line inserted, then taken out again", {3, 3, 4}, {3, 4, 3}, {3, 3, 3}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.earlier.then(c.later), c.both) << c.name;
+}
+
 const std::string kFull = "10:00 QUORVIK1 AAAAAA 4AAAAAAAAAAAAAAAAAAAAAAAA";  // clean
 const std::string kShort = "10:01 QUORVIK1 BB";                               // values left out
 
