@@ -25,7 +25,6 @@
 #include "frameswindow/frames_window.h"
 #include "geometry/twips_rect.h"
 #include "mainwindow/archive_recorder.h"
-#include "mainwindow/beacon_text.h"
 #include "mainwindow/beacon_text_mirror.h"
 #include "mainwindow/fonts.h"
 #include "mainwindow/history_chart.h"
@@ -214,7 +213,7 @@ void Form1::plotChannel(int p) {
   for (int i = 1; i <= rowCount; ++i) {
     const TelemetryFrame& frame = store_.Frames(i);
     const LineVerdict& verdict = store_.Verdict(i);
-    rows.append({QString::fromStdString(frame.TimeLabel), frame.value(p), !verdict.clean(),
+    rows.append({QString::fromStdString(frame.TimeLabel), frame.Value[p], !verdict.clean(),
                  verdict.clean() ? QString() : QString::fromStdString(VerdictText(verdict, "\n"))});
   }
   chart_->setRows(std::move(rows));
@@ -247,24 +246,28 @@ void Form1::onInputChanged() {
   // Turning the selector on runs the selection, nested, when it was off.
   panel_->selector(kChartedAfterEveryChange)->setChecked(true);
   plotChannel(kChartedAfterEveryChange);
-  // Only a frames window on screen follows; it catches up when shown.
-  if (framesWindow_ != nullptr && framesWindow_->isVisible()) {
-    framesWindow_->setText(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+  // Only a frames window on screen follows, line by line; it reads the
+  // whole text when shown.
+  const std::optional<LineEdit> edit = beaconText_->takeEdit();
+  if (edit && framesWindow_ != nullptr && framesWindow_->isVisible()) {
+    framesWindow_->followEdit(*edit, beaconText_->lines(edit->first, edit->newEnd));
   }
 }
 
 void Form1::showFramesWindow() {
   if (framesWindow_ == nullptr) {
-    framesWindow_ = new FramesWindow(this);
+    framesWindow_ = new FramesWindow([this] { return beaconText_->text(); }, this);
     connect(framesWindow_, &FramesWindow::frameSelected, chart_, &HistoryChart::setHighlightedRow);
   }
-  framesWindow_->setText(BeaconText(*text8_->document()));
+  // Read whole now, so an edit not yet followed is not followed again.
+  beaconText_->takeEdit();
+  framesWindow_->readText();
   framesWindow_->show();
   framesWindow_->raise();
   framesWindow_->activateWindow();
 }
 
-void Form1::exportFrames() { ExportFramesCsv(this, BeaconText(*text8_->document())); }
+void Form1::exportFrames() { ExportFramesCsv(this, beaconText_->text()); }
 
 // The frames window belongs to this window's text: it goes with it.
 void Form1::closeEvent(QCloseEvent* event) {
