@@ -21,6 +21,29 @@ constexpr int kLongHop = 4096;
 constexpr double kLongWeight = 0.35;
 
 constexpr double kCleanFloor = 1e-5;
+// The power of a bin of noise alone is exponential: its quartile and 85th
+// percentile stand at these multiples of its mean.
+const double kLowQuantile = std::log(1 / (1 - 0.25));
+const double kHighQuantile = std::log(1 / (1 - 0.85));
+// The keyed score of a bin of noise alone, whatever its level: a receiver's
+// filter may leave most of the band silent, and a bin of noise inside it
+// must not pass for a keyed signal.
+const double kNoiseAloneScore = (kHighQuantile - kLowQuantile) / (2 * kLowQuantile);
+// A bin's floor is the noise of the bins within this many either side
+// (125 Hz): the noise where the bin is, not across the band.
+constexpr int kFloorBins = 8;
+// The noise at the tone comes from the bins this far from it on either
+// side (78-156 Hz), clear of the keying's own sidebands and, inside a
+// narrow filter, still within it.
+constexpr int kNoiseNearest = 5;
+constexpr int kNoiseFarthest = 10;
+// The noise is read at this quantile of those bins over the history: low
+// enough that the frames the keying's sidebands reach are passed over.
+constexpr double kNoiseQuantile = 0.15;
+constexpr double kSidesAgree = 2;
+// A clean recording's noise is taken as 40 dB under its strongest sound:
+// the decoder's scores then keep the precision its prior needs.
+constexpr double kCleanNoise = 1e-4;
 // How far a keyed signal's score must stand above the band's usual score.
 constexpr double kLockScore = 2.2;
 // A rival elsewhere takes over when this much stronger, this often in a row.
@@ -109,20 +132,42 @@ double ToneFinder::refine(double around, double halfWidth) const {
   return (best + shift) * binHz;
 }
 
-// Noise near the tone: the median mean power of bins a little away from it,
-// so that neither the keying nor the tone itself counts; across the band
-// before a lock.
+// Noise at the tone, where the decoder will look: from a low quantile over
+// the whole history of the bins a little away on either side, which keying
+// (ours or a neighbour's) leaves at the noise; of the two sides the louder,
+// for a receiver's filter may end close to the tone on one side. Never
+// below what lies 40 dB under the strongest sound (a clean recording);
+// across the band before a lock.
 void ToneFinder::measureNoise(const std::vector<double>& mean, int centre) {
   const int bins = static_cast<int>(mean.size());
-  std::vector<double> near;
-  if (centre >= 0) {
-    for (int k = centre - 20; k <= centre + 20; ++k) {
-      if (k >= 0 && k < bins && std::abs(k - centre) > 4) near.push_back(mean[k]);
+  double sides[2] = {0, 0};
+  for (const int side : {0, 1}) {
+    std::vector<double> near;
+    for (int d = kNoiseNearest; d <= kNoiseFarthest; ++d) {
+      const int k = centre + (side == 0 ? -d : d);
+      if (centre < 0 || k < 0 || k >= bins) continue;
+      const float* row = history_.data() + static_cast<std::size_t>(k) * kHistoryFrames;
+      scratch_.assign(row, row + historyFrames_);
+      const auto low = scratch_.begin() + static_cast<std::ptrdiff_t>(historyFrames_ * kNoiseQuantile);
+      std::nth_element(scratch_.begin(), low, scratch_.end());
+      near.push_back(*low);
     }
+    if (near.size() < 3) continue;
+    std::nth_element(near.begin(), near.begin() + near.size() / 2, near.end());
+    sides[side] = near[near.size() / 2] / std::log(1 / (1 - kNoiseQuantile));
   }
-  if (near.size() < 4) near = mean;
-  std::nth_element(near.begin(), near.begin() + near.size() / 2, near.end());
-  noiseVariance_ = near[near.size() / 2] / short_.noiseGain();
+  // Sides that agree both measure the noise; the louder alone does where a
+  // filter's edge is near.
+  const double lower = std::min(sides[0], sides[1]);
+  double louder = std::max(sides[0], sides[1]);
+  if (lower > louder / kSidesAgree) louder = (lower + louder) / 2;
+  if (louder <= 0) {
+    std::vector<double> all = mean;
+    std::nth_element(all.begin(), all.begin() + all.size() / 2, all.end());
+    louder = all[all.size() / 2];
+  }
+  louder = std::max(louder, kCleanNoise * *std::max_element(mean.begin(), mean.end()));
+  noiseVariance_ = louder / short_.noiseGain();
 }
 
 void ToneFinder::evaluate() {
@@ -136,6 +181,8 @@ void ToneFinder::evaluate() {
   // The keyed judgement is the costly part: while a lock holds, it is made
   // every few times only, and the tone is merely followed in between.
   const bool judge = !tone_ || ++sinceJudged_ >= kJudgeEvery;
+  const double binHz = rate_ / kShortSize;
+  const auto binOf = [&](double hz) { return std::clamp(static_cast<int>(std::lround(hz / binHz)) - lowBin_, 0, bins - 1); };
   for (int k = 0; k < bins; ++k) {
     const float* row = history_.data() + static_cast<std::size_t>(k) * kHistoryFrames;
     double sum = 0;
@@ -152,25 +199,28 @@ void ToneFinder::evaluate() {
     std::nth_element(quarter, upper, scratch_.end());
     high[k] = *upper;
   }
-  const double binHz = rate_ / kShortSize;
-  const auto binOf = [&](double hz) { return std::clamp(static_cast<int>(std::lround(hz / binHz)) - lowBin_, 0, bins - 1); };
   if (!judge) {
     if (!fixed_) tone_ = refine(*tone_, kDriftSearchHz);
     measureNoise(mean, binOf(*tone_));
     return;
   }
   sinceJudged_ = 0;
-  std::vector<double> sorted = low;
-  std::nth_element(sorted.begin(), sorted.begin() + bins / 2, sorted.end());
   // Without noise (a clean recording) the floor is what lies 50 dB under the
   // strongest sound, so the faint byproducts of keying never count as keyed.
-  const double floor = std::max(sorted[bins / 2], kCleanFloor * *std::max_element(mean.begin(), mean.end())) + 1e-30;
-
+  const double cleanFloor = kCleanFloor * *std::max_element(mean.begin(), mean.end()) + 1e-30;
   std::vector<double> score(bins);
-  for (int k = 0; k < bins; ++k) score[k] = (high[k] - low[k]) / (low[k] + floor);
-  sorted = score;
+  std::vector<double> nearby;
+  for (int k = 0; k < bins; ++k) {
+    nearby.assign(low.begin() + std::max(0, k - kFloorBins), low.begin() + std::min(bins, k + kFloorBins + 1));
+    std::nth_element(nearby.begin(), nearby.begin() + nearby.size() / 2, nearby.end());
+    const double floor = std::max({low[k], nearby[nearby.size() / 2], cleanFloor});
+    score[k] = (high[k] - low[k]) / (low[k] + floor);
+  }
+  std::vector<double> sorted = score;
   std::nth_element(sorted.begin(), sorted.begin() + bins / 2, sorted.end());
-  const double usual = sorted[bins / 2] + 1e-30;
+  // Impulsive noise swings every bin: the band's usual score then rises
+  // above that of steady noise.
+  const double usual = std::max(sorted[bins / 2], kNoiseAloneScore);
   for (double& s : score) s /= usual;
 
   const auto strongest = static_cast<int>(std::max_element(score.begin(), score.end()) - score.begin());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "decoding/frame_decoder.h"
@@ -105,6 +106,18 @@ std::vector<Case> Cases() {
     testing::KeyedSignal late = Signal("CQ TEST K\n" + kBeacon, 20, 700);
     late.start = 25;
     cases.push_back({"25 s of noise before the first mark", Scene({late}, 0), {}, {"CQ TEST K", kBeacon}});
+  }
+  // A receiver's CW filter leaves noise only near the tone; the line starts
+  // after a second and a half of that noise and is heard from its first mark.
+  for (const auto& [name, low, high, seed] : {std::tuple{"a 250 Hz CW filter", 575.0, 825.0, 1U},
+                                              std::tuple{"a 500 Hz CW filter, off centre", 620.0, 1120.0, 2U}}) {
+    testing::KeyedSignal line = Signal(kBeacon, 22, 700);
+    line.start = 1.5;
+    testing::Scene scene = Scene({line}, 0);
+    scene.filterLow = low;
+    scene.filterHigh = high;
+    scene.seed = seed;
+    cases.push_back({name, scene, {}, {kBeacon}});
   }
   // A beacon after other text on the same tone, a word gap or two later,
   // is a line of its own, whole and clean.
