@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace quorvik1::listening {
 namespace {
@@ -57,6 +58,17 @@ constexpr double kDriftSearchHz = 20;
 // A peak is clear when this many times the median power of the long bins
 // within about 100 Hz.
 constexpr double kProminence = 6;
+// While the track has heard the signal this recently, it places the tone
+// and the long spectrum, which lags a drifting signal, stays out of it.
+constexpr double kTrackHeardSeconds = 2.0;
+constexpr double kTrackMovedHz = 5.0;
+constexpr double kSteadyHzPerSecond = 2.0;
+constexpr double kStandOut = 3.0;  // standard errors
+constexpr double kOutlierHz = 3.0;
+// The demodulator's tone: a line through the track's peaks within this
+// much either side, where there are at least so many.
+constexpr double kSmoothSeconds = 1.0;
+constexpr double kFewestHeard = 10;
 constexpr int kProminenceBins = 100;
 
 }  // namespace
@@ -68,7 +80,8 @@ ToneFinder::ToneFinder(double rate, double lowest, double highest)
       short_(kShortSize, kShortHop),
       long_(kLongSize, kLongHop),
       history_(static_cast<std::size_t>(kHistoryFrames) * (highBin_ - lowBin_ + 1)),
-      longPower_(kLongSize / 2 + 1) {}
+      longPower_(kLongSize / 2 + 1),
+      track_(rate / kShortSize, kShortHop / rate) {}
 
 void ToneFinder::process(std::span<const float> samples) {
   // In small pieces, so that every judgement sees the long spectrum of the
@@ -86,11 +99,114 @@ void ToneFinder::fix(double hz) {
   fixed_ = true;
 }
 
+ToneFinder::Fit ToneFinder::fitAt(std::int64_t sample) const {
+  if (heard_.empty()) return {};
+  const auto span = static_cast<std::int64_t>(kSmoothSeconds * rate_);
+  const auto first = std::lower_bound(heard_.begin(), heard_.end(), sample - span,
+                                      [](const auto& entry, std::int64_t s) { return entry.first < s; });
+  auto last = first;
+  while (last != heard_.end() && last->first <= sample + span) ++last;
+  if (last - first < kFewestHeard) return {};
+  const auto seconds = [&](std::int64_t at) { return static_cast<double>(at - sample) / rate_; };
+  // A straight line through the peaks, then again through those near it:
+  // a frame caught on a key click or a neighbour's mark lies far off.
+  double slope = 0, meanT = 0, meanF = 0, stt = 0, residual = 0, n = 0;
+  double keep = std::numeric_limits<double>::infinity();
+  for (int pass = 0; pass < 2; ++pass) {
+    const double slopeBefore = slope, meanTBefore = meanT, meanFBefore = meanF;
+    const auto near = [&](const auto& it) {
+      return std::abs(it->second - meanFBefore - slopeBefore * (seconds(it->first) - meanTBefore)) <= keep;
+    };
+    n = meanT = meanF = 0;
+    for (auto it = first; it != last; ++it) {
+      if (!near(it)) continue;
+      n += 1;
+      meanT += seconds(it->first);
+      meanF += it->second;
+    }
+    if (n < kFewestHeard) return {};
+    meanT /= n;
+    meanF /= n;
+    double stf = 0;
+    stt = 0;
+    for (auto it = first; it != last; ++it) {
+      if (!near(it)) continue;
+      stt += (seconds(it->first) - meanT) * (seconds(it->first) - meanT);
+      stf += (seconds(it->first) - meanT) * (it->second - meanF);
+    }
+    slope = stt > 0 ? stf / stt : 0.0;
+    residual = 0;
+    for (auto it = first; it != last; ++it) {
+      if (!near(it)) continue;
+      const double r = it->second - meanF - slope * (seconds(it->first) - meanT);
+      residual += r * r / std::max(n - 2, 1.0);
+    }
+    keep = std::max(kOutlierHz, kStandOut * std::sqrt(residual));
+  }
+  // Only a slope that stands out of the peaks' scatter counts: a steady
+  // tone keeps the long spectrum's finer placing.
+  if (std::abs(slope) < std::max(kSteadyHzPerSecond, kStandOut * std::sqrt(residual / std::max(stt, 1e-9)))) slope = 0;
+  // Never beyond the peaks heard: at a line's edge the line through them
+  // is not carried further.
+  const double at = std::clamp(0.0, seconds(first->first), seconds(std::prev(last)->first));
+  const double fitted = meanF + slope * (at - meanT);
+  return {true, fitted, slope == 0};
+}
+
+std::optional<double> ToneFinder::toneAt(std::int64_t sample) const {
+  if (fixed_) return tone_;
+  const Fit fit = fitAt(sample);
+  return fit.valid && !fit.steady ? std::optional(fit.hz) : tone_;
+}
+
+void ToneFinder::startTrack(double hz) {
+  track_.start(hz);
+  heard_.clear();
+  trackBack_ = true;
+}
+
+// The lock comes a little into the signal: a track runs back from it
+// through the frames kept, so the demodulator, which runs behind, has the
+// signal's pitch from its first mark. Done once the noise at the new tone
+// is known, which sets what a peak is.
+void ToneFinder::trackBack() {
+  trackBack_ = false;
+  if (!tone_ || fixed_) return;
+  FrequencyTrack back(rate_ / kShortSize, kShortHop / rate_);
+  back.start(*tone_);
+  const int bins = highBin_ - lowBin_ + 1;
+  std::vector<float> power(kShortSize / 2 + 1, 0.0F);
+  for (int ago = 1; ago < historyFrames_; ++ago) {
+    const int slot = ((historyNext_ - 1 - ago) % kHistoryFrames + kHistoryFrames) % kHistoryFrames;
+    for (int k = 0; k < bins; ++k) power[lowBin_ + k] = history_[static_cast<std::size_t>(k) * kHistoryFrames + slot];
+    double heard = 0;
+    if (back.take(power, noiseVariance_ * short_.noiseGain(), heard)) heard_.emplace_front(frameCentre(framesTaken_ - 1 - ago), heard);
+  }
+}
+
+std::int64_t ToneFinder::frameCentre(std::int64_t frame) const {
+  return static_cast<std::int64_t>(kShortSize / 2) + frame * kShortHop;
+}
+
 void ToneFinder::takeShortFrame(std::span<const float> power) {
   const int bins = highBin_ - lowBin_ + 1;
   for (int k = 0; k < bins; ++k) history_[static_cast<std::size_t>(k) * kHistoryFrames + historyNext_] = power[lowBin_ + k];
   historyNext_ = (historyNext_ + 1) % kHistoryFrames;
   historyFrames_ = std::min(historyFrames_ + 1, kHistoryFrames);
+  ++framesTaken_;
+  if (tone_ && !fixed_) {
+    if (!track_.following()) startTrack(*tone_);
+    double heard = 0;
+    if (track_.take(power, noiseVariance_ * short_.noiseGain(), heard)) {
+      heard_.emplace_back(frameCentre(framesTaken_ - 1), heard);
+      if (heard_.size() > static_cast<std::size_t>(kHistoryFrames)) heard_.pop_front();
+      // A drifting signal's tone is where the track is now; a steady one
+      // keeps the long spectrum's placing. Drift is judged a second back,
+      // with peaks on both sides.
+      const Fit before = fitAt(heard_.back().first - static_cast<std::int64_t>(kSmoothSeconds * rate_));
+      if (before.valid && !before.steady) tone_ = track_.hz();
+    }
+  }
   if (++framesSinceEvaluation_ >= kEvaluationFrames && historyFrames_ >= kFewestFrames) {
     framesSinceEvaluation_ = 0;
     evaluate();
@@ -130,6 +246,18 @@ double ToneFinder::refine(double around, double halfWidth) const {
   const double curvature = left - 2 * middle + right;
   const double shift = curvature < 0 ? std::clamp(0.5 * (left - right) / curvature, -0.5, 0.5) : 0.0;
   return (best + shift) * binHz;
+}
+
+// Where the track has lost the signal, the long spectrum places the tone
+// again, and the track starts from there.
+void ToneFinder::placeFromLongSpectrum() {
+  if (track_.following() && track_.silentSeconds() < kTrackHeardSeconds && !heard_.empty()) {
+    const Fit before = fitAt(heard_.back().first - static_cast<std::int64_t>(kSmoothSeconds * rate_));
+    if (before.valid && !before.steady) return;
+  }
+  const double placed = refine(*tone_, kDriftSearchHz);
+  if (!track_.following() || std::abs(placed - *tone_) > kTrackMovedHz) startTrack(placed);
+  tone_ = placed;
 }
 
 // Noise at the tone, where the decoder will look: from a low quantile over
@@ -200,8 +328,9 @@ void ToneFinder::evaluate() {
     high[k] = *upper;
   }
   if (!judge) {
-    if (!fixed_) tone_ = refine(*tone_, kDriftSearchHz);
+    if (!fixed_) placeFromLongSpectrum();
     measureNoise(mean, binOf(*tone_));
+    if (trackBack_) trackBack();
     return;
   }
   sinceJudged_ = 0;
@@ -228,6 +357,7 @@ void ToneFinder::evaluate() {
   } else if (!tone_) {
     if (score[strongest] >= kLockScore) {
       tone_ = refine((strongest + lowBin_) * binHz, kFirstSearchHz);
+      startTrack(*tone_);
     }
   } else {
     const int locked = binOf(*tone_);
@@ -245,17 +375,19 @@ void ToneFinder::evaluate() {
       rivalBin_ = strongest;
       if (++rivalCount_ >= kRivalEvaluations) {
         tone_ = refine((strongest + lowBin_) * binHz, kFirstSearchHz);
+        startTrack(*tone_);
         rivalBin_ = -1;
         rivalCount_ = 0;
       }
     } else {
       rivalBin_ = rival ? strongest : -1;
       rivalCount_ = rival ? 1 : 0;
-      tone_ = refine(*tone_, kDriftSearchHz);
+      placeFromLongSpectrum();
     }
   }
 
   measureNoise(mean, tone_ ? binOf(*tone_) : -1);
+  if (trackBack_) trackBack();
 }
 
 }  // namespace quorvik1::listening

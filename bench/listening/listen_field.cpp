@@ -381,6 +381,12 @@ int main(int argc, char** argv) {
           const Recording r = Record(keyer, c, beacon, wpm, snr, seed++, folder);
           audioSeconds += r.audio.size() / kRate;
           const auto heard = Ours(r.audio, ourSeconds);
+          // SAVE=FOLDER keeps each row's first recording, to listen to.
+          if (std::getenv("SAVE") && seed == 2) {
+            std::string name = std::string(c.name) + " " + std::to_string(static_cast<int>(snr)) + ".wav";
+            std::replace(name.begin(), name.end(), '/', '-');
+            testing::WriteSound(std::string(std::getenv("SAVE")) + "/" + name, r.audio, kRate, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+          }
           ours.add(r, heard, false);
           if (show && !FrameRight(beacon, heard)) {
             std::fprintf(stderr, "%s %+.0f dB %.0f WPM: sent %s\n", c.name, snr, wpm, beacon.c_str());

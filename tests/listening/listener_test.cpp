@@ -4,6 +4,7 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "decoding/frame_decoder.h"
@@ -82,10 +83,13 @@ std::vector<Case> Cases() {
     fading.fadePeriod = 7;
     cases.push_back({"fading 10 dB, 5 dB at the top", Scene({fading}, 5), {}, {kBeacon}});
   }
-  {
-    testing::KeyedSignal drifting = Signal(kBeacon, 20, 900);
-    drifting.drift = 1.0;  // Hz per second, 40 Hz over the line
-    cases.push_back({"drifting 1 Hz a second", Scene({drifting}, 0), {}, {kBeacon}});
+  // Doppler, uncorrected: the line centred on 1500 Hz.
+  for (const auto& [name, drift] : {std::pair{"drifting 1 Hz a second", 1.0}, std::pair{"drifting 10 Hz a second", 10.0},
+                                    std::pair{"drifting 30 Hz a second", 30.0}, std::pair{"drifting -60 Hz a second", -60.0}}) {
+    testing::KeyedSignal drifting = Signal(kBeacon, 20);
+    drifting.drift = drift;
+    drifting.tone = 1500 - drift * (drifting.start + testing::SendingSeconds(kBeacon, 20) / 2);
+    cases.push_back({name, Scene({drifting}, 0), {}, {kBeacon}});
   }
   {
     testing::Scene scene = Scene({Signal(kBeacon, 22, 700)}, 0);
