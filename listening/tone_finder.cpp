@@ -64,11 +64,12 @@ constexpr double kTrackHeardSeconds = 2.0;
 constexpr double kTrackMovedHz = 5.0;
 constexpr double kSteadyHzPerSecond = 2.0;
 constexpr double kStandOut = 3.0;  // standard errors
+constexpr double kDriftStandsOut = 6.0;
 constexpr double kOutlierHz = 3.0;
 // The demodulator's tone: a line through the track's peaks within this
 // much either side, where there are at least so many.
 constexpr double kSmoothSeconds = 1.0;
-constexpr double kFewestHeard = 10;
+constexpr double kFewestHeard = 20;
 constexpr int kProminenceBins = 100;
 
 }  // namespace
@@ -145,7 +146,7 @@ ToneFinder::Fit ToneFinder::fitAt(std::int64_t sample) const {
   }
   // Only a slope that stands out of the peaks' scatter counts: a steady
   // tone keeps the long spectrum's finer placing.
-  if (std::abs(slope) < std::max(kSteadyHzPerSecond, kStandOut * std::sqrt(residual / std::max(stt, 1e-9)))) slope = 0;
+  if (std::abs(slope) < std::max(kSteadyHzPerSecond, kDriftStandsOut * std::sqrt(residual / std::max(stt, 1e-9)))) slope = 0;
   // Never beyond the peaks heard: at a line's edge the line through them
   // is not carried further.
   const double at = std::clamp(0.0, seconds(first->first), seconds(std::prev(last)->first));
