@@ -28,12 +28,15 @@ struct ValueOption {
   std::string_view name;
   std::string_view value;
 };
-constexpr std::array<ValueOption, 5> kValueOptions{{
+constexpr std::array<ValueOption, 8> kValueOptions{{
     {"decode", kFormatOption, "table, csv, json or jsonl"},
     {"listen", kFormatOption, "text, table, csv, json or jsonl"},
     {"listen", "--rate", "the sample rate in Hz"},
     {"listen", "--tone", "the tone in Hz"},
     {"listen", "--wpm", "the speed in words per minute"},
+    {"listen", "--udp", "[HOST:]PORT to listen on"},
+    {"listen", "--from", "the address of the one sender to hear"},
+    {"listen", "--device", "a sound card's id (see --list-devices) or default"},
 }};
 
 // Listening runs between these; outside them a value is a mistake.
@@ -91,6 +94,8 @@ CommandWords SplitWords(std::string_view command, std::span<const std::string_vi
       }
     } else if (word == kCleanOnlyOption && command == "decode") {
       result.options.emplace_back(word, std::nullopt);
+    } else if (word == "--list-devices" && command == "listen") {
+      result.options.emplace_back(word, std::nullopt);
     } else if (word == "--csv" && command == "matrix") {
       result.options.emplace_back(word, std::nullopt);
     } else {
@@ -129,10 +134,47 @@ std::optional<double> NumberIn(std::string_view text) {
   return value;
 }
 
+// "[HOST:]PORT", with an IPv6 host in brackets.
+std::optional<UdpAddress> UdpAddressIn(std::string_view text) {
+  UdpAddress address;
+  const std::size_t colon = text.rfind(':');
+  if (colon != std::string_view::npos) {
+    std::string_view host = text.substr(0, colon);
+    if (host.starts_with('[') && host.ends_with(']')) host = host.substr(1, host.size() - 2);
+    if (host.empty() || host.find_first_of("[]") != std::string_view::npos) return std::nullopt;
+    address.host = host;
+    text.remove_prefix(colon + 1);
+  }
+  unsigned port = 0;
+  const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+  if (error != std::errc() || stop != text.data() + text.size() || port == 0 || port > 65535) return std::nullopt;
+  address.port = static_cast<std::uint16_t>(port);
+  return address;
+}
+
 Request ParseListen(const CommandWords& words) {
   ListenRequest request;
   bool rateGiven = false;
   for (const auto& [name, value] : words.options) {
+    if (name == "--list-devices") {
+      request.listDevices = true;
+      continue;
+    }
+    if (name == "--udp") {
+      request.udp = UdpAddressIn(*value);
+      if (!request.udp) return UsageError{"--udp needs [HOST:]PORT with a port from 1 to 65535, not " + Quoted(*value)};
+      continue;
+    }
+    if (name == "--from") {
+      if (value->empty()) return UsageError{"--from needs the address of the sender"};
+      request.sender = std::string(*value);
+      continue;
+    }
+    if (name == "--device") {
+      if (value->empty()) return UsageError{"--device needs a sound card's id or default"};
+      request.device = std::string(*value);
+      continue;
+    }
     if (name == kFormatOption) {
       if (*value == "text") {
         request.frames.reset();
@@ -163,6 +205,11 @@ Request ParseListen(const CommandWords& words) {
   }
   if (words.files.size() > 1) return TooManyFiles("listen", words.files[1]);
   if (!words.files.empty()) request.input = words.files[0];
+  if (request.udp && request.device) return UsageError{"--udp and --device are two sources: choose one"};
+  const char* live = request.udp ? "--udp" : request.device ? "--device" : nullptr;
+  if (live && !words.files.empty()) return UsageError{std::string(live) + " listens instead of reading " + Quoted(words.files[0])};
+  if (live && rateGiven) return UsageError{std::string("--rate is for raw audio on standard input; ") + live + " sets its own"};
+  if (request.sender && !request.udp) return UsageError{"--from is for --udp"};
   if (rateGiven && request.input != kStandardInput) {
     return UsageError{"--rate is for raw audio on standard input; a sound file gives its own rate"};
   }
@@ -187,6 +234,9 @@ Request ParseConvert(const CommandWords& words) {
 const std::string_view kUsage = R"(Usage:
   quorvik1 decode [FILE|-] [--format table|csv|json|jsonl] [--clean-only]
   quorvik1 listen [FILE|-] [--rate HZ] [--tone HZ] [--wpm N] [--format text|table|csv|json|jsonl]
+  quorvik1 listen --udp [HOST:]PORT [--from ADDRESS] [--tone HZ] [--wpm N] [--format ...]
+  quorvik1 listen --device ID|default [--tone HZ] [--wpm N] [--format ...]
+  quorvik1 listen --list-devices
   quorvik1 matrix [--csv]
   quorvik1 convert [CSV [OUT]]
   quorvik1 --help | --version
@@ -222,6 +272,14 @@ Decodes the CW (Morse) telemetry beacon of the Quorvik-1 CubeSat.
              --rate HZ    sample rate of the raw input (default 48000)
              --tone HZ    the beacon's pitch (found in 300-3000 Hz if not given)
              --wpm N      its speed (found in 10-40 WPM if not given)
+             --udp [HOST:]PORT   listens for 48 kHz raw audio datagrams as
+                          SDR programs send them (HOST 127.0.0.1 if not
+                          given; SDR programs use port 7355)
+             --from ADDRESS      hears only datagrams from that address
+             --device ID  listens to a sound card (default: the system's)
+             --list-devices      lists the sound cards: id, description
+           Live listening goes on until SIGINT (Ctrl+C) or SIGTERM, which
+           finish the transmission in progress and end cleanly.
   matrix   Prints the calibration matrix as its 646 lookup lines; with --csv,
            as the calibration spreadsheet.
   convert  Turns the calibration spreadsheet CSV (default quorvik_const.csv)

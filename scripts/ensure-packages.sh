@@ -16,6 +16,9 @@ packages=(
   fonts-liberation2 fontconfig
   # listening to recordings: sound files, filters and resampling, spectra
   libsndfile1-dev libliquid-dev libfftw3-dev
+  # listening to sound cards (Qt Multimedia), and the private sound server
+  # the tests capture through
+  qt6-multimedia-dev pulseaudio
   # unit tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzzing: clang with the libFuzzer and sanitizer runtimes
