@@ -52,12 +52,10 @@ int RunDecode(const DecodeRequest& request) {
   OutputSink sink(STDOUT_FILENO);
   FrameOutput output(request.format, request.cleanOnly, sink);
   output.begin();
-  std::string_view piece;
-  bool lineEnds = false;
-  while (reader.next(piece, lineEnds)) output.piece(piece, lineEnds);
-  if (reader.error() != 0) {
+  const int error = reader.readAll([&output](std::string_view piece, bool lineEnds) { output.piece(piece, lineEnds); });
+  if (error != 0) {
     sink.flush();
-    ThrowSystemError("cannot read " + input.name(), reader.error());
+    ThrowSystemError("cannot read " + input.name(), error);
   }
   output.end();
   return 0;

@@ -19,6 +19,8 @@ packages=(
   # listening to sound cards (Qt Multimedia), and the private sound server
   # the tests capture through
   qt6-multimedia-dev pulseaudio
+  # sharing frames with the network over HTTPS, without Qt in the command line
+  libcurl4-openssl-dev
   # unit tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzzing: clang with the libFuzzer and sanitizer runtimes
