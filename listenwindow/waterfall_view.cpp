@@ -9,12 +9,23 @@ namespace quorvik1 {
 namespace {
 
 constexpr int kRows = 250;  // ten seconds at 25 rows a second
-constexpr float kFloor = -110;  // dB shown as black
-constexpr float kTop = -30;     // dB shown as white
+// Shown from a little below the noise (black) to this far above it
+// (white), whatever the receiver's volume: the noise follows the row's
+// median, smoothed over a second or so.
+constexpr float kBelowNoise = 6;
+constexpr float kAboveNoise = 36;
+constexpr float kNoiseSmoothing = 0.05F;
 constexpr int kMarkHeight = 8;
+constexpr double kSameSignal = 25;  // Hz: marks closer than this are one
 
-QRgb Shade(float db) {
-  const float x = std::clamp((db - kFloor) / (kTop - kFloor), 0.0F, 1.0F);
+float Median(std::vector<float> values) {
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+QRgb Shade(float db, float noise) {
+  const float x = std::clamp((db - noise + kBelowNoise) / (kAboveNoise + kBelowNoise), 0.0F, 1.0F);
   // Black through blue and yellow to white, as waterfalls are read.
   const int r = static_cast<int>(255 * std::clamp(2 * x - 0.6F, 0.0F, 1.0F));
   const int g = static_cast<int>(255 * std::clamp(2 * x - 0.8F, 0.0F, 1.0F) * 0.9F + 255 * x * 0.1F);
@@ -37,14 +48,20 @@ void WaterfallView::addRows(const std::vector<std::vector<float>>& rows) {
   std::memmove(image_.scanLine(shift), image_.scanLine(0), static_cast<std::size_t>(line * (kRows - shift)));
   for (int i = 0; i < shift; ++i) {
     const std::vector<float>& row = rows[rows.size() - 1 - static_cast<std::size_t>(i)];
+    if (row.empty()) continue;
+    const float median = Median(row);
+    noise_ = noiseKnown_ ? noise_ + kNoiseSmoothing * (median - noise_) : median;
+    noiseKnown_ = true;
     auto* pixels = reinterpret_cast<QRgb*>(image_.scanLine(i));
     const int columns = std::min<int>(image_.width(), static_cast<int>(row.size()));
-    for (int x = 0; x < columns; ++x) pixels[x] = Shade(row[static_cast<std::size_t>(x)]);
+    for (int x = 0; x < columns; ++x) pixels[x] = Shade(row[static_cast<std::size_t>(x)], noise_);
   }
   update();
 }
 
 void WaterfallView::setMarks(std::vector<double> tones) {
+  std::sort(tones.begin(), tones.end());
+  tones.erase(std::unique(tones.begin(), tones.end(), [](double a, double b) { return b - a < kSameSignal; }), tones.end());
   if (tones == marks_) return;
   marks_ = std::move(tones);
   update();

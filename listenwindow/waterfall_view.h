@@ -30,6 +30,8 @@ private:
   double lowest_;
   double highest_;
   std::vector<double> marks_;
+  float noise_ = 0;  // dB
+  bool noiseKnown_ = false;
 };
 
 }  // namespace quorvik1

@@ -62,7 +62,9 @@ TEST_F(ListenWindowTest, EveryControlHasAnAccessibleName) {
     const bool operated = qobject_cast<QAbstractButton*>(control) || qobject_cast<QComboBox*>(control) ||
                           qobject_cast<QSpinBox*>(control) || qobject_cast<QProgressBar*>(control) ||
                           qobject_cast<QPlainTextEdit*>(control) || control->objectName() == "Waterfall";
-    if (operated) EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
+    if (operated) {
+      EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
+    }
   }
 }
 
