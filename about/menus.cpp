@@ -51,6 +51,11 @@ void AddMainMenus(QMenuBar& menuBar, const WindowCommands& commands) {
     open->setObjectName(QStringLiteral("MenuFileOpenRecording"));
     QObject::connect(open, &QAction::triggered, open, commands.openRecording);
   }
+  if (commands.listen) {
+    QAction* listen = file->addAction(QStringLiteral("Listen\u2026"));
+    listen->setObjectName(QStringLiteral("MenuFileListen"));
+    QObject::connect(listen, &QAction::triggered, listen, commands.listen);
+  }
   if (commands.exportFrames) {
     QAction* exportFrames = file->addAction(QStringLiteral("Export frames\u2026"));
     exportFrames->setObjectName(QStringLiteral("MenuFileExportFrames"));

@@ -10,6 +10,7 @@ namespace quorvik1 {
 // the frames says. An item without its command is left out.
 struct WindowCommands {
   std::function<void()> openRecording;  // File, "Open recording…"
+  std::function<void()> listen;         // File, "Listen…"
   std::function<void()> exportFrames;   // File, "Export frames…"
   std::function<void()> showFrames;     // View, "Frames…"
   // File, "Keep frames in archive", checkable, shown checked as given.

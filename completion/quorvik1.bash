@@ -41,7 +41,7 @@ _quorvik1() {
       formats='table csv json jsonl'
       ;;
     listen)
-      options='--rate --tone --wpm --format --store --archive --help'
+      options='--rate --tone --wpm --format --udp --from --device --list-devices --store --archive --help'
       formats='text table csv json jsonl'
       ;;
     "archive add") options='--date --archive --help' ;;
@@ -67,8 +67,16 @@ _quorvik1() {
         return
       fi
       ;;
-    --rate | --tone | --wpm)
-      # A number: nothing to offer, and no file name either.
+    --device)
+      if [[ $command == listen ]]; then
+        # The ids the listener itself lists, the first field of each line.
+        mapfile -t COMPREPLY < <(compgen -W "default $("${COMP_WORDS[0]}" listen --list-devices 2>/dev/null | cut -f1)" -- "$cur")
+        compopt +o default 2>/dev/null
+        return
+      fi
+      ;;
+    --rate | --tone | --wpm | --udp | --from)
+      # A number or an address: nothing to offer, and no file name either.
       if [[ $command == listen ]]; then
         compopt +o default 2>/dev/null
         return

@@ -29,6 +29,7 @@
 #include "mainwindow/fonts.h"
 #include "mainwindow/history_chart.h"
 #include "mainwindow/input_box.h"
+#include "listenwindow/listen_window.h"
 #include "mainwindow/recording_dialog.h"
 #include "mainwindow/telemetry_panel.h"
 #include "snapshot/snapshot_surface.h"
@@ -98,6 +99,7 @@ Form1::Form1(const QString& programFolder, QWidget* parent) : QMainWindow(parent
   setCentralWidget(clientArea_);
   buildControls();
   AddMainMenus(*menuBar(), {.openRecording = [this] { chooseRecording(); },
+                            .listen = [this] { showListenWindow(); },
                             .exportFrames = [this] { exportFrames(); },
                             .showFrames = [this] { showFramesWindow(); },
                             .keepInArchive = [this](bool keep) { archive_->setKeeping(keep); },
@@ -141,7 +143,11 @@ void Form1::buildControls() {
   command1_->setFont(PanelFont(8.25));
   command1_->setAccessibleName(QStringLiteral("Snapshot"));
   connect(command1_, &QPushButton::clicked, this,
-          [this] { TakeSnapshot({clientArea_, command1_, text7_, picture2_}, settings_.ImagePath()); });
+          [this] {
+            // A failure to make the folder shows as the bitmap that cannot be written.
+            settings_.makeImageFolder();
+            TakeSnapshot({clientArea_, command1_, text7_, picture2_}, settings_.ImagePath());
+          });
 
   text7_ = Place(new QLineEdit(clientArea_), "Text7", kStatusLine);
   text7_->setFrame(false);
@@ -239,6 +245,26 @@ void Form1::openRecording(const QString& path) {
   text8_->setTextCursor(cursor);
 }
 
+void Form1::showListenWindow() {
+  if (listenWindow_ == nullptr) {
+    listenWindow_ = new ListenWindow(this);
+    connect(listenWindow_, &ListenWindow::lineHeard, this, &Form1::addHeardLine);
+  }
+  listenWindow_->show();
+  listenWindow_->raise();
+  listenWindow_->activateWindow();
+}
+
+void Form1::addHeardLine(const QString& line) {
+  // At the end, whatever the operator is editing meanwhile, and as one edit
+  // of the document like a recording's text: one step for undo, one change
+  // event. The operator's cursor stays where it is.
+  QTextCursor end(text8_->document());
+  end.movePosition(QTextCursor::End);
+  const bool lineOpen = !text8_->document()->isEmpty() && !end.atBlockStart();
+  end.insertText((lineOpen ? QStringLiteral("\n") : QString()) + line + QStringLiteral("\n"));
+}
+
 void Form1::onInputChanged() {
   const std::string_view text = beaconText_->text();
   store_.DecodeBeaconText(text);
@@ -272,6 +298,7 @@ void Form1::exportFrames() { ExportFramesCsv(this, beaconText_->text()); }
 // The frames window belongs to this window's text: it goes with it.
 void Form1::closeEvent(QCloseEvent* event) {
   if (framesWindow_ != nullptr) framesWindow_->close();
+  if (listenWindow_ != nullptr) listenWindow_->close();
   // Typing still waiting for its pause is kept too.
   archive_->waitUntilArchived();
   QMainWindow::closeEvent(event);

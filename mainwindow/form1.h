@@ -30,6 +30,7 @@ class ArchiveRecorder;
 class BeaconTextMirror;
 class FramesWindow;
 class HistoryChart;
+class ListenWindow;
 class SnapshotSurface;
 class TelemetryPanel;
 
@@ -65,6 +66,12 @@ public:
   // undoable paste; the box's usual change handling follows.
   void openRecording(const QString& path);
 
+  // The listening window, nullptr until it is first shown. Each line it
+  // hears is added at the end of the input box as one undoable edit.
+  ListenWindow* listenWindow() const { return listenWindow_; }
+  // Shows it and brings it to the front; File, "Listen…".
+  void showListenWindow();
+
   // The frames window, nullptr until it is first shown.
   FramesWindow* framesWindow() const { return framesWindow_; }
   // Shows the frames window with the current text and brings it to the
@@ -93,6 +100,7 @@ private:
   void onInputChanged();
   void onSelectorTurnedOn(int index);
   void chooseRecording();
+  void addHeardLine(const QString& line);
 
   FrameStore store_;
   Settings settings_;
@@ -107,6 +115,7 @@ private:
   SnapshotSurface* picture2_ = nullptr;
   QPushButton* command2_ = nullptr;
   FramesWindow* framesWindow_ = nullptr;
+  ListenWindow* listenWindow_ = nullptr;
   // The input box's text as the decoder reads it, followed edit by edit.
   std::unique_ptr<BeaconTextMirror> beaconText_;
   std::unique_ptr<ArchiveRecorder> archive_;
