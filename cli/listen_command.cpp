@@ -113,7 +113,7 @@ int RunListen(const ListenRequest& request) {
   }
   // A receiver's lines are kept at the time they are heard; a recording's
   // by their labels, as when its text is added.
-  const bool live = request.input == kStandardInput;
+  const bool live = request.udp || request.device || request.input == kStandardInput;
   std::optional<ArchiveStore> store;
   if (request.store) {
     store.emplace(request.archive, live ? archive::Source::Live : archive::Source::Recording,
