@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "cli/command_error.h"
+#include "sharing/upload_url.h"
 
 namespace quorvik1::cli {
 namespace {
@@ -28,13 +30,19 @@ struct ValueOption {
   std::string_view name;
   std::string_view value;
 };
-constexpr std::array<ValueOption, 5> kValueOptions{{
+constexpr std::array<ValueOption, 8> kValueOptions{{
     {"decode", kFormatOption, "table, csv, json or jsonl"},
     {"listen", kFormatOption, "text, table, csv, json or jsonl"},
     {"listen", "--rate", "the sample rate in Hz"},
     {"listen", "--tone", "the tone in Hz"},
     {"listen", "--wpm", "the speed in words per minute"},
+    {"upload", "--archive", "the archive's file"},
+    {"upload", "--url", "the server's address"},
+    {"upload", "--timeout", "seconds to wait for each answer"},
 }};
+
+// The switches of upload, which take no value.
+constexpr std::array<std::string_view, 3> kUploadSwitches{"--dry-run", "--include-suspect", "--retry-rejected"};
 
 // Listening runs between these; outside them a value is a mistake.
 constexpr double kLowestTone = 100;
@@ -92,6 +100,8 @@ CommandWords SplitWords(std::string_view command, std::span<const std::string_vi
     } else if (word == kCleanOnlyOption && command == "decode") {
       result.options.emplace_back(word, std::nullopt);
     } else if (word == "--csv" && command == "matrix") {
+      result.options.emplace_back(word, std::nullopt);
+    } else if (command == "upload" && std::ranges::find(kUploadSwitches, word) != kUploadSwitches.end()) {
       result.options.emplace_back(word, std::nullopt);
     } else {
       result.error = "unknown option " + Quoted(word) + " for " + std::string(command);
@@ -182,6 +192,35 @@ Request ParseConvert(const CommandWords& words) {
   return request;
 }
 
+// Longer than any server needs, shorter than a timer's period.
+constexpr double kLongestTimeout = 600;
+
+Request ParseUpload(const CommandWords& words) {
+  if (!words.files.empty()) return TooManyFiles("upload", words.files[0]);
+  UploadRequest request;
+  for (const auto& [name, value] : words.options) {
+    if (name == "--dry-run") {
+      request.dryRun = true;
+    } else if (name == "--include-suspect") {
+      request.includeSuspect = true;
+    } else if (name == "--retry-rejected") {
+      request.retryRejected = true;
+    } else if (name == "--archive") {
+      request.archive = std::string(*value);
+    } else if (name == "--url") {
+      if (std::optional<std::string> refusal = sharing::UploadUrlRefusal(*value)) return UsageError{"--url: " + *refusal};
+      request.url = std::string(*value);
+    } else if (name == "--timeout") {
+      const std::optional<double> seconds = NumberIn(*value);
+      if (!seconds || *seconds <= 0 || *seconds > kLongestTimeout) {
+        return UsageError{"--timeout needs seconds above 0 and up to 600, not " + Quoted(*value)};
+      }
+      request.timeoutSeconds = *seconds;
+    }
+  }
+  return request;
+}
+
 }  // namespace
 
 const std::string_view kUsage = R"(Usage:
@@ -189,6 +228,8 @@ const std::string_view kUsage = R"(Usage:
   quorvik1 listen [FILE|-] [--rate HZ] [--tone HZ] [--wpm N] [--format text|table|csv|json|jsonl]
   quorvik1 matrix [--csv]
   quorvik1 convert [CSV [OUT]]
+  quorvik1 upload [--archive PATH] [--url URL] [--dry-run] [--include-suspect]
+                  [--retry-rejected] [--timeout SECONDS]
   quorvik1 --help | --version
 
 Decodes the CW (Morse) telemetry beacon of the Quorvik-1 CubeSat.
@@ -226,10 +267,27 @@ Decodes the CW (Morse) telemetry beacon of the Quorvik-1 CubeSat.
            as the calibration spreadsheet.
   convert  Turns the calibration spreadsheet CSV (default quorvik_const.csv)
            into lookup lines written to OUT (default constants.txt).
+  upload   Shares the archived frames with the satellite network: sends
+           every clean frame not yet accepted or rejected, in order of
+           reception, to the station's UPLOAD_URL (station.ini in
+           $XDG_CONFIG_HOME/quorvik1, which must name CALLSIGN, LATITUDE,
+           LONGITUDE and NORAD_ID). A frame the server takes (2xx) is never
+           sent again, nor one it rejects (4xx, kept with its answer); a
+           server error or no answer leaves the frame pending and ends the
+           run. Standard error counts what was sent, rejected and left.
+             --archive PATH      the archive (default
+                                 $XDG_DATA_HOME/quorvik1/archive.sqlite)
+             --url URL           send there instead (https, or http to this
+                                 machine only)
+             --dry-run           prints the requests, sends nothing
+             --include-suspect   sends frames whose line is suspect too
+             --retry-rejected    sends rejected frames again
+             --timeout SECONDS   gives up on an answer after this (default 30)
 
 Exit status: 0 when all went well, 1 when a file or the audio could not be
 read, written or converted (what was decoded until then is written), 2 when
-the command line is wrong.
+the command line is wrong. upload: 0 when no frame is left pending, 1 when
+one is.
 
 Examples:
   quorvik1 decode pass-2017-06-05.txt --format csv > frames.csv
@@ -243,11 +301,12 @@ Request ParseCommandLine(std::span<const std::string_view> arguments) {
   if (command == "--version") return VersionRequest{};
 
   using Parser = Request (*)(const CommandWords&);
-  constexpr std::array<std::pair<std::string_view, Parser>, 4> kCommands{{
+  constexpr std::array<std::pair<std::string_view, Parser>, 5> kCommands{{
       {"decode", ParseDecode},
       {"listen", ParseListen},
       {"matrix", ParseMatrix},
       {"convert", ParseConvert},
+      {"upload", ParseUpload},
   }};
   for (const auto& [name, parse] : kCommands) {
     if (name != command) continue;
@@ -257,7 +316,7 @@ Request ParseCommandLine(std::span<const std::string_view> arguments) {
     return parse(words);
   }
   if (command.starts_with('-')) return UsageError{"unknown option " + Quoted(command) + "; try 'quorvik1 --help'"};
-  return UsageError{"unknown command " + Quoted(command) + ": choose decode, listen, matrix or convert"};
+  return UsageError{"unknown command " + Quoted(command) + ": choose decode, listen, matrix, convert or upload"};
 }
 
 }  // namespace quorvik1::cli

@@ -37,6 +37,15 @@ struct ConvertRequest {
   std::string lookupFile = kDefaultLookupFile;
 };
 
+struct UploadRequest {
+  std::optional<std::string> archive;  // none: the default archive
+  std::optional<std::string> url;      // none: the station's
+  double timeoutSeconds = 30;          // per request
+  bool dryRun = false;
+  bool includeSuspect = false;
+  bool retryRejected = false;
+};
+
 struct HelpRequest {};
 struct VersionRequest {};
 
@@ -47,7 +56,8 @@ struct UsageError {
 };
 
 using Request =
-    std::variant<HelpRequest, VersionRequest, DecodeRequest, ListenRequest, MatrixRequest, ConvertRequest, UsageError>;
+    std::variant<HelpRequest, VersionRequest, DecodeRequest, ListenRequest, MatrixRequest, ConvertRequest,
+                 UploadRequest, UsageError>;
 
 // The arguments after the program name.
 Request ParseCommandLine(std::span<const std::string_view> arguments);

@@ -10,5 +10,6 @@ int RunDecode(const DecodeRequest& request);
 int RunListen(const ListenRequest& request);
 int RunMatrix(const MatrixRequest& request);
 int RunConvert(const ConvertRequest& request);
+int RunUpload(const UploadRequest& request);
 
 }  // namespace quorvik1::cli

@@ -45,6 +45,7 @@ int RunProgram(int argc, char** argv, ListenCommand listen) {
             [&](const ListenRequest& request) { return listen(request, argv); },
             [](const MatrixRequest& request) { return RunMatrix(request); },
             [](const ConvertRequest& request) { return RunConvert(request); },
+            [](const UploadRequest& request) { return RunUpload(request); },
             [](const UsageError& error) {
               PrintError(error.message);
               return kUsageFailure;

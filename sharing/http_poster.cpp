@@ -25,6 +25,10 @@ std::size_t KeepAnswer(char* data, std::size_t size, std::size_t count, void* ta
   return bytes;
 }
 
+int GiveUpWhenCancelled(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(cancel)->load() ? 1 : 0;
+}
+
 // libcurl's own set-up is not safe to race from several threads, so it runs
 // once, before the first poster is made.
 void InitialiseOnce() {
@@ -34,7 +38,10 @@ void InitialiseOnce() {
 
 }  // namespace
 
-HttpPoster::HttpPoster(std::chrono::milliseconds timeout) : timeout_(timeout) { InitialiseOnce(); }
+HttpPoster::HttpPoster(std::chrono::milliseconds timeout, const std::atomic<bool>* cancel)
+    : timeout_(timeout), cancel_(cancel) {
+  InitialiseOnce();
+}
 
 HttpAnswer HttpPoster::post(const std::string& url, std::string_view formBody, const std::string& userAgent) const {
   HttpAnswer answer;
@@ -64,6 +71,11 @@ HttpAnswer HttpPoster::post(const std::string& url, std::string_view formBody, c
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, KeepAnswer);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer.body);
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
+  if (cancel_ != nullptr) {
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, GiveUpWhenCancelled);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel_));
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+  }
 
   const CURLcode result = curl_easy_perform(handle);
   if (result != CURLE_OK) {

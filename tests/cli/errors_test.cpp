@@ -19,7 +19,7 @@ TEST(CommandLine, EveryErrorIsOneLineOnStandardErrorAndAFailingStatus) {
     std::string message;
   } cases[] = {
       {{}, 2, "no command given; try 'quorvik1 --help'"},
-      {{"frobnicate"}, 2, "unknown command 'frobnicate': choose decode, listen, matrix or convert"},
+      {{"frobnicate"}, 2, "unknown command 'frobnicate': choose decode, listen, matrix, convert or upload"},
       {{"--frobnicate"}, 2, "unknown option '--frobnicate'; try 'quorvik1 --help'"},
       {{"decode", "--format", "xml"}, 2, "unknown format 'xml': choose table, csv, json or jsonl"},
       {{"decode", "--format=JSON"}, 2, "unknown format 'JSON': choose table, csv, json or jsonl"},
