@@ -17,7 +17,7 @@ _quorvik1() {
   COMPREPLY=()
 
   if ((COMP_CWORD == 1)); then
-    mapfile -t COMPREPLY < <(compgen -W 'decode listen matrix convert help --help --version' -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W 'decode listen matrix convert upload help --help --version' -- "$cur")
     return
   fi
 
@@ -37,6 +37,7 @@ _quorvik1() {
       ;;
     matrix) options='--csv --help' ;;
     convert) options='--help' ;;
+    upload) options='--archive --url --timeout --dry-run --include-suspect --retry-rejected --help' ;;
     *)
       # --help, --version and help take nothing after them.
       compopt +o default 2>/dev/null
@@ -59,9 +60,20 @@ _quorvik1() {
         return
       fi
       ;;
+    --url | --timeout)
+      # An address or a number: nothing to offer.
+      if [[ $command == upload ]]; then
+        compopt +o default 2>/dev/null
+        return
+      fi
+      ;;
+    --archive)
+      # The archive's file name.
+      [[ $command == upload ]] && return
+      ;;
   esac
 
-  if [[ $cur == -* || $command == matrix ]]; then
+  if [[ $cur == -* || $command == matrix || $command == upload ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
     compopt +o default 2>/dev/null
   fi

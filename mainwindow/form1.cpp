@@ -32,6 +32,9 @@
 #include "mainwindow/telemetry_panel.h"
 #include "snapshot/snapshot_surface.h"
 #include "snapshot/take_snapshot.h"
+#include "archive/archive.h"
+#include "sharing/station_settings.h"
+#include "stationdialog/window_sharing.h"
 #include "tools/maintenance_button.h"
 
 namespace quorvik1 {
@@ -95,8 +98,13 @@ Form1::Form1(const QString& programFolder, QWidget* parent) : QMainWindow(parent
   clientArea_->setFont(PanelFont(9.75, true));
   clientArea_->installEventFilter(this);
   setCentralWidget(clientArea_);
+  sharing_ = new WindowSharing(archive::DefaultArchivePath(),
+                               sharing::StationSettingsPath(qgetenv("XDG_CONFIG_HOME").constData(),
+                                                            qgetenv("HOME").constData()),
+                               this);
   AddMainMenus(*menuBar(), {.openRecording = [this] { chooseRecording(); },
                             .exportFrames = [this] { exportFrames(); },
+                            .editStation = [this] { sharing_->showStationDialog(); },
                             .showFrames = [this] { showFramesWindow(); }});
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -31,6 +31,7 @@ class FramesWindow;
 class HistoryChart;
 class SnapshotSurface;
 class TelemetryPanel;
+class WindowSharing;
 
 class Form1 : public QMainWindow {
   Q_OBJECT
@@ -59,6 +60,9 @@ public:
   // and pastes what was heard into the input box at its cursor, as one
   // undoable paste; the box's usual change handling follows.
   void openRecording(const QString& path);
+
+  // File, "Station…" and the sharing of frames with the network.
+  WindowSharing* windowSharing() const { return sharing_; }
 
   // The frames window, nullptr until it is first shown.
   FramesWindow* framesWindow() const { return framesWindow_; }
@@ -102,6 +106,7 @@ private:
   SnapshotSurface* picture2_ = nullptr;
   QPushButton* command2_ = nullptr;
   FramesWindow* framesWindow_ = nullptr;
+  WindowSharing* sharing_ = nullptr;
   // The input box's text as the decoder reads it, followed edit by edit.
   std::unique_ptr<BeaconTextMirror> beaconText_;
 };

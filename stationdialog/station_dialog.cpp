@@ -56,6 +56,10 @@ StationDialog::StationDialog(std::string settingsPath, CountsSource counts, QWid
   countsLabel_ = new QLabel(this);
   countsLabel_->setObjectName(QStringLiteral("Counts"));
   countsLabel_->setAccessibleName(QStringLiteral("Frames pending, sent and rejected"));
+  lastReport_ = new QLabel(this);
+  lastReport_->setObjectName(QStringLiteral("LastReport"));
+  lastReport_->setWordWrap(true);
+  lastReport_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   problems_ = new QLabel(this);
   problems_->setObjectName(QStringLiteral("Problems"));
   problems_->setWordWrap(true);
@@ -79,11 +83,14 @@ StationDialog::StationDialog(std::string settingsPath, CountsSource counts, QWid
   layout->addLayout(form);
   layout->addWidget(share_);
   layout->addWidget(countsLabel_);
+  layout->addWidget(lastReport_);
   layout->addWidget(problems_);
   layout->addWidget(buttons);
   setMinimumWidth(440);
   load();
 }
+
+void StationDialog::setLastReport(const QString& report) { lastReport_->setText(report); }
 
 void StationDialog::load() {
   const sharing::StationReading reading = sharing::ReadStationSettingsFile(path_);

@@ -5,7 +5,8 @@
 // sharing has got. The fields are judged by the same rules as station.ini,
 // which the dialog writes whole or not at all. Tests find its controls by
 // objectName: "Callsign", "Latitude", "Longitude", "NoradId", "UploadUrl",
-// "ShareFrames", "Counts", "Problems", and the buttons "Save" and "Cancel".
+// "ShareFrames", "Counts", "LastReport", "Problems", and the buttons "Save"
+// and "Cancel".
 
 #include <QDialog>
 #include <functional>
@@ -30,6 +31,9 @@ public:
 
   StationDialog(std::string settingsPath, CountsSource counts, QWidget* parent = nullptr);
 
+  // What the sender said last, under the counts.
+  void setLastReport(const QString& report);
+
 signals:
   // station.ini has been written with these.
   void saved(const quorvik1::sharing::StationSettings& settings);
@@ -48,6 +52,7 @@ private:
   QLineEdit* uploadUrl_ = nullptr;
   QCheckBox* share_ = nullptr;
   QLabel* countsLabel_ = nullptr;
+  QLabel* lastReport_ = nullptr;
   QLabel* problems_ = nullptr;
 };
 

@@ -19,7 +19,7 @@ expect() {
   fi
 }
 
-expect "commands"                 "decode listen matrix convert help --help --version" quorvik1 ''
+expect "commands"                 "decode listen matrix convert upload help --help --version" quorvik1 ''
 expect "command by prefix"        "decode"                         quorvik1 de
 expect "options before a command" "--help --version"               quorvik1 --
 expect "unknown command"          "<nothing>"                      quorvik1 frob ''
@@ -41,6 +41,11 @@ expect "matrix takes no file"     "--csv --help"                   quorvik1 matr
 expect "convert spreadsheet"      "<files>"                        quorvik1 convert ''
 expect "convert output"           "<files>"                        quorvik1 convert a.csv ''
 expect "convert has no --format"  "<files>"                        quorvik1 convert --format ''
+expect "upload takes no file"      "--archive --url --timeout --dry-run --include-suspect --retry-rejected --help" quorvik1 upload ''
+expect "upload switches by prefix" "--include-suspect"              quorvik1 upload --in
+expect "upload archive is a file" "<files>"                        quorvik1 upload --archive ''
+expect "upload url is no file"    "<nothing>"                      quorvik1 upload --url ''
+expect "upload timeout is a number" "<nothing>"                    quorvik1 upload --dry-run --timeout ''
 
 echo "$((total - failed)) passed, $failed failed"
 ((failed == 0))
