@@ -38,11 +38,12 @@ void FrameAdder::decodedLine(std::string_view line, const LineShape& shape, bool
   store(clock_.timeOf(shape), line, clean, std::nullopt);
 }
 
-void FrameAdder::heardLine(std::string_view line, UtcSeconds heardAt, double tone, double confidence) {
+void FrameAdder::heardLine(std::string_view line, std::optional<UtcSeconds> heardAt, double tone,
+                           double confidence) {
   frame_.clear();
   if (!DecodeBeaconLine(line, frame_, shape_)) return;
   JudgeLine(shape_, verdict_);
-  store(heardAt, line, verdict_.clean(), Heard{tone, confidence});
+  store(heardAt ? *heardAt : clock_.timeOf(shape_), line, verdict_.clean(), Heard{tone, confidence});
 }
 
 void FrameAdder::store(UtcSeconds received, std::string_view line, bool clean, std::optional<Heard> heard) {

@@ -39,9 +39,9 @@ public:
   void line(std::string_view line);
   // A beacon line its caller has decoded already.
   void decodedLine(std::string_view line, const LineShape& shape, bool clean);
-  // A line heard from audio at heardAt, with the tone and how sure the
-  // listener was.
-  void heardLine(std::string_view line, UtcSeconds heardAt, double tone, double confidence);
+  // A line heard from audio at heardAt (none: a recording, whose lines are
+  // placed by their labels), with the tone and how sure the listener was.
+  void heardLine(std::string_view line, std::optional<UtcSeconds> heardAt, double tone, double confidence);
 
   // Keeps the batch so far.
   void commit();

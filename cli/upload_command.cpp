@@ -51,7 +51,8 @@ std::uint64_t PrintRequests(sharing::UploadQueue& queue, const sharing::QueueCho
 }  // namespace
 
 int RunUpload(const UploadRequest& request) {
-  const std::filesystem::path path = request.archive ? std::filesystem::path(*request.archive) : archive::DefaultArchivePath();
+  const std::filesystem::path path =
+      request.archive.path ? std::filesystem::path(*request.archive.path) : archive::DefaultArchivePath();
   std::error_code error;
   if (!std::filesystem::exists(path, error)) {
     throw CommandError("no archive at " + Quoted(path.string()) + ": nothing to share");
