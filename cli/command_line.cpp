@@ -59,12 +59,13 @@ struct Flag {
   std::string_view command;
   std::string_view name;
 };
-constexpr std::array<Flag, 8> kFlags{{
+constexpr std::array<Flag, 9> kFlags{{
     {"decode", kCleanOnlyOption},
     {"decode", kStoreOption},
     {"listen", kStoreOption},
     {"matrix", "--csv"},
     {"archive export", kCleanOnlyOption},
+    {"listen", "--upload"},
     {"upload", "--dry-run"},
     {"upload", "--include-suspect"},
     {"upload", "--retry-rejected"},
@@ -195,6 +196,10 @@ Request ParseListen(const CommandWords& words) {
       request.store = true;
       continue;
     }
+    if (name == "--upload") {
+      request.upload = true;
+      continue;
+    }
     if (name == kArchiveOption) {
       request.archive.path = *value;
       continue;
@@ -233,6 +238,8 @@ Request ParseListen(const CommandWords& words) {
     return UsageError{"--rate is for raw audio on standard input; a sound file gives its own rate"};
   }
   if (auto error = ArchiveWithoutStore("listen", request.store, request.archive)) return *error;
+  // The frames to share are the ones the archive holds.
+  if (request.upload && !request.store) return UsageError{"--upload is for listen --store"};
   return request;
 }
 
@@ -325,7 +332,7 @@ Request ParseUpload(const CommandWords& words) {
 const std::string_view kUsage = R"(Usage:
   quorvik1 decode [FILE|-] [--format table|csv|json|jsonl] [--clean-only] [--store] [--archive PATH]
   quorvik1 listen [FILE|-] [--rate HZ] [--tone HZ] [--wpm N] [--format text|table|csv|json|jsonl]
-                  [--store] [--archive PATH]
+                  [--store [--upload]] [--archive PATH]
   quorvik1 archive add [FILE|-] [--date YYYY-MM-DD] [--archive PATH]
   quorvik1 archive export [--from T] [--to T] [--clean-only] [--format csv|jsonl] [--archive PATH]
   quorvik1 archive stats [--archive PATH]
@@ -370,6 +377,8 @@ Decodes the CW (Morse) telemetry beacon of the Quorvik-1 CubeSat.
              --store      adds every beacon line heard to the archive, at
                           the time it was heard (raw input) or by its time
                           label (sound file)
+             --upload     with --store, shares the clean frames with the
+                          network as they are stored, as upload does
   archive  Keeps every frame across passes in one file (--archive PATH,
            default $XDG_DATA_HOME/quorvik1/archive.sqlite).
              add      adds the beacon lines of FILE (or standard input),

@@ -37,6 +37,7 @@ struct ListenRequest {
   std::optional<double> tone;
   std::optional<double> wpm;
   bool store = false;  // add every beacon line heard to the archive
+  bool upload = false;  // share what is stored as it arrives
   ArchiveChoice archive;
 };
 

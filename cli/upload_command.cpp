@@ -1,6 +1,5 @@
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -9,6 +8,7 @@
 #include "archive/archive_error.h"
 #include "cli/command_error.h"
 #include "cli/commands.h"
+#include "cli/station_file.h"
 #include "sharing/station_settings.h"
 #include "sharing/upload_queue.h"
 #include "sharing/uploader.h"
@@ -21,15 +21,12 @@ constexpr int kSomethingPending = 1;
 void Tell(const std::string& message) { std::fprintf(stderr, "quorvik1: %s\n", message.c_str()); }
 
 sharing::StationSettings Station(const UploadRequest& request) {
-  const std::string path = sharing::StationSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-  const sharing::StationReading reading = sharing::ReadStationSettingsFile(path);
-  for (const std::string& problem : reading.problems) Tell(problem);
-  sharing::StationSettings station = reading.settings;
-  if (request.url) station.uploadUrl = *request.url;
-  if (std::optional<std::string> missing = sharing::MissingForUpload(station)) {
-    throw CommandError(*missing + " in " + (path.empty() ? "station.ini" : Quoted(path)));
+  StationFile file = ReadStationFile();
+  if (request.url) file.settings.uploadUrl = *request.url;
+  if (std::optional<std::string> missing = sharing::MissingForUpload(file.settings)) {
+    throw CommandError(*missing + " in " + file.path);
   }
-  return station;
+  return file.settings;
 }
 
 // The requests as they would go, on standard output; returns how many.
