@@ -2,7 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
+
+#include "sharing/upload_url.h"
 
 namespace quorvik1::sharing {
 namespace {
@@ -45,6 +48,11 @@ HttpPoster::HttpPoster(std::chrono::milliseconds timeout, const std::atomic<bool
 
 HttpAnswer HttpPoster::post(const std::string& url, std::string_view formBody, const std::string& userAgent) const {
   HttpAnswer answer;
+  // Checked here too, so that no caller can send a frame in the clear.
+  if (std::optional<std::string> refusal = UploadUrlRefusal(url)) {
+    answer.failure = *refusal;
+    return answer;
+  }
   const std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
   if (!curl) {
     answer.failure = "the HTTP client could not start";

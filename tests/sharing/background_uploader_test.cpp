@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "archive/frame_adder.h"
+#include "sharing/backoff.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/scratch_folder.h"
 
@@ -112,6 +113,15 @@ TEST(BackgroundUploader, AFailureIsWaitedOutAndAHangDoesNotHoldUpTheEnd) {
   }
   // The 30 s time-out is not waited out.
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
+TEST(Backoff, DoublesUpToAnHourAndStartsAgainAfterASuccess) {
+  Backoff backoff;
+  std::vector<long> waits;
+  for (int i = 0; i < 9; ++i) waits.push_back(static_cast<long>(backoff.afterFailure().count()));
+  EXPECT_EQ(waits, (std::vector<long>{30, 60, 120, 240, 480, 960, 1920, 3600, 3600}));
+  backoff.reset();
+  EXPECT_EQ(backoff.afterFailure().count(), 30);
 }
 
 }  // namespace
