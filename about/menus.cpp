@@ -61,6 +61,11 @@ void AddMainMenus(QMenuBar& menuBar, const WindowCommands& commands) {
     exportFrames->setObjectName(QStringLiteral("MenuFileExportFrames"));
     QObject::connect(exportFrames, &QAction::triggered, exportFrames, commands.exportFrames);
   }
+  if (commands.editStation) {
+    QAction* station = file->addAction(QStringLiteral("Station\u2026"));
+    station->setObjectName(QStringLiteral("MenuFileStation"));
+    QObject::connect(station, &QAction::triggered, station, commands.editStation);
+  }
   if (commands.keepInArchive) {
     QAction* keep = file->addAction(QStringLiteral("Keep frames in archive"));
     keep->setObjectName(QStringLiteral("MenuFileKeepInArchive"));

@@ -14,6 +14,15 @@ CREATE TABLE frames (
   confidence REAL                  -- 0 to 1, for lines heard from audio
 );
 )sql"},
+    {2, R"sql(
+CREATE TABLE uploads (
+  frame    INTEGER PRIMARY KEY REFERENCES frames (id),  -- the frame shared with the network
+  state    INTEGER NOT NULL,  -- 0 pending (tried, no verdict yet), 1 accepted, 2 rejected
+  answer   BLOB,              -- the server's answer, or why none came
+  attempts INTEGER NOT NULL,
+  last_try INTEGER NOT NULL   -- UTC seconds
+);
+)sql"},
 };
 
 }  // namespace
