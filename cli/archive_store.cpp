@@ -6,7 +6,7 @@
 
 #include "archive/archive_error.h"
 #include "cli/command_error.h"
-#include "cli/line_reader.h"
+#include "decoding/line_splitters.h"
 
 namespace quorvik1::cli {
 
@@ -45,12 +45,13 @@ void ArchiveStore::guarded(Add&& add) {
   }
 }
 
-void ArchiveStore::line(std::string_view line) {
-  guarded([&] { adder_->line(line); });
-}
-
-void ArchiveStore::decodedLine(std::string_view line, const LineShape& shape, bool clean) {
-  guarded([&] { adder_->decodedLine(line, shape, clean); });
+void ArchiveStore::piece(std::string_view piece, bool lineEnds) {
+  if (lineEnds && !inPieces_) {
+    guarded([&] { adder_->line(piece); });
+    return;
+  }
+  inPieces_ = !lineEnds;
+  if (!inPieces_) ++tooLong_;
 }
 
 void ArchiveStore::heardLine(std::string_view line, std::optional<archive::UtcSeconds> heardAt, double tone,
@@ -73,7 +74,7 @@ void ArchiveStore::tell(const archive::AddTotals& totals) const {
   if (tooLong_ > 0) {
     std::fprintf(stderr, "quorvik1: %llu line%s longer than %zu MiB not archived\n",
                  static_cast<unsigned long long>(tooLong_), tooLong_ == 1 ? "" : "s",
-                 LineReader::kLongestHeldLine >> 20);
+                 LfLineSplitter::kLongestHeldLine >> 20);
   }
 }
 

@@ -24,11 +24,10 @@ public:
                std::size_t batchFrames = archive::FrameAdder::kBatchFrames);
   ~ArchiveStore();
 
-  void line(std::string_view line);
-  void decodedLine(std::string_view line, const LineShape& shape, bool clean);
+  // The next piece of a line, as a LfLineSplitter hands it on: a line held
+  // whole is added; one too long to hold, handed on in pieces, is not.
+  void piece(std::string_view piece, bool lineEnds);
   void heardLine(std::string_view line, std::optional<archive::UtcSeconds> heardAt, double tone, double confidence);
-  // A line too long to hold, which cannot be stored.
-  void lineInPieces() { ++tooLong_; }
 
   // Keeps what was added and tells the totals.
   void finish();
@@ -40,6 +39,7 @@ private:
 
   std::unique_ptr<archive::Archive> archive_;
   std::optional<archive::FrameAdder> adder_;
+  bool inPieces_ = false;
   std::uint64_t tooLong_ = 0;
 };
 

@@ -28,13 +28,11 @@ int RunDecode(const DecodeRequest& request) {
   FrameOutput output(request.format, request.cleanOnly, sink);
   if (store) output.storeIn(*store);
   output.begin();
-  std::string_view piece;
-  bool lineEnds = false;
-  while (reader.next(piece, lineEnds)) output.piece(piece, lineEnds);
-  if (reader.error() != 0) {
+  const int error = reader.readAll([&output](std::string_view piece, bool lineEnds) { output.piece(piece, lineEnds); });
+  if (error != 0) {
     sink.flush();
     if (store) store->finish();
-    ThrowSystemError("cannot read " + input.name(), reader.error());
+    ThrowSystemError("cannot read " + input.name(), error);
   }
   output.end();
   if (store) store->finish();
@@ -45,19 +43,9 @@ int RunArchiveAdd(const ArchiveAddRequest& request) {
   const InputFile input(request.input);
   ArchiveStore store(request.archive, SourceOf(input), archive::ReceptionClock(request.date, archive::UtcNow()));
   LineReader reader(input.fd());
-  std::string_view piece;
-  bool lineEnds = false;
-  bool inPieces = false;
-  while (reader.next(piece, lineEnds)) {
-    if (lineEnds && !inPieces) {
-      store.line(piece);
-    } else {
-      inPieces = !lineEnds;
-      if (!inPieces) store.lineInPieces();
-    }
-  }
+  const int error = reader.readAll([&store](std::string_view piece, bool lineEnds) { store.piece(piece, lineEnds); });
   store.finish();
-  if (reader.error() != 0) ThrowSystemError("cannot read " + input.name(), reader.error());
+  if (error != 0) ThrowSystemError("cannot read " + input.name(), error);
   return 0;
 }
 

@@ -6,7 +6,7 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "decoding/beacon_lines.h"
+#include "decoding/beacon_line_reader.h"
 #include "decoding/channel_map.h"
 #include "decoding/display_rule.h"
 #include "frametext/frames_csv.h"
