@@ -28,7 +28,14 @@ int RunDecode(const DecodeRequest& request) {
   FrameOutput output(request.format, request.cleanOnly, sink);
   if (store) output.storeIn(*store);
   output.begin();
-  const int error = reader.readAll([&output](std::string_view piece, bool lineEnds) { output.piece(piece, lineEnds); });
+  int error = 0;
+  try {
+    error = reader.readAll([&output](std::string_view piece, bool lineEnds) { output.piece(piece, lineEnds); });
+  } catch (const CommandError&) {
+    // The archive failed: what was decoded is still written.
+    sink.flush();
+    throw;
+  }
   if (error != 0) {
     sink.flush();
     if (store) store->finish();

@@ -72,9 +72,6 @@ int RunListen(const ListenRequest& request) {
   listening::Listener listener(source->rate(), settings, [&](const listening::HeardLine& line) {
     ++heard;
     if (line.confidence < listening::kLowConfidence) FlagUncertain(line, heard);
-    if (store) {
-      store->heardLine(line.text, live ? std::optional(archive::UtcNow()) : std::nullopt, line.tone, line.confidence);
-    }
     if (frames) {
       frames->line(line.text);
     } else {
@@ -82,18 +79,27 @@ int RunListen(const ListenRequest& request) {
       sink.text().append('\n');
       sink.frameDone();
     }
+    if (store) {
+      store->heardLine(line.text, live ? std::optional(archive::UtcNow()) : std::nullopt, line.tone, line.confidence);
+    }
   });
   std::vector<float> block(kBlock);
   try {
-    while (const std::size_t count = source->read(block)) listener.feed(std::span<const float>(block.data(), count));
-  } catch (const listening::AudioError& error) {
-    // Whatever came before the fault has been heard and is written first.
+    try {
+      while (const std::size_t count = source->read(block)) listener.feed(std::span<const float>(block.data(), count));
+    } catch (const listening::AudioError& error) {
+      // Whatever came before the fault has been heard and is written first.
+      listener.finish();
+      sink.flush();
+      if (store) store->finish();
+      throw CommandError(error.what());
+    }
     listener.finish();
+  } catch (const CommandError&) {
+    // The archive failed: what was heard is still written.
     sink.flush();
-    if (store) store->finish();
-    throw CommandError(error.what());
+    throw;
   }
-  listener.finish();
   if (frames) frames->end();
   sink.flush();
   if (store) store->finish();
