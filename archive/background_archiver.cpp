@@ -4,7 +4,7 @@
 
 #include "archive/archive_error.h"
 #include "archive/frame_adder.h"
-#include "decoding/beacon_line_reader.h"
+#include "decoding/line_splitters.h"
 
 namespace quorvik1::archive {
 
@@ -63,9 +63,7 @@ void BackgroundArchiver::addNow(const Job& job) {
       archive_ = std::make_unique<Archive>(path_);
     }
     FrameAdder adder(*archive_, job.source, ReceptionClock(std::nullopt, job.now));
-    ForEachBeaconLine(job.text, [&](const BeaconLine& beacon) {
-      adder.decodedLine(beacon.wholeText, beacon.shape, beacon.verdict.clean());
-    });
+    ForEachParagraph(job.text, [&](std::string_view line) { adder.line(line); });
     adder.finish();
   } catch (const ArchiveError& error) {
     onFailure_(error.what());

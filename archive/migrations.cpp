@@ -11,7 +11,7 @@ CREATE TABLE frames (
   source     INTEGER NOT NULL,     -- Source: 0 text, 1 file, 2 recording, 3 live audio
   clean      INTEGER NOT NULL,     -- 1 when the line's verdict found nothing
   tone       REAL,                 -- Hz, for lines heard from audio
-  confidence REAL                  -- 0 to 1, for lines heard from audio
+  confidence REAL                  -- the listener's confidence (nats), for lines heard from audio
 );
 )sql"},
     {2, R"sql(

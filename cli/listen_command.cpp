@@ -148,10 +148,6 @@ int RunListen(const ListenRequest& request) {
   listening::Listener listener(source->rate(), settings, [&](const listening::HeardLine& line) {
     ++heard;
     if (line.confidence < listening::kLowConfidence) FlagUncertain(line, heard);
-    if (store) {
-      store->heardLine(line.text, live ? std::optional(archive::UtcNow()) : std::nullopt, line.tone, line.confidence);
-      if (uploader) uploader->framesArrived();
-    }
     if (frames) {
       frames->line(line.text);
     } else {
@@ -159,14 +155,24 @@ int RunListen(const ListenRequest& request) {
       sink.text().append('\n');
       sink.frameDone();
     }
+    if (store) {
+      store->heardLine(line.text, live ? std::optional(archive::UtcNow()) : std::nullopt, line.tone, line.confidence);
+      if (uploader) uploader->framesArrived();
+    }
   });
   try {
-    listening::PumpAudio(*source, listener, &*stop);
-  } catch (const listening::AudioError& error) {
-    // Whatever came before the fault has been heard and is written first.
+    try {
+      listening::PumpAudio(*source, listener, &*stop);
+    } catch (const listening::AudioError& error) {
+      // Whatever came before the fault has been heard and is written first.
+      sink.flush();
+      if (store) store->finish();
+      throw CommandError(error.what());
+    }
+  } catch (const CommandError&) {
+    // The archive failed: what was heard is still written.
     sink.flush();
-    if (store) store->finish();
-    throw CommandError(error.what());
+    throw;
   }
   if (frames) frames->end();
   sink.flush();
