@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/command_error.h"
+#include "listening/limits.h"
 
 namespace quorvik1::cli {
 namespace {
@@ -36,11 +37,20 @@ constexpr std::array<ValueOption, 5> kValueOptions{{
     {"listen", "--wpm", "the speed in words per minute"},
 }};
 
-// Listening runs between these; outside them a value is a mistake.
-constexpr double kLowestTone = 100;
-constexpr double kHighestTone = 3500;
-constexpr double kSlowestWpm = 5;
-constexpr double kFastestWpm = 60;
+using listening::Limits;
+
+// "300", for limits and defaults, which are whole numbers.
+std::string Whole(double number) { return std::to_string(std::lround(number)); }
+
+// "from 100 to 3500 Hz"
+std::string FromTo(const Limits& limits, std::string_view unit) {
+  return "from " + Whole(limits.lowest) + " to " + Whole(limits.highest) + " " + std::string(unit);
+}
+
+// "300-3000 Hz"
+std::string Span(const Limits& limits, std::string_view unit) {
+  return Whole(limits.lowest) + "-" + Whole(limits.highest) + " " + std::string(unit);
+}
 
 bool IsHelp(std::string_view argument) { return argument == "--help" || argument == "-h"; }
 
@@ -150,13 +160,14 @@ Request ParseListen(const CommandWords& words) {
       request.rate = *number;
       rateGiven = true;
     } else if (name == "--tone") {
-      if (!number || *number < kLowestTone || *number > kHighestTone) {
-        return UsageError{"--tone needs a tone from 100 to 3500 Hz, not " + Quoted(*value)};
+      if (!number || !listening::kSetTone.holds(*number)) {
+        return UsageError{"--tone needs a tone " + FromTo(listening::kSetTone, "Hz") + ", not " + Quoted(*value)};
       }
       request.tone = *number;
     } else if (name == "--wpm") {
-      if (!number || *number < kSlowestWpm || *number > kFastestWpm) {
-        return UsageError{"--wpm needs a speed from 5 to 60 words per minute, not " + Quoted(*value)};
+      if (!number || !listening::kSetWpm.holds(*number)) {
+        return UsageError{"--wpm needs a speed " + FromTo(listening::kSetWpm, "words per minute") + ", not " +
+                          Quoted(*value)};
       }
       request.wpm = *number;
     }
@@ -184,7 +195,8 @@ Request ParseConvert(const CommandWords& words) {
 
 }  // namespace
 
-const std::string_view kUsage = R"(Usage:
+std::string Usage() {
+  return R"(Usage:
   quorvik1 decode [FILE|-] [--format table|csv|json|jsonl] [--clean-only]
   quorvik1 listen [FILE|-] [--rate HZ] [--tone HZ] [--wpm N] [--format text|table|csv|json|jsonl]
   quorvik1 matrix [--csv]
@@ -219,9 +231,12 @@ Decodes the CW (Morse) telemetry beacon of the Quorvik-1 CubeSat.
            them. Writes each transmission as one line of text as soon as it
            has ended; with --format table, csv, json or jsonl, the frames of
            the beacon lines heard, as decode writes them.
-             --rate HZ    sample rate of the raw input (default 48000)
-             --tone HZ    the beacon's pitch (found in 300-3000 Hz if not given)
-             --wpm N      its speed (found in 10-40 WPM if not given)
+             --rate HZ    sample rate of the raw input (default )" +
+         Whole(listening::kDefaultRawRate) + R"()
+             --tone HZ    the beacon's pitch (found in )" +
+         Span(listening::kSearchedTone, "Hz") + R"( if not given)
+             --wpm N      its speed (found in )" +
+         Span(listening::kFoundWpm, "WPM") + R"( if not given)
   matrix   Prints the calibration matrix as its 646 lookup lines; with --csv,
            as the calibration spreadsheet.
   convert  Turns the calibration spreadsheet CSV (default quorvik_const.csv)
@@ -233,8 +248,10 @@ the command line is wrong.
 
 Examples:
   quorvik1 decode pass-2017-06-05.txt --format csv > frames.csv
-  arecord -t raw -f S16_LE -c 1 -r 48000 | quorvik1 listen --format jsonl
+  arecord -t raw -f S16_LE -c 1 -r )" +
+         Whole(listening::kDefaultRawRate) + R"( | quorvik1 listen --format jsonl
 )";
+}
 
 Request ParseCommandLine(std::span<const std::string_view> arguments) {
   if (arguments.empty()) return UsageError{"no command given; try 'quorvik1 --help'"};

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <variant>
 
+#include "listening/limits.h"
 #include "tools/calibration_conversion.h"
 
 namespace quorvik1::cli {
@@ -23,7 +24,7 @@ struct DecodeRequest {
 struct ListenRequest {
   std::string input{kStandardInput};
   std::optional<OutputFormat> frames;  // none: the heard text
-  double rate = 48000;                 // of raw audio on standard input
+  double rate = listening::kDefaultRawRate;  // of raw audio on standard input
   std::optional<double> tone;
   std::optional<double> wpm;
 };
@@ -52,6 +53,7 @@ using Request =
 // The arguments after the program name.
 Request ParseCommandLine(std::span<const std::string_view> arguments);
 
-extern const std::string_view kUsage;
+// What --help prints.
+std::string Usage();
 
 }  // namespace quorvik1::cli
