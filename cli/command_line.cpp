@@ -9,6 +9,7 @@
 
 #include "cli/command_error.h"
 #include "sharing/upload_url.h"
+#include "listening/limits.h"
 
 namespace quorvik1::cli {
 namespace {
@@ -75,11 +76,20 @@ constexpr std::array<Flag, 10> kFlags{{
     {"upload", "--retry-rejected"},
 }};
 
-// Listening runs between these; outside them a value is a mistake.
-constexpr double kLowestTone = 100;
-constexpr double kHighestTone = 3500;
-constexpr double kSlowestWpm = 5;
-constexpr double kFastestWpm = 60;
+using listening::Limits;
+
+// "300", for limits and defaults, which are whole numbers.
+std::string Whole(double number) { return std::to_string(std::lround(number)); }
+
+// "from 100 to 3500 Hz"
+std::string FromTo(const Limits& limits, std::string_view unit) {
+  return "from " + Whole(limits.lowest) + " to " + Whole(limits.highest) + " " + std::string(unit);
+}
+
+// "300-3000 Hz"
+std::string Span(const Limits& limits, std::string_view unit) {
+  return Whole(limits.lowest) + "-" + Whole(limits.highest) + " " + std::string(unit);
+}
 
 bool IsHelp(std::string_view argument) { return argument == "--help" || argument == "-h"; }
 
@@ -262,13 +272,14 @@ Request ParseListen(const CommandWords& words) {
       request.rate = *number;
       rateGiven = true;
     } else if (name == "--tone") {
-      if (!number || *number < kLowestTone || *number > kHighestTone) {
-        return UsageError{"--tone needs a tone from 100 to 3500 Hz, not " + Quoted(*value)};
+      if (!number || !listening::kSetTone.holds(*number)) {
+        return UsageError{"--tone needs a tone " + FromTo(listening::kSetTone, "Hz") + ", not " + Quoted(*value)};
       }
       request.tone = *number;
     } else if (name == "--wpm") {
-      if (!number || *number < kSlowestWpm || *number > kFastestWpm) {
-        return UsageError{"--wpm needs a speed from 5 to 60 words per minute, not " + Quoted(*value)};
+      if (!number || !listening::kSetWpm.holds(*number)) {
+        return UsageError{"--wpm needs a speed " + FromTo(listening::kSetWpm, "words per minute") + ", not " +
+                          Quoted(*value)};
       }
       request.wpm = *number;
     }
@@ -375,7 +386,8 @@ Request ParseUpload(const CommandWords& words) {
 
 }  // namespace
 
-const std::string_view kUsage = R"(Usage:
+std::string Usage() {
+  return R"(Usage:
   quorvik1 decode [FILE|-] [--format table|csv|json|jsonl] [--clean-only] [--store] [--archive PATH]
   quorvik1 listen [FILE|-] [--rate HZ] [--tone HZ] [--wpm N] [--format text|table|csv|json|jsonl]
                   [--store [--upload]] [--archive PATH]
@@ -420,9 +432,12 @@ Decodes the CW (Morse) telemetry beacon of the Quorvik-1 CubeSat.
            them. Writes each transmission as one line of text as soon as it
            has ended; with --format table, csv, json or jsonl, the frames of
            the beacon lines heard, as decode writes them.
-             --rate HZ    sample rate of the raw input (default 48000)
-             --tone HZ    the beacon's pitch (found in 300-3000 Hz if not given)
-             --wpm N      its speed (found in 10-40 WPM if not given)
+             --rate HZ    sample rate of the raw input (default )" +
+         Whole(listening::kDefaultRawRate) + R"()
+             --tone HZ    the beacon's pitch (found in )" +
+         Span(listening::kSearchedTone, "Hz") + R"( if not given)
+             --wpm N      its speed (found in )" +
+         Span(listening::kFoundWpm, "WPM") + R"( if not given)
              --udp [HOST:]PORT   listens for 48 kHz raw audio datagrams as
                           SDR programs send them (HOST 127.0.0.1 if not
                           given; SDR programs use port 7355)
@@ -481,8 +496,10 @@ Examples:
   quorvik1 decode pass-2017-06-05.txt --format csv > frames.csv
   quorvik1 archive add pass-2017-06-05.txt --date 2017-06-05
   quorvik1 archive export --from 2017-06-01 --to 2017-07-01 > june.csv
-  arecord -t raw -f S16_LE -c 1 -r 48000 | quorvik1 listen --format jsonl
+  arecord -t raw -f S16_LE -c 1 -r )" +
+         Whole(listening::kDefaultRawRate) + R"( | quorvik1 listen --format jsonl
 )";
+}
 
 Request ParseCommandLine(std::span<const std::string_view> arguments) {
   if (arguments.empty()) return UsageError{"no command given; try 'quorvik1 --help'"};

@@ -9,6 +9,7 @@
 
 #include "archive/archive.h"
 #include "archive/utc_time.h"
+#include "listening/limits.h"
 #include "tools/calibration_conversion.h"
 
 namespace quorvik1::cli {
@@ -44,7 +45,7 @@ struct ListenRequest {
   std::optional<std::string> device;  // a sound card's id, or "default", instead of the input
   bool listDevices = false;           // only list the sound cards
   std::optional<OutputFormat> frames;  // none: the heard text
-  double rate = 48000;                 // of raw audio on standard input
+  double rate = listening::kDefaultRawRate;  // of raw audio on standard input
   std::optional<double> tone;
   std::optional<double> wpm;
   bool store = false;  // add every beacon line heard to the archive
@@ -102,6 +103,7 @@ using Request = std::variant<HelpRequest, VersionRequest, DecodeRequest, ListenR
 // The arguments after the program name.
 Request ParseCommandLine(std::span<const std::string_view> arguments);
 
-extern const std::string_view kUsage;
+// What --help prints.
+std::string Usage();
 
 }  // namespace quorvik1::cli
