@@ -70,7 +70,7 @@ struct Archives {
       DecodeBeaconLine(line, frame);
       sqlite3_bind_int64(insert, 1, PreferredId(kFrom + kSecondsApart * n, line));
       sqlite3_bind_blob(insert, 2, line.data(), static_cast<int>(line.size()), SQLITE_STATIC);
-      sqlite3_bind_blob(insert, 3, frame.Value.data(), sizeof frame.Value, SQLITE_STATIC);
+      sqlite3_bind_blob(insert, 3, &frame.Value[kFirstValueChannel], sizeof frame.Value, SQLITE_STATIC);
       sqlite3_step(insert);
       sqlite3_reset(insert);
     }
