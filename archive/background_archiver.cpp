@@ -4,7 +4,7 @@
 
 #include "archive/archive_error.h"
 #include "archive/frame_adder.h"
-#include "decoding/text_lines.h"
+#include "decoding/line_splitters.h"
 
 namespace quorvik1::archive {
 
@@ -63,7 +63,7 @@ void BackgroundArchiver::addNow(const Job& job) {
       archive_ = std::make_unique<Archive>(path_);
     }
     FrameAdder adder(*archive_, job.source, ReceptionClock(std::nullopt, job.now));
-    ForEachCrLfLine(job.text, [&](std::string_view line) { adder.line(line); });
+    ForEachParagraph(job.text, [&](std::string_view line) { adder.line(line); });
     adder.finish();
   } catch (const ArchiveError& error) {
     onFailure_(error.what());

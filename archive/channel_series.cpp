@@ -38,7 +38,7 @@ std::vector<ChannelSeries> ReadChannelSeries(Archive& archive, const SeriesReque
                                                  static_cast<unsigned>(bucketCount) / span);
     for (ChannelSeries& one : series) {
       if (one.channel < 1 || one.channel > kChannelCount || Channel(one.channel).kind != ChannelKind::Value) continue;
-      const double value = frame.value(one.channel);
+      const double value = frame.Value[one.channel];
       if (std::isnan(value)) continue;
       Bucket& into = one.buckets[bucket];
       into.min = std::min(into.min, value);

@@ -36,7 +36,7 @@ protected:
       ForEachBeaconLine(lines_[n], [&](const BeaconLine& beacon) {
         if ((cleanOnly && !beacon.verdict.clean()) || beacon.readings[channel - 1] >= kSymbolCount) return;
         Bucket& b = expected[static_cast<std::size_t>((t - from) * buckets / (to - from))];
-        const double v = beacon.frame.value(channel);
+        const double v = beacon.frame.Value[channel];
         b.min = std::min(b.min, v);
         b.max = std::max(b.max, v);
         b.mean += v;
