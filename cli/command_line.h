@@ -9,6 +9,7 @@
 
 #include "archive/archive.h"
 #include "archive/utc_time.h"
+#include "listening/limits.h"
 #include "tools/calibration_conversion.h"
 
 namespace quorvik1::cli {
@@ -44,10 +45,11 @@ struct ListenRequest {
   std::optional<std::string> device;  // a sound card's id, or "default", instead of the input
   bool listDevices = false;           // only list the sound cards
   std::optional<OutputFormat> frames;  // none: the heard text
-  double rate = 48000;                 // of raw audio on standard input
+  double rate = listening::kDefaultRawRate;  // of raw audio on standard input
   std::optional<double> tone;
   std::optional<double> wpm;
   bool store = false;  // add every beacon line heard to the archive
+  bool upload = false;  // share what is stored as it arrives
   ArchiveChoice archive;
 };
 
@@ -77,6 +79,15 @@ struct ConvertRequest {
   std::string lookupFile = kDefaultLookupFile;
 };
 
+struct UploadRequest {
+  ArchiveChoice archive;
+  std::optional<std::string> url;  // none: the station's
+  double timeoutSeconds = 30;      // per request
+  bool dryRun = false;
+  bool includeSuspect = false;
+  bool retryRejected = false;
+};
+
 struct HelpRequest {};
 struct VersionRequest {};
 
@@ -87,11 +98,12 @@ struct UsageError {
 };
 
 using Request = std::variant<HelpRequest, VersionRequest, DecodeRequest, ListenRequest, MatrixRequest, ConvertRequest,
-                             ArchiveAddRequest, ArchiveExportRequest, ArchiveStatsRequest, UsageError>;
+                             ArchiveAddRequest, ArchiveExportRequest, ArchiveStatsRequest, UploadRequest, UsageError>;
 
 // The arguments after the program name.
 Request ParseCommandLine(std::span<const std::string_view> arguments);
 
-extern const std::string_view kUsage;
+// What --help prints.
+std::string Usage();
 
 }  // namespace quorvik1::cli

@@ -25,8 +25,12 @@ packages=(
   libcurl4-openssl-dev
   # unit tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # a TLS server whose certificate nobody trusts, for the HTTPS client's test
+  openssl
   # fuzzing: clang with the libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
+  # the style check (scripts/check-style.sh): formatting and clang-tidy
+  clang-format clang-tidy
   # window tests on a virtual display, the install test, peak memory in
   # benchmarks, and the decimal-comma locale the tests switch to
   xvfb xauth desktop-file-utils time locales
