@@ -76,7 +76,7 @@ _quorvik1() {
         return
       fi
       ;;
-    --rate | --tone | --wpm | --udp | --from)
+    --rate | --tone | --wpm | --udp)
       # A number or an address: nothing to offer, and no file name either.
       if [[ $command == listen ]]; then
         compopt +o default 2>/dev/null
@@ -84,8 +84,8 @@ _quorvik1() {
       fi
       ;;
     --date | --from | --to)
-      # A day or a time.
-      if [[ $command == archive* ]]; then
+      # A day or a time for archive, a sender's address for listen.
+      if [[ $command == archive* || $command == listen ]]; then
         compopt +o default 2>/dev/null
         return
       fi

@@ -33,7 +33,8 @@ expect "format right after ="     "table csv json jsonl"           quorvik1 deco
 expect "file after a format"      "<files>"                        quorvik1 decode --format csv ''
 expect "file after --"            "<files>"                        quorvik1 decode -- -
 expect "listen options"           "--rate --tone --wpm --format --udp --from --device --list-devices --store --upload --archive --help" quorvik1 listen --
-expect "listen udp is an address" "<nothing>"                      quorvik1 listen --udp 
+expect "listen udp is an address" "<nothing>"                      quorvik1 listen --udp ''
+expect "listen sender is an address" "<nothing>"                   quorvik1 listen --udp 7355 --from ''
 expect "listen formats"           "text table csv json jsonl"      quorvik1 listen --format ''
 expect "listen rate is a number"  "<nothing>"                      quorvik1 listen --rate ''
 expect "listen wpm is a number"   "<nothing>"                      quorvik1 listen a.wav --wpm ''
