@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "cli/archive_store.h"
+
 namespace quorvik1::cli {
 namespace {
 
@@ -30,6 +32,7 @@ void FrameOutput::piece(std::string_view piece, bool lineEnds) {
   totals_.frames = reader_.frameCount();
   if (!beacon) return;
   const bool clean = beacon->verdict.clean();
+  if (store_ != nullptr) store_->beacon(*beacon);
   if (!clean) ++totals_.suspect;
   if (clean || !cleanOnly_) {
     ++totals_.written;

@@ -5,7 +5,8 @@
 namespace quorvik1 {
 
 bool BeaconLineReader::decode(std::string_view piece, bool lineEnds, TelemetryFrame& frame) {
-  if (lineEnds && !inLongLine_) return DecodeBeaconLine(piece, frame, shape_);
+  cameInPieces_ = inLongLine_ || !lineEnds;
+  if (!cameInPieces_) return DecodeBeaconLine(piece, frame, shape_);
   longLine_.feed(piece);
   inLongLine_ = !lineEnds;
   return lineEnds && longLine_.finish(frame, shape_);
@@ -17,7 +18,8 @@ std::optional<BeaconLine> BeaconLineReader::readInto(std::string_view piece, boo
   lineCount_ += lineEnds;
   if (!beacon) return std::nullopt;
   JudgeLine(shape_, verdict);
-  return BeaconLine{lineCount_, ++frameCount_, frame, verdict, shape_.readings};
+  const bool whole = lineEnds && !cameInPieces_;
+  return BeaconLine{lineCount_, ++frameCount_, frame, verdict, shape_.readings, shape_, whole ? piece : std::string_view{}};
 }
 
 std::optional<BeaconLine> BeaconLineReader::read(std::string_view piece, bool lineEnds) {

@@ -30,26 +30,41 @@ bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view upperCase) 
 
 }  // namespace
 
-void ApplySettingsLine(std::string_view line, SettingsValues& values) {
+SettingsLine SplitSettingsLine(std::string_view line) {
+  if (line.empty()) return {};
   // The comment test looks at the line as read: "#" after spaces is no comment.
-  if (line.empty() || line.front() == '#') return;
+  if (line.front() == '#') return {SettingsLine::Kind::Comment};
   const auto equals = line.find('=');
-  if (equals == std::string_view::npos) return;
-  const auto key = TrimSpaces(line.substr(0, equals));
-  const auto value = TrimSpaces(line.substr(equals + 1));
-  if (EqualsIgnoringAsciiCase(key, kImagePathKey)) {
-    values.imagePath = std::string(value);
-  } else if (EqualsIgnoringAsciiCase(key, kScreenshotKey)) {
-    values.showSnapshotButton = EqualsIgnoringAsciiCase(value, kShowValue);
+  if (equals == std::string_view::npos) {
+    return {TrimSpaces(line).empty() ? SettingsLine::Kind::Empty : SettingsLine::Kind::NoEquals};
+  }
+  return {SettingsLine::Kind::Entry, TrimSpaces(line.substr(0, equals)), TrimSpaces(line.substr(equals + 1))};
+}
+
+bool SettingsKeyIs(std::string_view key, std::string_view upperCaseKey) {
+  return EqualsIgnoringAsciiCase(key, upperCaseKey);
+}
+
+void ForEachSettingsLine(std::istream& in, const std::function<void(std::string_view)>& treat) {
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    treat(line);
+  }
+}
+
+void ApplySettingsLine(std::string_view line, SettingsValues& values) {
+  const SettingsLine split = SplitSettingsLine(line);
+  if (split.kind != SettingsLine::Kind::Entry) return;
+  if (SettingsKeyIs(split.key, kImagePathKey)) {
+    values.imagePath = std::string(split.value);
+  } else if (SettingsKeyIs(split.key, kScreenshotKey)) {
+    values.showSnapshotButton = SettingsKeyIs(split.value, kShowValue);
   }
 }
 
 void ApplySettingsStream(std::istream& in, SettingsValues& values) {
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    ApplySettingsLine(line, values);
-  }
+  ForEachSettingsLine(in, [&values](std::string_view line) { ApplySettingsLine(line, values); });
 }
 
 void ApplySettingsFile(const std::string& path, SettingsValues& values) {

@@ -1,9 +1,11 @@
 #include "tests/support/morse_synth.h"
 
+#include <fftw3.h>
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <numbers>
 #include <random>
@@ -31,19 +33,19 @@ std::vector<Interval> KeyIntervals(const KeyedSignal& signal, double& end) {
   while (from <= signal.text.size()) {
     const std::size_t newline = std::min(signal.text.find('\n', from), signal.text.size());
     const std::string line = signal.text.substr(from, newline - from);
-    bool wordStart = true;
+    int wordGaps = 0;  // one per blank: two blanks send two word gaps
     bool first = true;
     for (const char raw : line) {
       const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(raw)));
       if (c == ' ') {
-        wordStart = true;
+        ++wordGaps;
         continue;
       }
       const std::string_view code = listening::MorseCode(c);
       if (code.empty()) continue;
-      if (!first) t += (wordStart ? 7 : 3) * unit - unit;  // the element gap was already added
+      if (!first) t += (wordGaps > 0 ? 7 * wordGaps : 3) * unit - unit;  // the element gap was already added
       first = false;
-      wordStart = false;
+      wordGaps = 0;
       for (const char element : code) {
         const double length = (element == '.' ? 1 : 3) * unit;
         intervals.push_back({t, t + length});
@@ -68,6 +70,25 @@ double Envelope(const std::vector<Interval>& intervals, std::size_t& next, doubl
     return 0.5 - 0.5 * std::cos(std::numbers::pi * (x / kEdgeSeconds + 0.5));
   };
   return edge(t - i.on) * (1 - edge(t - i.off));
+}
+
+// A receiver's filter: everything outside [low, high] Hz taken out, over
+// the whole audio at once.
+void PassBand(std::vector<double>& mix, double rate, double low, double high) {
+  const int n = static_cast<int>(mix.size());
+  std::vector<std::complex<float>> x(mix.begin(), mix.end());
+  auto* data = reinterpret_cast<fftwf_complex*>(x.data());
+  fftwf_plan forward = fftwf_plan_dft_1d(n, data, data, FFTW_FORWARD, FFTW_ESTIMATE);
+  fftwf_plan backward = fftwf_plan_dft_1d(n, data, data, FFTW_BACKWARD, FFTW_ESTIMATE);
+  fftwf_execute(forward);
+  for (int k = 0; k < n; ++k) {
+    const double hz = std::min(k, n - k) * rate / n;
+    if (hz < low || hz > high) x[k] = 0;
+  }
+  fftwf_execute(backward);
+  fftwf_destroy_plan(forward);
+  fftwf_destroy_plan(backward);
+  for (int i = 0; i < n; ++i) mix[i] = x[i].real() / n;
 }
 
 }  // namespace
@@ -125,6 +146,7 @@ std::vector<float> Synthesize(const Scene& scene) {
     std::normal_distribution<double> gauss(0.0, std::sqrt(variance));
     for (double& x : mix) x += gauss(random);
   }
+  if (scene.filterHigh > 0) PassBand(mix, scene.rate, scene.filterLow, scene.filterHigh);
   for (const double click : scene.clicks) {
     const auto n = static_cast<std::size_t>(click * scene.rate);
     for (std::size_t k = n; k < n + 3 && k < count; ++k) mix[k] = (k % 2 ? -0.95 : 0.95);
