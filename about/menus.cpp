@@ -61,12 +61,10 @@ void AddMainMenus(QMenuBar& menuBar, const WindowCommands& commands) {
     exportFrames->setObjectName(QStringLiteral("MenuFileExportFrames"));
     QObject::connect(exportFrames, &QAction::triggered, exportFrames, commands.exportFrames);
   }
-  if (commands.keepInArchive) {
-    QAction* keep = file->addAction(QStringLiteral("Keep frames in archive"));
-    keep->setObjectName(QStringLiteral("MenuFileKeepInArchive"));
-    keep->setCheckable(true);
-    keep->setChecked(commands.keepingInArchive);
-    QObject::connect(keep, &QAction::toggled, keep, commands.keepInArchive);
+  if (commands.editStation) {
+    QAction* station = file->addAction(QStringLiteral("Station\u2026"));
+    station->setObjectName(QStringLiteral("MenuFileStation"));
+    QObject::connect(station, &QAction::triggered, station, commands.editStation);
   }
   if (commands.showFrames) {
     QMenu* view = menuBar.addMenu(QStringLiteral("View"));
@@ -74,6 +72,13 @@ void AddMainMenus(QMenuBar& menuBar, const WindowCommands& commands) {
     QAction* showFrames = view->addAction(QStringLiteral("Frames\u2026"));
     showFrames->setObjectName(QStringLiteral("MenuViewFrames"));
     QObject::connect(showFrames, &QAction::triggered, showFrames, commands.showFrames);
+  }
+  if (commands.keepInArchive) {
+    QAction* keep = file->addAction(QStringLiteral("Keep frames in archive"));
+    keep->setObjectName(QStringLiteral("MenuFileKeepInArchive"));
+    keep->setCheckable(true);
+    keep->setChecked(commands.keepingInArchive);
+    QObject::connect(keep, &QAction::toggled, keep, commands.keepInArchive);
   }
   QAction* exit = file->addAction(QStringLiteral("Exit"));
   exit->setObjectName(QStringLiteral("MenuFileExit"));

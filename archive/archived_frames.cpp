@@ -1,7 +1,5 @@
 #include "archive/archived_frames.h"
 
-#include <optional>
-
 namespace quorvik1::archive {
 
 void ForEachArchivedBeacon(Archive& archive, const ExportRequest& request,
@@ -10,7 +8,10 @@ void ForEachArchivedBeacon(Archive& archive, const ExportRequest& request,
   archive.forEachFrame(request.range, request.cleanOnly, [&](const StoredFrame& stored) {
     // Only beacon lines are ever stored; a row changed by hand into
     // something else is passed over rather than shown as a frame.
-    if (const std::optional<BeaconLine> beacon = reader.read(stored.line, true)) onFrame(*beacon, stored);
+    const std::optional<BeaconLine> beacon = reader.read(stored.line, true);
+    if (!beacon) return;
+    onFrame(BeaconLine{beacon->frameNumber, beacon->frameNumber, beacon->frame, beacon->verdict, beacon->readings},
+            stored);
   });
 }
 

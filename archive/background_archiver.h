@@ -28,8 +28,8 @@ public:
   BackgroundArchiver(const BackgroundArchiver&) = delete;
   BackgroundArchiver& operator=(const BackgroundArchiver&) = delete;
 
-  // The beacon lines of text (lines split at CR LF), received today as
-  // their labels say, as of now.
+  // The beacon lines of the input box's text (its paragraphs), received
+  // as their labels say, as of now.
   void add(std::string text, Source source, UtcSeconds now);
 
   // Returns once everything handed over has been added (or has failed).

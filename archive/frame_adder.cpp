@@ -31,11 +31,7 @@ void FrameAdder::line(std::string_view line) {
   frame_.clear();
   if (!DecodeBeaconLine(line, frame_, shape_)) return;
   JudgeLine(shape_, verdict_);
-  decodedLine(line, shape_, verdict_.clean());
-}
-
-void FrameAdder::decodedLine(std::string_view line, const LineShape& shape, bool clean) {
-  store(clock_.timeOf(shape), line, clean, std::nullopt);
+  store(clock_.timeOf(shape_), line, verdict_.clean(), std::nullopt);
 }
 
 void FrameAdder::heardLine(std::string_view line, std::optional<UtcSeconds> heardAt, double tone,

@@ -37,8 +37,6 @@ public:
   // Any line of the input, without its line end; other lines than beacon
   // lines are passed over.
   void line(std::string_view line);
-  // A beacon line its caller has decoded already.
-  void decodedLine(std::string_view line, const LineShape& shape, bool clean);
   // A line heard from audio at heardAt (none: a recording, whose lines are
   // placed by their labels), with the tone and how sure the listener was.
   void heardLine(std::string_view line, std::optional<UtcSeconds> heardAt, double tone, double confidence);

@@ -45,12 +45,13 @@ void ArchiveStore::guarded(Add&& add) {
   }
 }
 
-void ArchiveStore::beacon(const BeaconLine& beacon) {
-  if (beacon.wholeText.empty()) {
-    ++tooLong_;
+void ArchiveStore::piece(std::string_view piece, bool lineEnds) {
+  if (lineEnds && !inPieces_) {
+    guarded([&] { adder_->line(piece); });
     return;
   }
-  guarded([&] { adder_->decodedLine(beacon.wholeText, beacon.shape, beacon.verdict.clean()); });
+  inPieces_ = !lineEnds;
+  if (!inPieces_) ++tooLong_;
 }
 
 void ArchiveStore::heardLine(std::string_view line, std::optional<archive::UtcSeconds> heardAt, double tone,

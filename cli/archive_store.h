@@ -7,7 +7,6 @@
 #include "archive/archive.h"
 #include "archive/frame_adder.h"
 #include "cli/command_line.h"
-#include "decoding/beacon_line_reader.h"
 
 namespace quorvik1::cli {
 
@@ -25,9 +24,9 @@ public:
                std::size_t batchFrames = archive::FrameAdder::kBatchFrames);
   ~ArchiveStore();
 
-  // A beacon line as the reader gave it; one too long to hold cannot be
-  // stored, and is counted.
-  void beacon(const BeaconLine& beacon);
+  // The next piece of a line, as a LfLineSplitter hands it on: a line held
+  // whole is added; one too long to hold, handed on in pieces, is not.
+  void piece(std::string_view piece, bool lineEnds);
   void heardLine(std::string_view line, std::optional<archive::UtcSeconds> heardAt, double tone, double confidence);
 
   // Keeps what was added and tells the totals.
@@ -40,6 +39,7 @@ private:
 
   std::unique_ptr<archive::Archive> archive_;
   std::optional<archive::FrameAdder> adder_;
+  bool inPieces_ = false;
   std::uint64_t tooLong_ = 0;
 };
 

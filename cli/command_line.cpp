@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/command_error.h"
+#include "sharing/upload_url.h"
 #include "listening/limits.h"
 
 namespace quorvik1::cli {
@@ -33,7 +34,7 @@ constexpr std::string_view kArchiveOption = "--archive";
 constexpr std::string_view kArchiveValue = "the archive's file";
 constexpr std::string_view kStoreOption = "--store";
 constexpr std::string_view kTimeValue = "a time, YYYY-MM-DD or YYYY-MM-DDThh:mm[:ss]Z (UTC)";
-constexpr std::array<ValueOption, 16> kValueOptions{{
+constexpr std::array<ValueOption, 19> kValueOptions{{
     {"decode", kFormatOption, "table, csv, json or jsonl"},
     {"decode", kArchiveOption, kArchiveValue},
     {"listen", kFormatOption, "text, table, csv, json or jsonl"},
@@ -50,6 +51,9 @@ constexpr std::array<ValueOption, 16> kValueOptions{{
     {"listen", "--udp", "[HOST:]PORT to listen on"},
     {"listen", "--from", "the address of the one sender to hear"},
     {"listen", "--device", "a sound card's id (see --list-devices) or default"},
+    {"upload", kArchiveOption, kArchiveValue},
+    {"upload", "--url", "the server's address"},
+    {"upload", "--timeout", "seconds to wait for each answer"},
 }};
 // ... and archive stats takes --archive too.
 constexpr ValueOption kStatsArchiveOption{"archive stats", kArchiveOption, kArchiveValue};
@@ -59,13 +63,17 @@ struct Flag {
   std::string_view command;
   std::string_view name;
 };
-constexpr std::array<Flag, 6> kFlags{{
+constexpr std::array<Flag, 10> kFlags{{
     {"decode", kCleanOnlyOption},
     {"decode", kStoreOption},
     {"listen", kStoreOption},
     {"listen", "--list-devices"},
     {"matrix", "--csv"},
     {"archive export", kCleanOnlyOption},
+    {"listen", "--upload"},
+    {"upload", "--dry-run"},
+    {"upload", "--include-suspect"},
+    {"upload", "--retry-rejected"},
 }};
 
 using listening::Limits;
@@ -220,6 +228,10 @@ Request ParseListen(const CommandWords& words) {
       request.store = true;
       continue;
     }
+    if (name == "--upload") {
+      request.upload = true;
+      continue;
+    }
     if (name == kArchiveOption) {
       request.archive.path = *value;
       continue;
@@ -283,6 +295,8 @@ Request ParseListen(const CommandWords& words) {
     return UsageError{"--rate is for raw audio on standard input; a sound file gives its own rate"};
   }
   if (auto error = ArchiveWithoutStore("listen", request.store, request.archive)) return *error;
+  // The frames to share are the ones the archive holds.
+  if (request.upload && !request.store) return UsageError{"--upload is for listen --store"};
   return request;
 }
 
@@ -341,12 +355,42 @@ Request ParseConvert(const CommandWords& words) {
   return request;
 }
 
+// Longer than any server needs, shorter than a timer's period.
+constexpr double kLongestTimeout = 600;
+
+Request ParseUpload(const CommandWords& words) {
+  if (!words.files.empty()) return TooManyFiles("upload", words.files[0]);
+  UploadRequest request;
+  for (const auto& [name, value] : words.options) {
+    if (name == "--dry-run") {
+      request.dryRun = true;
+    } else if (name == "--include-suspect") {
+      request.includeSuspect = true;
+    } else if (name == "--retry-rejected") {
+      request.retryRejected = true;
+    } else if (name == kArchiveOption) {
+      request.archive.path = std::string(*value);
+    } else if (name == "--url") {
+      if (std::optional<std::string> refusal = sharing::UploadUrlRefusal(*value)) return UsageError{"--url: " + *refusal};
+      request.url = std::string(*value);
+    } else if (name == "--timeout") {
+      const std::optional<double> seconds = NumberIn(*value);
+      if (!seconds || *seconds <= 0 || *seconds > kLongestTimeout) {
+        return UsageError{"--timeout needs seconds above 0 and up to 600, not " + Quoted(*value)};
+      }
+      request.timeoutSeconds = *seconds;
+    }
+  }
+  return request;
+}
+
 }  // namespace
 
 std::string Usage() {
   return R"(Usage:
   quorvik1 decode [FILE|-] [--format table|csv|json|jsonl] [--clean-only] [--store] [--archive PATH]
-  quorvik1 listen [FILE|-] [--rate HZ] [--tone HZ] [--wpm N] [--format text|table|csv|json|jsonl] [--store] [--archive PATH]
+  quorvik1 listen [FILE|-] [--rate HZ] [--tone HZ] [--wpm N] [--format text|table|csv|json|jsonl]
+                  [--store [--upload]] [--archive PATH]
   quorvik1 listen --udp [HOST:]PORT [--from ADDRESS] [--tone HZ] [--wpm N] [--format ...] [--store] [--archive PATH]
   quorvik1 listen --device ID|default [--tone HZ] [--wpm N] [--format ...] [--store] [--archive PATH]
   quorvik1 listen --list-devices
@@ -355,6 +399,8 @@ std::string Usage() {
   quorvik1 archive stats [--archive PATH]
   quorvik1 matrix [--csv]
   quorvik1 convert [CSV [OUT]]
+  quorvik1 upload [--archive PATH] [--url URL] [--dry-run] [--include-suspect]
+                  [--retry-rejected] [--timeout SECONDS]
   quorvik1 --help | --version
 
 Decodes the CW (Morse) telemetry beacon of the Quorvik-1 CubeSat.
@@ -401,6 +447,8 @@ Decodes the CW (Morse) telemetry beacon of the Quorvik-1 CubeSat.
              --store      adds every beacon line heard to the archive, at
                           the time it was heard (raw input) or by its time
                           label (sound file)
+             --upload     with --store, shares the clean frames with the
+                          network as they are stored, as upload does
            Live listening goes on until SIGINT (Ctrl+C) or SIGTERM, which
            finish the transmission in progress and end cleanly.
   archive  Keeps every frame across passes in one file (--archive PATH,
@@ -422,10 +470,27 @@ Decodes the CW (Morse) telemetry beacon of the Quorvik-1 CubeSat.
            as the calibration spreadsheet.
   convert  Turns the calibration spreadsheet CSV (default quorvik_const.csv)
            into lookup lines written to OUT (default constants.txt).
+  upload   Shares the archived frames with the satellite network: sends
+           every clean frame not yet accepted or rejected, in order of
+           reception, to the station's UPLOAD_URL (station.ini in
+           $XDG_CONFIG_HOME/quorvik1, which must name CALLSIGN, LATITUDE,
+           LONGITUDE and NORAD_ID). A frame the server takes (2xx) is never
+           sent again, nor one it rejects (4xx, kept with its answer); a
+           server error or no answer leaves the frame pending and ends the
+           run. Standard error counts what was sent, rejected and left.
+             --archive PATH      the archive (default
+                                 $XDG_DATA_HOME/quorvik1/archive.sqlite)
+             --url URL           send there instead (https, or http to this
+                                 machine only)
+             --dry-run           prints the requests, sends nothing
+             --include-suspect   sends frames whose line is suspect too
+             --retry-rejected    sends rejected frames again
+             --timeout SECONDS   gives up on an answer after this (default 30)
 
 Exit status: 0 when all went well, 1 when a file or the audio could not be
 read, written or converted (what was decoded until then is written), 2 when
-the command line is wrong.
+the command line is wrong. upload: 0 when no frame is left pending, 1 when
+one is.
 
 Examples:
   quorvik1 decode pass-2017-06-05.txt --format csv > frames.csv
@@ -443,7 +508,7 @@ Request ParseCommandLine(std::span<const std::string_view> arguments) {
   if (command == "--version") return VersionRequest{};
 
   using Parser = Request (*)(const CommandWords&);
-  constexpr std::array<std::pair<std::string_view, Parser>, 7> kCommands{{
+  constexpr std::array<std::pair<std::string_view, Parser>, 8> kCommands{{
       {"decode", ParseDecode},
       {"listen", ParseListen},
       {"matrix", ParseMatrix},
@@ -451,6 +516,7 @@ Request ParseCommandLine(std::span<const std::string_view> arguments) {
       {"archive add", ParseArchiveAdd},
       {"archive export", ParseArchiveExport},
       {"archive stats", ParseArchiveStats},
+      {"upload", ParseUpload},
   }};
   // archive's own commands are its next word.
   std::string named(command);
@@ -474,7 +540,7 @@ Request ParseCommandLine(std::span<const std::string_view> arguments) {
   if (command == "archive") {
     return UsageError{"unknown archive command " + Quoted(arguments[1]) + ": choose add, export or stats"};
   }
-  return UsageError{"unknown command " + Quoted(command) + ": choose decode, listen, archive, matrix or convert"};
+  return UsageError{"unknown command " + Quoted(command) + ": choose decode, listen, archive, matrix, convert or upload"};
 }
 
 }  // namespace quorvik1::cli

@@ -49,6 +49,7 @@ struct ListenRequest {
   std::optional<double> tone;
   std::optional<double> wpm;
   bool store = false;  // add every beacon line heard to the archive
+  bool upload = false;  // share what is stored as it arrives
   ArchiveChoice archive;
 };
 
@@ -78,6 +79,15 @@ struct ConvertRequest {
   std::string lookupFile = kDefaultLookupFile;
 };
 
+struct UploadRequest {
+  ArchiveChoice archive;
+  std::optional<std::string> url;  // none: the station's
+  double timeoutSeconds = 30;      // per request
+  bool dryRun = false;
+  bool includeSuspect = false;
+  bool retryRejected = false;
+};
+
 struct HelpRequest {};
 struct VersionRequest {};
 
@@ -88,7 +98,7 @@ struct UsageError {
 };
 
 using Request = std::variant<HelpRequest, VersionRequest, DecodeRequest, ListenRequest, MatrixRequest, ConvertRequest,
-                             ArchiveAddRequest, ArchiveExportRequest, ArchiveStatsRequest, UsageError>;
+                             ArchiveAddRequest, ArchiveExportRequest, ArchiveStatsRequest, UploadRequest, UsageError>;
 
 // The arguments after the program name.
 Request ParseCommandLine(std::span<const std::string_view> arguments);

@@ -13,5 +13,6 @@ int RunConvert(const ConvertRequest& request);
 int RunArchiveAdd(const ArchiveAddRequest& request);
 int RunArchiveExport(const ArchiveExportRequest& request);
 int RunArchiveStats(const ArchiveStatsRequest& request);
+int RunUpload(const UploadRequest& request);
 
 }  // namespace quorvik1::cli

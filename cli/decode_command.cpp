@@ -9,7 +9,6 @@
 #include "cli/frame_output.h"
 #include "cli/input_file.h"
 #include "cli/line_reader.h"
-#include "decoding/beacon_line_reader.h"
 
 namespace quorvik1::cli {
 namespace {
@@ -29,7 +28,14 @@ int RunDecode(const DecodeRequest& request) {
   FrameOutput output(request.format, request.cleanOnly, sink);
   if (store) output.storeIn(*store);
   output.begin();
-  const int error = reader.readAll([&output](std::string_view piece, bool lineEnds) { output.piece(piece, lineEnds); });
+  int error = 0;
+  try {
+    error = reader.readAll([&output](std::string_view piece, bool lineEnds) { output.piece(piece, lineEnds); });
+  } catch (const CommandError&) {
+    // The archive failed: what was decoded is still written.
+    sink.flush();
+    throw;
+  }
   if (error != 0) {
     sink.flush();
     if (store) store->finish();
@@ -44,10 +50,7 @@ int RunArchiveAdd(const ArchiveAddRequest& request) {
   const InputFile input(request.input);
   ArchiveStore store(request.archive, SourceOf(input), archive::ReceptionClock(request.date, archive::UtcNow()));
   LineReader reader(input.fd());
-  BeaconLineReader lines;
-  const int error = reader.readAll([&](std::string_view piece, bool lineEnds) {
-    if (const std::optional<BeaconLine> beacon = lines.read(piece, lineEnds)) store.beacon(*beacon);
-  });
+  const int error = reader.readAll([&store](std::string_view piece, bool lineEnds) { store.piece(piece, lineEnds); });
   store.finish();
   if (error != 0) ThrowSystemError("cannot read " + input.name(), error);
   return 0;

@@ -27,12 +27,12 @@ void FrameOutput::begin() {
 }
 
 void FrameOutput::piece(std::string_view piece, bool lineEnds) {
+  if (store_ != nullptr) store_->piece(piece, lineEnds);
   const std::optional<BeaconLine> beacon = reader_.read(piece, lineEnds);
   totals_.lines = reader_.lineCount();
   totals_.frames = reader_.frameCount();
   if (!beacon) return;
   const bool clean = beacon->verdict.clean();
-  if (store_ != nullptr) store_->beacon(*beacon);
   if (!clean) ++totals_.suspect;
   if (clean || !cleanOnly_) {
     ++totals_.written;

@@ -29,7 +29,7 @@ public:
   // terminal how many frames were suspect.
   void end();
 
-  // Adds every beacon line to store as well (decode --store).
+  // Adds every line to store as well (decode --store).
   void storeIn(ArchiveStore& store) { store_ = &store; }
 
 private:

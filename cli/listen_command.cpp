@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,12 +13,14 @@
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "cli/frame_output.h"
+#include "cli/station_file.h"
 #include "listening/audio_pump.h"
 #include "listening/listener.h"
 #include "listening/raw_pcm_source.h"
 #include "listening/sound_file_source.h"
 #include "listening/stop_signal.h"
 #include "listening/udp_source.h"
+#include "sharing/background_uploader.h"
 
 #ifdef QUORVIK1_SOUND_CARD
 #include <QCoreApplication>
@@ -86,6 +89,23 @@ void FlagUncertain(const listening::HeardLine& line, std::uint64_t number) {
                static_cast<unsigned long long>(number), Moment(line.start).c_str());
 }
 
+// The sender of what is stored, when the station is complete; without it
+// the frames wait in the archive for upload.
+std::unique_ptr<sharing::BackgroundUploader> StartSharing(const ArchiveChoice& choice) {
+  const StationFile station = ReadStationFile();
+  if (std::optional<std::string> missing = sharing::MissingForUpload(station.settings)) {
+    std::fprintf(stderr, "quorvik1: frames are archived but not shared: %s in %s\n", missing->c_str(),
+                 station.path.c_str());
+    return nullptr;
+  }
+  sharing::BackgroundUploader::Setup setup;
+  setup.archivePath = choice.path ? std::filesystem::path(*choice.path) : archive::DefaultArchivePath();
+  setup.station = station.settings;
+  setup.version = QUORVIK1_VERSION;
+  return std::make_unique<sharing::BackgroundUploader>(
+      std::move(setup), [](const std::string& line) { std::fprintf(stderr, "quorvik1: %s\n", line.c_str()); });
+}
+
 }  // namespace
 
 int RunListen(const ListenRequest& request) {
@@ -113,12 +133,14 @@ int RunListen(const ListenRequest& request) {
   }
   // A receiver's lines are kept at the time they are heard; a recording's
   // by their labels, as when its text is added.
-  const bool live = request.input == kStandardInput;
+  const bool live = request.udp || request.device || request.input == kStandardInput;
   std::optional<ArchiveStore> store;
   if (request.store) {
     store.emplace(request.archive, live ? archive::Source::Live : archive::Source::Recording,
                   archive::ReceptionClock(std::nullopt, archive::UtcNow()));
   }
+  // Made after the store, which has made the archive when it was missing.
+  const std::unique_ptr<sharing::BackgroundUploader> uploader = request.upload ? StartSharing(request.archive) : nullptr;
   std::uint64_t heard = 0;
   listening::ListenSettings settings;
   settings.tone = request.tone;
@@ -126,9 +148,6 @@ int RunListen(const ListenRequest& request) {
   listening::Listener listener(source->rate(), settings, [&](const listening::HeardLine& line) {
     ++heard;
     if (line.confidence < listening::kLowConfidence) FlagUncertain(line, heard);
-    if (store) {
-      store->heardLine(line.text, live ? std::optional(archive::UtcNow()) : std::nullopt, line.tone, line.confidence);
-    }
     if (frames) {
       frames->line(line.text);
     } else {
@@ -136,18 +155,29 @@ int RunListen(const ListenRequest& request) {
       sink.text().append('\n');
       sink.frameDone();
     }
+    if (store) {
+      store->heardLine(line.text, live ? std::optional(archive::UtcNow()) : std::nullopt, line.tone, line.confidence);
+      if (uploader) uploader->framesArrived();
+    }
   });
   try {
-    listening::PumpAudio(*source, listener, &*stop);
-  } catch (const listening::AudioError& error) {
-    // Whatever came before the fault has been heard and is written first.
+    try {
+      listening::PumpAudio(*source, listener, &*stop);
+    } catch (const listening::AudioError& error) {
+      // Whatever came before the fault has been heard and is written first.
+      sink.flush();
+      if (store) store->finish();
+      throw CommandError(error.what());
+    }
+  } catch (const CommandError&) {
+    // The archive failed: what was heard is still written.
     sink.flush();
-    if (store) store->finish();
-    throw CommandError(error.what());
+    throw;
   }
   if (frames) frames->end();
   sink.flush();
   if (store) store->finish();
+  if (uploader) uploader->finish();
   return 0;
 }
 

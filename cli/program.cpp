@@ -48,6 +48,7 @@ int RunProgram(int argc, char** argv, ListenCommand listen) {
             [](const ArchiveAddRequest& request) { return RunArchiveAdd(request); },
             [](const ArchiveExportRequest& request) { return RunArchiveExport(request); },
             [](const ArchiveStatsRequest& request) { return RunArchiveStats(request); },
+            [](const UploadRequest& request) { return RunUpload(request); },
             [](const UsageError& error) {
               PrintError(error.message);
               return kUsageFailure;

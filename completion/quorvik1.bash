@@ -17,7 +17,7 @@ _quorvik1() {
   COMPREPLY=()
 
   if ((COMP_CWORD == 1)); then
-    mapfile -t COMPREPLY < <(compgen -W 'decode listen archive matrix convert help --help --version' -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W 'decode listen archive matrix convert upload help --help --version' -- "$cur")
     return
   fi
 
@@ -41,7 +41,7 @@ _quorvik1() {
       formats='table csv json jsonl'
       ;;
     listen)
-      options='--rate --tone --wpm --format --udp --from --device --list-devices --store --archive --help'
+      options='--rate --tone --wpm --format --udp --from --device --list-devices --store --upload --archive --help'
       formats='text table csv json jsonl'
       ;;
     "archive add") options='--date --archive --help' ;;
@@ -52,6 +52,7 @@ _quorvik1() {
     "archive stats") options='--archive --help' ;;
     matrix) options='--csv --help' ;;
     convert) options='--help' ;;
+    upload) options='--archive --url --timeout --dry-run --include-suspect --retry-rejected --help' ;;
     *)
       # --help, --version and help take nothing after them.
       compopt +o default 2>/dev/null
@@ -89,10 +90,21 @@ _quorvik1() {
         return
       fi
       ;;
+    --url | --timeout)
+      # An address or a number: nothing to offer.
+      if [[ $command == upload ]]; then
+        compopt +o default 2>/dev/null
+        return
+      fi
+      ;;
+    --archive)
+      # The archive's file name.
+      [[ $command == upload ]] && return
+      ;;
   esac
 
-  # Neither matrix nor archive export or stats takes a file.
-  if [[ $cur == -* || $command == matrix || $command == "archive export" || $command == "archive stats" ]]; then
+  # Neither matrix nor archive export or stats nor upload takes a file.
+  if [[ $cur == -* || $command == matrix || $command == "archive export" || $command == "archive stats" || $command == upload ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
     compopt +o default 2>/dev/null
   fi

@@ -5,8 +5,7 @@
 namespace quorvik1 {
 
 bool BeaconLineReader::decode(std::string_view piece, bool lineEnds, TelemetryFrame& frame) {
-  cameInPieces_ = inLongLine_ || !lineEnds;
-  if (!cameInPieces_) return DecodeBeaconLine(piece, frame, shape_);
+  if (lineEnds && !inLongLine_) return DecodeBeaconLine(piece, frame, shape_);
   longLine_.feed(piece);
   inLongLine_ = !lineEnds;
   return lineEnds && longLine_.finish(frame, shape_);
@@ -18,8 +17,7 @@ std::optional<BeaconLine> BeaconLineReader::readInto(std::string_view piece, boo
   lineCount_ += lineEnds;
   if (!beacon) return std::nullopt;
   JudgeLine(shape_, verdict);
-  const bool whole = lineEnds && !cameInPieces_;
-  return BeaconLine{lineCount_, ++frameCount_, frame, verdict, shape_.readings, shape_, whole ? piece : std::string_view{}};
+  return BeaconLine{lineCount_, ++frameCount_, frame, verdict, shape_.readings};
 }
 
 std::optional<BeaconLine> BeaconLineReader::read(std::string_view piece, bool lineEnds) {

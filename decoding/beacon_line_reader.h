@@ -21,12 +21,6 @@ struct BeaconLine {
   // What each channel read, so that a writer can pick a channel's text by
   // it.
   const PayloadReadings& readings;
-  // The line's shape as the decoder read it (time label, date, tag), for
-  // whoever places the frame in time.
-  const LineShape& shape;
-  // The line's bytes when they came in one piece; a line too long to hold
-  // comes in pieces and has none (empty).
-  std::string_view wholeText;
 };
 
 // The one way from text to frames: fed a text's lines in pieces, each piece
@@ -64,7 +58,6 @@ private:
   LineShape shape_;
   LongLineDecoder longLine_;  // for lines that come in pieces
   bool inLongLine_ = false;
-  bool cameInPieces_ = false;  // the line just decoded
   std::uint64_t lineCount_ = 0;
   std::uint64_t frameCount_ = 0;
 };

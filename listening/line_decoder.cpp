@@ -5,8 +5,8 @@
 #include <numeric>
 #include <numbers>
 
-#include "listening/limits.h"
 #include "listening/line_grammar.h"
+#include "listening/limits.h"
 #include "listening/line_levels.h"
 #include "listening/mark_evidence.h"
 #include "listening/morse_code.h"

@@ -34,7 +34,9 @@ StopSignal::StopSignal() {
   requests_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (poller_ < 0 || requests_ < 0) {
     const int error = errno;
-    this->~StopSignal();
+    for (const int fd : {poller_, requests_}) {
+      if (fd >= 0) ::close(fd);
+    }
     errno = error;
     Fail("make a stop signal");
   }

@@ -42,6 +42,12 @@ constexpr int kNoiseFarthest = 10;
 // enough that the frames the keying's sidebands reach are passed over.
 constexpr double kNoiseQuantile = 0.15;
 constexpr double kSidesAgree = 2;
+// Across white noise the bins up to 312 Hz away tell the noise best (the
+// SNR ladder loses frames at -10 dB with the quantile beside the tone
+// alone); the quantile takes over where it shows a filter has cut those
+// bins down.
+constexpr int kWideNoiseBins = 20;
+constexpr double kFilterShows = 1.5;
 // A clean recording's noise is taken as 40 dB under its strongest sound:
 // the decoder's scores then keep the precision its prior needs.
 constexpr double kCleanNoise = 1e-4;
@@ -261,14 +267,31 @@ void ToneFinder::placeFromLongSpectrum() {
   tone_ = placed;
 }
 
-// Noise at the tone, where the decoder will look: from a low quantile over
-// the whole history of the bins a little away on either side, which keying
+// Noise at the tone, where the decoder will look. Across the band's
+// white noise: the median mean power of the bins a little away from the
+// tone, so that neither the keying nor the tone itself counts. Where a
+// receiver's filter leaves most of those bins silent, from a low quantile
+// over the whole history of the bins just beside the tone, which keying
 // (ours or a neighbour's) leaves at the noise; of the two sides the louder,
-// for a receiver's filter may end close to the tone on one side. Never
-// below what lies 40 dB under the strongest sound (a clean recording);
-// across the band before a lock.
+// for the filter may end close to the tone on one side. Never below what
+// lies 40 dB under the strongest sound (a clean recording); across the
+// band before a lock.
 void ToneFinder::measureNoise(const std::vector<double>& mean, int centre) {
   const int bins = static_cast<int>(mean.size());
+  std::vector<double> wide;
+  for (int k = centre - kWideNoiseBins; centre >= 0 && k <= centre + kWideNoiseBins; ++k) {
+    if (k >= 0 && k < bins && std::abs(k - centre) >= kNoiseNearest) wide.push_back(mean[k]);
+  }
+  if (wide.size() < 4) wide = mean;
+  std::nth_element(wide.begin(), wide.begin() + wide.size() / 2, wide.end());
+  double noise = wide[wide.size() / 2];
+  const double beside = noiseBeside(centre, bins);
+  if (beside > kFilterShows * noise) noise = beside;
+  noise = std::max(noise, kCleanNoise * *std::max_element(mean.begin(), mean.end()));
+  noiseVariance_ = noise / short_.noiseGain();
+}
+
+double ToneFinder::noiseBeside(int centre, int bins) {
   double sides[2] = {0, 0};
   for (const int side : {0, 1}) {
     std::vector<double> near;
@@ -288,15 +311,8 @@ void ToneFinder::measureNoise(const std::vector<double>& mean, int centre) {
   // Sides that agree both measure the noise; the louder alone does where a
   // filter's edge is near.
   const double lower = std::min(sides[0], sides[1]);
-  double louder = std::max(sides[0], sides[1]);
-  if (lower > louder / kSidesAgree) louder = (lower + louder) / 2;
-  if (louder <= 0) {
-    std::vector<double> all = mean;
-    std::nth_element(all.begin(), all.begin() + all.size() / 2, all.end());
-    louder = all[all.size() / 2];
-  }
-  louder = std::max(louder, kCleanNoise * *std::max_element(mean.begin(), mean.end()));
-  noiseVariance_ = louder / short_.noiseGain();
+  const double louder = std::max(sides[0], sides[1]);
+  return lower > louder / kSidesAgree ? (lower + louder) / 2 : louder;
 }
 
 void ToneFinder::evaluate() {

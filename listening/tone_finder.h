@@ -45,6 +45,7 @@ private:
   void takeLongFrame(std::span<const float> power);
   void evaluate();
   void measureNoise(const std::vector<double>& mean, int centre);
+  double noiseBeside(int centre, int bins);
   double refine(double around, double halfWidth) const;
   void placeFromLongSpectrum();
   struct Fit {

@@ -34,6 +34,9 @@
 #include "mainwindow/telemetry_panel.h"
 #include "snapshot/snapshot_surface.h"
 #include "snapshot/take_snapshot.h"
+#include "archive/archive.h"
+#include "sharing/station_settings.h"
+#include "stationdialog/window_sharing.h"
 #include "tools/maintenance_button.h"
 
 namespace quorvik1 {
@@ -98,9 +101,14 @@ Form1::Form1(const QString& programFolder, QWidget* parent) : QMainWindow(parent
   clientArea_->installEventFilter(this);
   setCentralWidget(clientArea_);
   buildControls();
+  sharing_ = new WindowSharing(archive::DefaultArchivePath(),
+                               sharing::StationSettingsPath(qgetenv("XDG_CONFIG_HOME").constData(),
+                                                            qgetenv("HOME").constData()),
+                               this);
   AddMainMenus(*menuBar(), {.openRecording = [this] { chooseRecording(); },
                             .listen = [this] { showListenWindow(); },
                             .exportFrames = [this] { exportFrames(); },
+                            .editStation = [this] { sharing_->showStationDialog(); },
                             .showFrames = [this] { showFramesWindow(); },
                             .keepInArchive = [this](bool keep) { archive_->setKeeping(keep); },
                             .keepingInArchive = archive_->keeping()});

@@ -33,6 +33,7 @@ class HistoryChart;
 class ListenWindow;
 class SnapshotSurface;
 class TelemetryPanel;
+class WindowSharing;
 
 class Form1 : public QMainWindow {
   Q_OBJECT
@@ -66,6 +67,8 @@ public:
   // undoable paste; the box's usual change handling follows.
   void openRecording(const QString& path);
 
+  // File, "Station…" and the sharing of frames with the network.
+  WindowSharing* windowSharing() const { return sharing_; }
   // The listening window, nullptr until it is first shown. Each line it
   // hears is added at the end of the input box as one undoable edit.
   ListenWindow* listenWindow() const { return listenWindow_; }
@@ -115,6 +118,7 @@ private:
   SnapshotSurface* picture2_ = nullptr;
   QPushButton* command2_ = nullptr;
   FramesWindow* framesWindow_ = nullptr;
+  WindowSharing* sharing_ = nullptr;
   ListenWindow* listenWindow_ = nullptr;
   // The input box's text as the decoder reads it, followed edit by edit.
   std::unique_ptr<BeaconTextMirror> beaconText_;

@@ -25,6 +25,8 @@ packages=(
   libcurl4-openssl-dev
   # unit tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # a TLS server whose certificate nobody trusts, for the HTTPS client's test
+  openssl
   # fuzzing: clang with the libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
   # the style check (scripts/check-style.sh): formatting and clang-tidy

@@ -9,10 +9,9 @@
 # line not heard right. Installs ebook2cw, sox and multimon-ng (the keyer and
 # the comparison only; the product needs none of them) when missing.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-
-build=${1:?usage: $0 BUILD_DIR [SNR_DB...]}
+build=$(cd "${1:?usage: $0 BUILD_DIR [SNR_DB...]}" && pwd)
 shift
+cd "$(dirname "$0")/../.."
 program=$build/bin/listen_field
 [ -x "$program" ] || { echo "no $program: build the target listen_field first" >&2; exit 1; }
 

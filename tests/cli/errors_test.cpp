@@ -19,7 +19,7 @@ TEST(CommandLine, EveryErrorIsOneLineOnStandardErrorAndAFailingStatus) {
     std::string message;
   } cases[] = {
       {{}, 2, "no command given; try 'quorvik1 --help'"},
-      {{"frobnicate"}, 2, "unknown command 'frobnicate': choose decode, listen, archive, matrix or convert"},
+      {{"frobnicate"}, 2, "unknown command 'frobnicate': choose decode, listen, archive, matrix, convert or upload"},
       {{"archive"}, 2, "archive needs a command: add, export or stats"},
       {{"archive", "list"}, 2, "unknown archive command 'list': choose add, export or stats"},
       {{"archive", "add", "--date", "2026-02-29"}, 2, "--date needs a day written YYYY-MM-DD, not '2026-02-29'"},

@@ -19,7 +19,7 @@ expect() {
   fi
 }
 
-expect "commands"                 "decode listen archive matrix convert help --help --version" quorvik1 ''
+expect "commands"                 "decode listen archive matrix convert upload help --help --version" quorvik1 ''
 expect "command by prefix"        "decode"                         quorvik1 de
 expect "options before a command" "--help --version"               quorvik1 --
 expect "unknown command"          "<nothing>"                      quorvik1 frob ''
@@ -32,7 +32,7 @@ expect "format after ="           "json jsonl"                     quorvik1 deco
 expect "format right after ="     "table csv json jsonl"           quorvik1 decode --format =
 expect "file after a format"      "<files>"                        quorvik1 decode --format csv ''
 expect "file after --"            "<files>"                        quorvik1 decode -- -
-expect "listen options"           "--rate --tone --wpm --format --udp --from --device --list-devices --store --archive --help" quorvik1 listen --
+expect "listen options"           "--rate --tone --wpm --format --udp --from --device --list-devices --store --upload --archive --help" quorvik1 listen --
 expect "listen udp is an address" "<nothing>"                      quorvik1 listen --udp 
 expect "listen formats"           "text table csv json jsonl"      quorvik1 listen --format ''
 expect "listen rate is a number"  "<nothing>"                      quorvik1 listen --rate ''
@@ -51,6 +51,11 @@ expect "archive stats"            "--archive --help"               quorvik1 arch
 expect "convert spreadsheet"      "<files>"                        quorvik1 convert ''
 expect "convert output"           "<files>"                        quorvik1 convert a.csv ''
 expect "convert has no --format"  "<files>"                        quorvik1 convert --format ''
+expect "upload takes no file"      "--archive --url --timeout --dry-run --include-suspect --retry-rejected --help" quorvik1 upload ''
+expect "upload switches by prefix" "--include-suspect"              quorvik1 upload --in
+expect "upload archive is a file" "<files>"                        quorvik1 upload --archive ''
+expect "upload url is no file"    "<nothing>"                      quorvik1 upload --url ''
+expect "upload timeout is a number" "<nothing>"                    quorvik1 upload --dry-run --timeout ''
 
 echo "$((total - failed)) passed, $failed failed"
 ((failed == 0))
