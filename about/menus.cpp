@@ -51,10 +51,20 @@ void AddMainMenus(QMenuBar& menuBar, const WindowCommands& commands) {
     open->setObjectName(QStringLiteral("MenuFileOpenRecording"));
     QObject::connect(open, &QAction::triggered, open, commands.openRecording);
   }
+  if (commands.listen) {
+    QAction* listen = file->addAction(QStringLiteral("Listen\u2026"));
+    listen->setObjectName(QStringLiteral("MenuFileListen"));
+    QObject::connect(listen, &QAction::triggered, listen, commands.listen);
+  }
   if (commands.exportFrames) {
     QAction* exportFrames = file->addAction(QStringLiteral("Export frames\u2026"));
     exportFrames->setObjectName(QStringLiteral("MenuFileExportFrames"));
     QObject::connect(exportFrames, &QAction::triggered, exportFrames, commands.exportFrames);
+  }
+  if (commands.editStation) {
+    QAction* station = file->addAction(QStringLiteral("Station\u2026"));
+    station->setObjectName(QStringLiteral("MenuFileStation"));
+    QObject::connect(station, &QAction::triggered, station, commands.editStation);
   }
   if (commands.showFrames) {
     QMenu* view = menuBar.addMenu(QStringLiteral("View"));
@@ -62,6 +72,13 @@ void AddMainMenus(QMenuBar& menuBar, const WindowCommands& commands) {
     QAction* showFrames = view->addAction(QStringLiteral("Frames\u2026"));
     showFrames->setObjectName(QStringLiteral("MenuViewFrames"));
     QObject::connect(showFrames, &QAction::triggered, showFrames, commands.showFrames);
+  }
+  if (commands.keepInArchive) {
+    QAction* keep = file->addAction(QStringLiteral("Keep frames in archive"));
+    keep->setObjectName(QStringLiteral("MenuFileKeepInArchive"));
+    keep->setCheckable(true);
+    keep->setChecked(commands.keepingInArchive);
+    QObject::connect(keep, &QAction::toggled, keep, commands.keepInArchive);
   }
   QAction* exit = file->addAction(QStringLiteral("Exit"));
   exit->setObjectName(QStringLiteral("MenuFileExit"));

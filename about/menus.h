@@ -10,13 +10,18 @@ namespace quorvik1 {
 // the frames says. An item without its command is left out.
 struct WindowCommands {
   std::function<void()> openRecording;  // File, "Open recording…"
+  std::function<void()> listen;         // File, "Listen…"
   std::function<void()> exportFrames;   // File, "Export frames…"
+  std::function<void()> editStation;    // File, "Station…"
   std::function<void()> showFrames;     // View, "Frames…"
+  // File, "Keep frames in archive", checkable, shown checked as given.
+  std::function<void(bool)> keepInArchive;
+  bool keepingInArchive = false;
 };
 
 // Fills the main window's menu bar: "File" with "Exit", and "Info" as a
 // command on the bar itself. Given the window's commands, "File" starts
-// with "Open recording…" and "Export frames…", and a "View" menu with
+// with "Open recording…", "Export frames…" and "Station…", and a "View" menu with
 // "Frames…" follows "File".
 void AddMainMenus(QMenuBar& menuBar, const WindowCommands& commands = {});
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "cli/archive_store.h"
+
 namespace quorvik1::cli {
 namespace {
 
@@ -25,6 +27,7 @@ void FrameOutput::begin() {
 }
 
 void FrameOutput::piece(std::string_view piece, bool lineEnds) {
+  if (store_ != nullptr) store_->piece(piece, lineEnds);
   const std::optional<BeaconLine> beacon = reader_.read(piece, lineEnds);
   totals_.lines = reader_.lineCount();
   totals_.frames = reader_.frameCount();

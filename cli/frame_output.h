@@ -8,6 +8,8 @@
 
 namespace quorvik1::cli {
 
+class ArchiveStore;
+
 // Lines of text in, frames out in one format, each with its line's verdict:
 // the one path from a line to what decode prints, for the lines decode reads
 // and the lines listen hears.
@@ -27,12 +29,16 @@ public:
   // terminal how many frames were suspect.
   void end();
 
+  // Adds every line to store as well (decode --store).
+  void storeIn(ArchiveStore& store) { store_ = &store; }
+
 private:
   OutputSink& sink_;
   std::unique_ptr<FrameWriter> writer_;
   bool cleanOnly_;
   DecodeTotals totals_;
   BeaconLineReader reader_;
+  ArchiveStore* store_ = nullptr;
 };
 
 }  // namespace quorvik1::cli

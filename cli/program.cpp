@@ -39,12 +39,16 @@ int RunProgram(int argc, char** argv, ListenCommand listen) {
   try {
     return std::visit(
         Overloaded{
-            [](const HelpRequest&) { return std::fputs(kUsage.data(), stdout) < 0 ? kFailure : 0; },
+            [](const HelpRequest&) { return std::fputs(Usage().c_str(), stdout) < 0 ? kFailure : 0; },
             [](const VersionRequest&) { return std::puts("quorvik1 " QUORVIK1_VERSION) < 0 ? kFailure : 0; },
             [](const DecodeRequest& request) { return RunDecode(request); },
             [&](const ListenRequest& request) { return listen(request, argv); },
             [](const MatrixRequest& request) { return RunMatrix(request); },
             [](const ConvertRequest& request) { return RunConvert(request); },
+            [](const ArchiveAddRequest& request) { return RunArchiveAdd(request); },
+            [](const ArchiveExportRequest& request) { return RunArchiveExport(request); },
+            [](const ArchiveStatsRequest& request) { return RunArchiveStats(request); },
+            [](const UploadRequest& request) { return RunUpload(request); },
             [](const UsageError& error) {
               PrintError(error.message);
               return kUsageFailure;

@@ -38,13 +38,13 @@ std::string FormatWholeNumber(double value) {
 std::string DisplayText(const TelemetryFrame& frame, int channel) {
   switch (Channel(channel).display) {
     case DisplayRule::Text:
-      return std::string(frame.status(channel));
+      return std::string(frame.Status[channel]);
     case DisplayRule::WholeNumber:
-      return FormatWholeNumber(frame.value(channel));
+      return FormatWholeNumber(frame.Value[channel]);
     case DisplayRule::TwoDecimals:
       break;
   }
-  return FormatTwoDecimals(frame.value(channel));
+  return FormatTwoDecimals(frame.Value[channel]);
 }
 
 }  // namespace quorvik1

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -30,6 +31,25 @@ void ForEachParagraph(std::string_view text, OnLine&& onLine) {
   }
   onLine(text.substr(start));
 }
+
+// An edit of the input box's text, in its lines (from 0): lines first to
+// oldEnd (exclusive) of the text before became lines first to newEnd of the
+// text after; those after them only moved. What a reader that follows the
+// box re-reads.
+struct LineEdit {
+  std::size_t first = 0;
+  std::size_t oldEnd = 0;
+  std::size_t newEnd = 0;
+
+  // This edit, then later (in the lines this one left): one edit.
+  LineEdit then(const LineEdit& later) const {
+    // The lines after both edits are those after this edit's end and
+    // after later's old end, whichever comes last.
+    const std::size_t untouched = std::max(newEnd, later.oldEnd);
+    return {std::min(first, later.first), untouched - newEnd + oldEnd, untouched - later.oldEnd + later.newEnd};
+  }
+  bool operator==(const LineEdit&) const = default;
+};
 
 // A byte stream as the command line reads it, fed in chunks: a line ends at
 // LF, a CR right before that LF belongs to the line end, and a last line

@@ -14,12 +14,7 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// Sample rates a source may have, in Hz. The tone may lie anywhere up to
-// 3 kHz, and every rate up to the fastest sound cards is read.
-inline constexpr double kLowestSampleRate = 4000;
-inline constexpr double kHighestSampleRate = 768000;
-
-// Throws AudioError naming the rate when it is outside the rates above.
+// Throws AudioError naming the rate when it is outside kSampleRate.
 void CheckSampleRate(double rate);
 
 // Mono audio in blocks, samples scaled to -1..1.

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "listening/line_grammar.h"
+#include "listening/limits.h"
 #include "listening/line_levels.h"
 #include "listening/mark_evidence.h"
 #include "listening/morse_code.h"
@@ -45,12 +46,12 @@ constexpr double kFewestMarksForUnit = 20;
 
 int StepSamples(double unit, double fewest = kFewestStepsPerUnit) { return std::max(1, static_cast<int>(unit / fewest)); }
 
-double FastestUnit(const Transmission& t) { return UnitSeconds(kFastestWpm) * t.rate * 0.9; }
+double FastestUnit(const Transmission& t) { return UnitSeconds(kFoundWpm.highest) * t.rate * 0.9; }
 
 bool Weak(const Transmission& t, const Levels& levels) { return levels.snr * FastestUnit(t) < kClearDot; }
 
 double ChooseUnit(const Transmission& t, const Levels& levels, double estimate, std::optional<double> lastUnit) {
-  const double slowest = UnitSeconds(kSlowestWpm) * t.rate * 1.1;
+  const double slowest = UnitSeconds(kFoundWpm.lowest) * t.rate * 1.1;
   const double fastest = FastestUnit(t);
   if (!Weak(t, levels)) return estimate;
   const std::size_t length = std::min(t.samples.size(), static_cast<std::size_t>(kExcerptSeconds * t.rate));

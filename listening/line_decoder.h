@@ -30,7 +30,4 @@ std::vector<HeardLine> DecodeTransmission(const Transmission& transmission, std:
 // The time unit of Morse at a speed: PARIS, 50 units, wpm times a minute.
 constexpr double UnitSeconds(double wpm) { return 1.2 / wpm; }
 
-inline constexpr double kSlowestWpm = 10;
-inline constexpr double kFastestWpm = 40;
-
 }  // namespace quorvik1::listening

@@ -3,6 +3,7 @@
 #include <bitset>
 #include <cmath>
 
+#include "decoding/beacon_format.h"
 #include "decoding/frame_decoder.h"
 #include "decoding/symbol_alphabet.h"
 #include "listening/morse_code.h"
@@ -12,7 +13,7 @@ namespace {
 
 using State = LineGrammar::State;
 
-constexpr int kPayloadLength = 31;
+constexpr int kPayloadLength = kChannelCount;
 
 // Free text before the beacon, at a word's start and within a word; the
 // same after it.

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <utility>
 
+#include "listening/limits.h"
 #include "listening/mark_evidence.h"
 
 namespace quorvik1::listening {
@@ -70,8 +71,8 @@ Levels EstimateLevels(const Transmission& t) {
 
 
 double EstimateUnit(const Transmission& t, const Levels& levels) {
-  const double slowest = UnitSeconds(kSlowestWpm) * t.rate;
-  const double fastest = UnitSeconds(kFastestWpm) * t.rate;
+  const double slowest = UnitSeconds(kFoundWpm.lowest) * t.rate;
+  const double fastest = UnitSeconds(kFoundWpm.highest) * t.rate;
   const std::size_t n = t.samples.size();
   const double a = std::sqrt(levels.snr * t.noiseVariance);
   constexpr int kHalf = 1;

@@ -7,14 +7,15 @@
 #include <span>
 
 #include "listening/heard_line.h"
+#include "listening/limits.h"
 
 namespace quorvik1::listening {
 
 struct ListenSettings {
   std::optional<double> tone;  // Hz; found in the band below when not given
   std::optional<double> wpm;   // found per line when not given
-  double lowestTone = 300;
-  double highestTone = 3000;
+  double lowestTone = kSearchedTone.lowest;
+  double highestTone = kSearchedTone.highest;
 };
 
 // Audio in, heard lines out, as a stream: fed blocks of samples for as long

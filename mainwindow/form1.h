@@ -26,11 +26,14 @@ class QPushButton;
 
 namespace quorvik1 {
 
+class ArchiveRecorder;
 class BeaconTextMirror;
 class FramesWindow;
 class HistoryChart;
+class ListenWindow;
 class SnapshotSurface;
 class TelemetryPanel;
+class WindowSharing;
 
 class Form1 : public QMainWindow {
   Q_OBJECT
@@ -55,10 +58,22 @@ public:
   // The frames of the window's input text.
   const FrameStore& frameStore() const { return store_; }
 
+  // What keeps the decoded frames in the archive (File, "Keep frames in
+  // archive").
+  ArchiveRecorder* archiveRecorder() const { return archive_.get(); }
+
   // Listens to a sound file (File, "Open recording…" after choosing one)
   // and pastes what was heard into the input box at its cursor, as one
   // undoable paste; the box's usual change handling follows.
   void openRecording(const QString& path);
+
+  // File, "Station…" and the sharing of frames with the network.
+  WindowSharing* windowSharing() const { return sharing_; }
+  // The listening window, nullptr until it is first shown. Each line it
+  // hears is added at the end of the input box as one undoable edit.
+  ListenWindow* listenWindow() const { return listenWindow_; }
+  // Shows it and brings it to the front; File, "Listen…".
+  void showListenWindow();
 
   // The frames window, nullptr until it is first shown.
   FramesWindow* framesWindow() const { return framesWindow_; }
@@ -88,6 +103,7 @@ private:
   void onInputChanged();
   void onSelectorTurnedOn(int index);
   void chooseRecording();
+  void addHeardLine(const QString& line);
 
   FrameStore store_;
   Settings settings_;
@@ -102,8 +118,11 @@ private:
   SnapshotSurface* picture2_ = nullptr;
   QPushButton* command2_ = nullptr;
   FramesWindow* framesWindow_ = nullptr;
+  WindowSharing* sharing_ = nullptr;
+  ListenWindow* listenWindow_ = nullptr;
   // The input box's text as the decoder reads it, followed edit by edit.
   std::unique_ptr<BeaconTextMirror> beaconText_;
+  std::unique_ptr<ArchiveRecorder> archive_;
 };
 
 }  // namespace quorvik1

@@ -16,12 +16,21 @@ packages=(
   fonts-liberation2 fontconfig
   # listening to recordings: sound files, filters and resampling, spectra
   libsndfile1-dev libliquid-dev libfftw3-dev
+  # the archive of every frame across passes
+  libsqlite3-dev
+  # listening to sound cards (Qt Multimedia), and the private sound server
+  # the tests capture through
+  qt6-multimedia-dev pulseaudio
   # sharing frames with the network over HTTPS, without Qt in the command line
   libcurl4-openssl-dev
   # unit tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # a TLS server whose certificate nobody trusts, for the HTTPS client's test
+  openssl
   # fuzzing: clang with the libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
+  # the style check (scripts/check-style.sh): formatting and clang-tidy
+  clang-format clang-tidy
   # window tests on a virtual display, the install test, peak memory in
   # benchmarks, and the decimal-comma locale the tests switch to
   xvfb xauth desktop-file-utils time locales

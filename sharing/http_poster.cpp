@@ -2,7 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
+
+#include "sharing/upload_url.h"
 
 namespace quorvik1::sharing {
 namespace {
@@ -25,6 +28,10 @@ std::size_t KeepAnswer(char* data, std::size_t size, std::size_t count, void* ta
   return bytes;
 }
 
+int GiveUpWhenCancelled(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(cancel)->load() ? 1 : 0;
+}
+
 // libcurl's own set-up is not safe to race from several threads, so it runs
 // once, before the first poster is made.
 void InitialiseOnce() {
@@ -34,10 +41,18 @@ void InitialiseOnce() {
 
 }  // namespace
 
-HttpPoster::HttpPoster(std::chrono::milliseconds timeout) : timeout_(timeout) { InitialiseOnce(); }
+HttpPoster::HttpPoster(std::chrono::milliseconds timeout, const std::atomic<bool>* cancel)
+    : timeout_(timeout), cancel_(cancel) {
+  InitialiseOnce();
+}
 
 HttpAnswer HttpPoster::post(const std::string& url, std::string_view formBody, const std::string& userAgent) const {
   HttpAnswer answer;
+  // Checked here too, so that no caller can send a frame in the clear.
+  if (std::optional<std::string> refusal = UploadUrlRefusal(url)) {
+    answer.failure = *refusal;
+    return answer;
+  }
   const std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
   if (!curl) {
     answer.failure = "the HTTP client could not start";
@@ -64,6 +79,11 @@ HttpAnswer HttpPoster::post(const std::string& url, std::string_view formBody, c
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, KeepAnswer);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer.body);
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
+  if (cancel_ != nullptr) {
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, GiveUpWhenCancelled);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel_));
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+  }
 
   const CURLcode result = curl_easy_perform(handle);
   if (result != CURLE_OK) {

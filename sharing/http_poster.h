@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -23,13 +24,17 @@ struct HttpAnswer {
 // Redirects are not followed: a moved address is the station's to change.
 class HttpPoster {
 public:
-  explicit HttpPoster(std::chrono::milliseconds timeout = kUploadTimeout);
+  // A request in flight is given up as soon as cancel (when given) turns
+  // true, so a program that ends need not wait out the time-out.
+  explicit HttpPoster(std::chrono::milliseconds timeout = kUploadTimeout, const std::atomic<bool>* cancel = nullptr);
 
-  // url must have passed UploadUrlRefusal.
+  // A url that UploadUrlRefusal refuses is not contacted: the answer is a
+  // failure saying why.
   HttpAnswer post(const std::string& url, std::string_view formBody, const std::string& userAgent) const;
 
 private:
   std::chrono::milliseconds timeout_;
+  const std::atomic<bool>* cancel_;
 };
 
 }  // namespace quorvik1::sharing

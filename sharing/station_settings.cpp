@@ -13,12 +13,6 @@
 namespace quorvik1::sharing {
 namespace {
 
-constexpr std::string_view kCallsignKey = "CALLSIGN";
-constexpr std::string_view kLatitudeKey = "LATITUDE";
-constexpr std::string_view kLongitudeKey = "LONGITUDE";
-constexpr std::string_view kNoradIdKey = "NORAD_ID";
-constexpr std::string_view kUploadUrlKey = "UPLOAD_URL";
-constexpr std::string_view kShareKey = "SHARE_FRAMES";
 constexpr std::string_view kYes = "YES";
 constexpr std::string_view kNo = "NO";
 
@@ -124,11 +118,7 @@ std::optional<std::string> ProblemIn(std::string_view line, StationSettings& set
     case SettingsLine::Kind::Entry:
       break;
   }
-  for (const auto& [key, rule] : kRules) {
-    if (SettingsKeyIs(split.key, key)) return rule(split.value, settings);
-  }
-  return "unknown key " + Quoted(split.key) +
-         ": choose CALLSIGN, LATITUDE, LONGITUDE, NORAD_ID, UPLOAD_URL or SHARE_FRAMES";
+  return ApplyStationSetting(split.key, split.value, settings);
 }
 
 // The shortest text that reads back as the same number, in any locale.
@@ -139,6 +129,14 @@ std::string DegreesText(double degrees) {
 }
 
 }  // namespace
+
+std::optional<std::string> ApplyStationSetting(std::string_view key, std::string_view value,
+                                               StationSettings& settings) {
+  for (const auto& [name, rule] : kRules) {
+    if (SettingsKeyIs(key, name)) return rule(value, settings);
+  }
+  return "unknown key " + Quoted(key) + ": choose CALLSIGN, LATITUDE, LONGITUDE, NORAD_ID, UPLOAD_URL or SHARE_FRAMES";
+}
 
 StationReading ReadStationSettings(std::istream& in) {
   StationReading reading;

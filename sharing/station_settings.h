@@ -32,6 +32,12 @@ struct StationReading {
 
 StationReading ReadStationSettings(std::istream& in);
 
+// Takes one setting by its key (CALLSIGN, LATITUDE, ... in any letter case)
+// into settings, as a line of station.ini would; or says what is wrong with
+// the key or the value, and leaves settings as they were.
+std::optional<std::string> ApplyStationSetting(std::string_view key, std::string_view value,
+                                               StationSettings& settings);
+
 // A file that does not exist holds the defaults; one that cannot be read is
 // a problem.
 StationReading ReadStationSettingsFile(const std::string& path);
@@ -39,6 +45,13 @@ StationReading ReadStationSettingsFile(const std::string& path);
 // What is still missing before anything may be sent, as one sentence; none
 // when the station is complete. A position of 0, 0 counts as unset.
 std::optional<std::string> MissingForUpload(const StationSettings& settings);
+
+inline constexpr std::string_view kCallsignKey = "CALLSIGN";
+inline constexpr std::string_view kLatitudeKey = "LATITUDE";
+inline constexpr std::string_view kLongitudeKey = "LONGITUDE";
+inline constexpr std::string_view kNoradIdKey = "NORAD_ID";
+inline constexpr std::string_view kUploadUrlKey = "UPLOAD_URL";
+inline constexpr std::string_view kShareKey = "SHARE_FRAMES";
 
 // The text of station.ini for these settings, as ReadStationSettings reads
 // it back.

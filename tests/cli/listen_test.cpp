@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "program_runner.h"
+#include "tests/support/local_http_server.h"
 #include "tests/support/morse_synth.h"
 
 namespace quorvik1::testing {
@@ -58,6 +59,33 @@ TEST(Listen, ASoundFileGivesTheFramesDecodeGives) {
     EXPECT_EQ(heard.out, decoded.out) << format;
   }
   EXPECT_EQ(RunProgram({"listen", flac.string(), "--format=text"}).out, Joined(kPass));
+}
+
+// What is heard and stored goes to the network as it comes, from the same
+// queue as upload's: a later upload finds nothing left.
+TEST(Listen, StoreAndUploadShareTheFramesHeard) {
+  const ScratchFolder folder;
+  const auto flac = folder / "pass.flac";
+  ASSERT_TRUE(WriteSound(flac, Audio(kPass, 22050, 3), 22050, SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
+  test::LocalHttpServer server([](std::size_t) { return test::HttpReply{}; });
+  std::filesystem::create_directories(folder / "config" / "quorvik1");
+  WriteBytes(folder / "config" / "quorvik1" / "station.ini",
+             "CALLSIGN = VK2ABC\nLATITUDE = -33.9\nLONGITUDE = 151.2\nNORAD_ID = 99901\nUPLOAD_URL = " + server.url() +
+                 "\n");
+  setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+  const std::string archive = (folder / "archive.sqlite").string();
+  const ProgramResult heard = RunProgram({"listen", flac.string(), "--store", "--upload", "--archive", archive});
+  const ProgramResult after = RunProgram({"upload", "--archive", archive});
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(heard.exitStatus, 0) << heard.err;
+  EXPECT_EQ(heard.out, Joined(kPass));
+  EXPECT_NE(heard.err.find("shared with the network: "), std::string::npos) << heard.err;
+  ASSERT_EQ(server.requests().size(), 2u);
+  EXPECT_NE(server.requests()[0].body.find("&frame=31323A33343A3030"), std::string::npos);
+  EXPECT_EQ(after.exitStatus, 0);
+  EXPECT_EQ(after.err, "quorvik1: 0 sent, 0 rejected, 0 left pending\n");
+
+  EXPECT_EQ(RunProgram({"listen", flac.string(), "--upload"}).err, "quorvik1: --upload is for listen --store\n");
 }
 
 // Bad audio: one line on standard error, status 1, and whatever was heard

@@ -81,6 +81,23 @@ TEST(LineSplitters, ParagraphsAreJoinedWithCrLf) {
   }
 }
 
+// Two edits of the box's lines before anyone read them are one edit that
+// covers both, whichever comes first in the text.
+TEST(LineSplitters, EditsInARowAreOneEdit) {
+  const struct {
+    const char* name;
+    LineEdit earlier;
+    LineEdit later;
+    LineEdit both;
+  } cases[] = {
+      {"the same line typed into twice", {4, 5, 5}, {4, 5, 5}, {4, 5, 5}},
+      {"a line split, then a line after it edited", {2, 3, 5}, {6, 7, 7}, {2, 5, 7}},
+      {"a line edited, then a line before it deleted", {5, 6, 6}, {1, 2, 1}, {1, 6, 5}},
+      {"a line inserted, then taken out again", {3, 3, 4}, {3, 4, 3}, {3, 3, 3}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.earlier.then(c.later), c.both) << c.name;
+}
+
 const std::string kFull = "10:00 QUORVIK1 AAAAAA 4AAAAAAAAAAAAAAAAAAAAAAAA";  // clean
 const std::string kShort = "10:01 QUORVIK1 BB";                               // values left out
 
@@ -92,7 +109,7 @@ TEST(BeaconLineReader, NumbersLinesAndDecodesEachBeaconLineOnItsOwn) {
   EXPECT_EQ(first->lineNumber, 2u);
   EXPECT_EQ(first->frameNumber, 1u);
   EXPECT_TRUE(first->verdict.clean());
-  EXPECT_NE(first->frame.value(7), 0.0);
+  EXPECT_NE(first->frame.Value[7], 0.0);
 
   const std::optional<BeaconLine> second = reader.read(kShort, true);
   ASSERT_TRUE(second);
@@ -100,7 +117,7 @@ TEST(BeaconLineReader, NumbersLinesAndDecodesEachBeaconLineOnItsOwn) {
   EXPECT_EQ(second->frameNumber, 2u);
   EXPECT_FALSE(second->verdict.clean());
   EXPECT_EQ(second->frame.TimeLabel, "10:01");
-  EXPECT_EQ(second->frame.value(7), 0.0) << "a value of the line before";
+  EXPECT_EQ(second->frame.Value[7], 0.0) << "a value of the line before";
   EXPECT_EQ(reader.lineCount(), 3u);
   EXPECT_EQ(reader.frameCount(), 2u);
 }
@@ -110,11 +127,11 @@ TEST(BeaconLineReader, DecodesIntoAFrameKeepingWhatTheLineLeavesAlone) {
   TelemetryFrame frame;
   LineVerdict verdict;
   reader.readInto(kFull, true, frame, verdict);
-  const double before = frame.value(7);
+  const double before = frame.Value[7];
   const std::optional<BeaconLine> beacon = reader.readInto(kShort, true, frame, verdict);
   ASSERT_TRUE(beacon);
   EXPECT_EQ(&beacon->frame, &frame);
-  EXPECT_EQ(frame.value(7), before);
+  EXPECT_EQ(frame.Value[7], before);
   EXPECT_FALSE(verdict.clean());
 }
 

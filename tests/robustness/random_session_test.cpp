@@ -19,6 +19,7 @@
 #include "decoding/frame_store.h"
 #include "decoding/symbol_alphabet.h"
 #include "mainwindow/form1.h"
+#include "tests/support/scratch_folder.h"
 
 namespace quorvik1 {
 namespace {
@@ -164,6 +165,10 @@ private:
 class RandomSessionTest : public QObject {
   Q_OBJECT
 private slots:
+  // The window archives what it decodes: into a scratch archive, never the
+  // user's.
+  void initTestCase() { qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data_.path().string())); }
+
   void panelAndSelectorsFollowEveryStep_data() {
     QTest::addColumn<unsigned>("seed");
     QTest::newRow("seed 1") << 1u;
@@ -185,6 +190,9 @@ private slots:
       }
     }
   }
+
+private:
+  test::ScratchFolder data_;
 };
 
 }  // namespace quorvik1

@@ -1,9 +1,19 @@
 #include "sharing/http_poster.h"
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
 
 #include "sharing/upload_url.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/scratch_folder.h"
 
 namespace quorvik1::sharing {
 namespace {
@@ -55,6 +65,57 @@ TEST(HttpPoster, NobodyListeningIsAFailure) {
   const HttpAnswer answer = HttpPoster(kShortTimeout).post(url, "a=1", "quorvik1/test");
   EXPECT_EQ(answer.status, 0);
   EXPECT_FALSE(answer.failure.empty());
+}
+
+// A port on 127.0.0.1 that nobody listens on just now.
+int FreePort() {
+  const int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  bind(probe, reinterpret_cast<sockaddr*>(&address), size);
+  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
+  close(probe);
+  return ntohs(address.sin_port);
+}
+
+bool Accepts(int port) {
+  const int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  const bool connected = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(probe);
+  return connected;
+}
+
+TEST(HttpPoster, AServerWithACertificateNobodyTrustsIsRefused) {
+  if (std::system("command -v openssl >/dev/null") != 0) GTEST_SKIP() << "no openssl to serve TLS";
+  test::ScratchFolder folder;
+  const std::string key = (folder / "key.pem").string();
+  const std::string certificate = (folder / "certificate.pem").string();
+  // Made for this very address, so only the missing trust can fail it.
+  ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -addext "
+                         "subjectAltName=IP:127.0.0.1 -days 1 -keyout '" + key + "' -out '" + certificate +
+                         "' 2>/dev/null")
+                            .c_str()),
+            0);
+  const int port = FreePort();
+  const std::string accept = "127.0.0.1:" + std::to_string(port);
+  const pid_t server = fork();
+  if (server == 0) {
+    execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", accept.c_str(), "-cert",
+           certificate.c_str(), "-key", key.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  for (int tries = 0; tries < 100 && !Accepts(port); ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const HttpAnswer answer = HttpPoster(std::chrono::seconds(5)).post("https://" + accept + "/api/", "a=1", "quorvik1/test");
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  EXPECT_EQ(answer.status, 0);
+  EXPECT_NE(answer.failure.find("certificate"), std::string::npos) << answer.failure;
 }
 
 TEST(UploadUrl, HttpsAnywhereHttpOnlyToThisMachine) {
