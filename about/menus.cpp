@@ -62,6 +62,11 @@ void AddMainMenus(QMenuBar& menuBar, const WindowCommands& commands) {
     QAction* showFrames = view->addAction(QStringLiteral("Frames\u2026"));
     showFrames->setObjectName(QStringLiteral("MenuViewFrames"));
     QObject::connect(showFrames, &QAction::triggered, showFrames, commands.showFrames);
+    if (commands.editLimits) {
+      QAction* editLimits = view->addAction(QStringLiteral("Limits\u2026"));
+      editLimits->setObjectName(QStringLiteral("MenuViewLimits"));
+      QObject::connect(editLimits, &QAction::triggered, editLimits, commands.editLimits);
+    }
   }
   QAction* exit = file->addAction(QStringLiteral("Exit"));
   exit->setObjectName(QStringLiteral("MenuFileExit"));

@@ -8,6 +8,7 @@
 
 #include "decoding/line_verdict.h"
 #include "decoding/telemetry_frame.h"
+#include "limits/limits.h"
 
 namespace quorvik1 {
 
@@ -30,6 +31,10 @@ public:
   // The text as the decoder reads it: UTF-8, lines ended by CR LF.
   void setText(const QByteArray& text);
 
+  // Values outside these limits are coloured, and their tool tip and
+  // accessible text say which limit they passed. No limit set, no change.
+  void setLimits(const Limits& limits);
+
   int suspectCount() const;
   // Row from 0; the verdict of its line.
   const LineVerdict& verdict(int row) const { return rows_[static_cast<std::size_t>(row)].verdict; }
@@ -51,9 +56,16 @@ private:
 
   QVariant displayText(const Row& row, int column) const;
   QString findingsText(const Row& row) const;
+  // The channel of a column, 0 for the line, time and quality columns.
+  static int channelOf(int column);
+  // Where the value of a cell stands against the limits; Within for cells
+  // that hold no value.
+  LimitCheck limitCheck(const Row& row, int column) const;
+  QVariant toolTip(const Row& row, int column) const;
   // Takes over what differs from rows, which is left moved from.
   void replaceRows(std::vector<Row>& rows);
 
+  Limits limits_;
   std::vector<Row> rows_;
   std::vector<Row> incoming_;
 };

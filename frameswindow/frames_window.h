@@ -10,6 +10,7 @@ class QTableView;
 namespace quorvik1 {
 
 class FramesModel;
+class Limits;
 
 // The frames window: a table of every beacon line of the main window's
 // text with its verdict, suspect rows marked, and the CSV export. Modeless;
@@ -23,6 +24,9 @@ public:
 
   // The text as the decoder reads it (UTF-8, lines ended by CR LF).
   void setText(const QByteArray& text);
+
+  // Values outside these are marked in the table.
+  void setLimits(const Limits& limits);
 
   QTableView* table() const { return table_; }
   FramesModel* model() const { return model_; }

@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +24,7 @@
 #include "frameswindow/frames_export.h"
 #include "frameswindow/frames_window.h"
 #include "geometry/twips_rect.h"
+#include "limitsview/limits_dialog.h"
 #include "mainwindow/beacon_text.h"
 #include "mainwindow/beacon_text_mirror.h"
 #include "mainwindow/fonts.h"
@@ -97,7 +99,8 @@ Form1::Form1(const QString& programFolder, QWidget* parent) : QMainWindow(parent
   setCentralWidget(clientArea_);
   AddMainMenus(*menuBar(), {.openRecording = [this] { chooseRecording(); },
                             .exportFrames = [this] { exportFrames(); },
-                            .showFrames = [this] { showFramesWindow(); }});
+                            .showFrames = [this] { showFramesWindow(); },
+                            .editLimits = [this] { editLimits(); }});
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   buildControls();
@@ -165,6 +168,12 @@ void Form1::setKeyboardOrder() {
 void Form1::load(const QString& programFolder) {
   panel_->setChannelCaptions();
   command1_->setVisible(settings_.LoadSettings(programFolder.toStdString()));
+  limitsFile_ = LoadLimits(LimitsPath());
+  applyLimits();
+  // Told once the window is up, not before it: the other limits apply.
+  if (!limitsFile_.reading.problems.empty()) {
+    QMetaObject::invokeMethod(this, &Form1::reportLimitProblems, Qt::QueuedConnection);
+  }
   // The snapshot surface hides itself when it is made; it is stretched over
   // the client area on every resize, the first one included.
 }
@@ -197,6 +206,7 @@ void Form1::plotChannel(int p) {
   frame1_->setTitle(unit.isEmpty() ? caption : caption + QStringLiteral(" [") + unit + u']');
   chart_->setAccessibleDescription(frame1_->title());
   if (p < kFirstValueChannel) return;
+  chart_->setLimits(limits().channel(p));
 
   // A row for every frame of the text that the store holds: those past its
   // last entry are counted, but kept nowhere.
@@ -246,12 +256,41 @@ void Form1::onInputChanged() {
 void Form1::showFramesWindow() {
   if (framesWindow_ == nullptr) {
     framesWindow_ = new FramesWindow(this);
+    framesWindow_->setLimits(limits());
     connect(framesWindow_, &FramesWindow::frameSelected, chart_, &HistoryChart::setHighlightedRow);
   }
   framesWindow_->setText(BeaconText(*text8_->document()));
   framesWindow_->show();
   framesWindow_->raise();
   framesWindow_->activateWindow();
+}
+
+LimitsDialog* Form1::editLimits() {
+  auto* dialog = new LimitsDialog(limitsFile_, LimitsPath(), this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QDialog::accepted, this, [this, dialog] {
+    limitsFile_ = dialog->file();
+    applyLimits();
+  });
+  dialog->open();
+  return dialog;
+}
+
+void Form1::applyLimits() {
+  panel_->setLimits(limits());
+  for (int p = kFirstValueChannel; p <= kChannelCount; ++p) {
+    if (panel_->selector(p)->isChecked()) chart_->setLimits(limits().channel(p));
+  }
+  if (framesWindow_ != nullptr) framesWindow_->setLimits(limits());
+}
+
+void Form1::reportLimitProblems() {
+  QString text = QStringLiteral("Some lines of the limits file could not be used; the other limits apply.");
+  for (const std::string& problem : limitsFile_.reading.problems) text += u'\n' + QString::fromStdString(problem);
+  auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+  box->setObjectName(QStringLiteral("LimitsProblemsMessage"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
 }
 
 void Form1::exportFrames() { ExportFramesCsv(this, BeaconText(*text8_->document())); }

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "decoding/frame_store.h"
+#include "limits/limits_file.h"
 #include "settings/settings.h"
 
 class QGroupBox;
@@ -29,6 +30,7 @@ namespace quorvik1 {
 class BeaconTextMirror;
 class FramesWindow;
 class HistoryChart;
+class LimitsDialog;
 class SnapshotSurface;
 class TelemetryPanel;
 
@@ -69,6 +71,12 @@ public:
   // "Export frames…".
   void exportFrames();
 
+  // The limits in use, from limits.ini in the user's settings folder.
+  const Limits& limits() const { return limitsFile_.reading.usable; }
+  // Opens the limits dialog over this window (View, "Limits…"); once it has
+  // saved, every view marks values by the new limits.
+  LimitsDialog* editLimits();
+
   // Entry n (1..100) of the frame store into the value boxes.
   void showFrame(int n);
   // Names channel p in the chart frame and charts it over all frames.
@@ -88,9 +96,12 @@ private:
   void onInputChanged();
   void onSelectorTurnedOn(int index);
   void chooseRecording();
+  void applyLimits();
+  void reportLimitProblems();
 
   FrameStore store_;
   Settings settings_;
+  LimitsFile limitsFile_;
 
   QWidget* clientArea_ = nullptr;
   QPlainTextEdit* text8_ = nullptr;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 
+#include "limitsview/limit_bands.h"
 #include "mainwindow/fonts.h"
 
 namespace quorvik1 {
@@ -100,6 +101,8 @@ struct HistoryChart::Drawing {
   QCategoryAxis* rowAxis = new QCategoryAxis;
   QValueAxis* valueAxis = new QValueAxis;
   QChartView* view = nullptr;
+  std::vector<LimitZone> zones;
+  std::pair<double, double> zonesScale;
   QStringList shownLabels;
 };
 
@@ -158,6 +161,12 @@ HistoryChart::~HistoryChart() = default;
 void HistoryChart::setRows(QList<ChartRow> rows) {
   if (SameRows(rows, rows_)) return;
   rows_ = std::move(rows);
+  markChanged();
+}
+
+void HistoryChart::setLimits(const ChannelLimits& limits) {
+  if (limits == limits_) return;
+  limits_ = limits;
   markChanged();
 }
 
@@ -232,7 +241,17 @@ void HistoryChart::redraw() {
   d.valueAxis->setRange(scale.low, scale.high);
   d.valueAxis->setTickAnchor(scale.low);
   d.valueAxis->setTickInterval(scale.step);
+
+  // The limits lie behind everything, as the plot area's background.
+  std::vector<LimitZone> zones = LimitZones(limits_, scale.low, scale.high);
+  if (zones != d.zones || d.zonesScale != std::pair(scale.low, scale.high)) {
+    d.chart->setPlotAreaBackgroundBrush(LimitBandsBrush(zones, scale.low, scale.high, Qt::white));
+    d.zones = std::move(zones);
+    d.zonesScale = {scale.low, scale.high};
+  }
 }
+
+std::vector<LimitZone> HistoryChart::drawnLimitZones() const { return drawing_->zones; }
 
 QList<QPointF> HistoryChart::drawnPoints() const { return drawing_->series->points(); }
 
