@@ -3,7 +3,7 @@
 #include <array>
 
 #include "decoding/channel_map.h"
-#include "settings/key_value_line.h"
+#include "settings/settings_rules.h"
 
 namespace quorvik1 {
 namespace {
@@ -41,7 +41,7 @@ std::optional<LimitKeyMeaning> ParseLimitKey(std::string_view key) {
     if (channel.kind != ChannelKind::Value) continue;
     for (const LimitRange range : kRanges) {
       for (const LimitEnd end : kEnds) {
-        if (EqualsIgnoringAsciiCase(key, LimitKey(channel.number, range, end))) {
+        if (SettingsKeyIs(key, LimitKey(channel.number, range, end))) {
           return LimitKeyMeaning{channel.number, range, end};
         }
       }

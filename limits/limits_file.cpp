@@ -14,7 +14,7 @@
 #include "frametext/text_format.h"
 #include "limits/limit_keys.h"
 #include "settings/config_folder.h"
-#include "settings/key_value_line.h"
+#include "settings/settings_rules.h"
 
 namespace quorvik1 {
 namespace {
@@ -58,14 +58,14 @@ struct ReadLine {
 };
 
 ReadLine ReadOneLine(std::uint64_t number, std::string_view line) {
-  const KeyValueLine split = SplitKeyValueLine(line);
+  const SettingsLine split = SplitSettingsLine(line);
   switch (split.kind) {
-    case KeyValueLine::Kind::Blank:
-    case KeyValueLine::Kind::Comment:
+    case SettingsLine::Kind::Empty:
+    case SettingsLine::Kind::Comment:
       return {};
-    case KeyValueLine::Kind::NoEqualsSign:
+    case SettingsLine::Kind::NoEquals:
       return {ReadLine::Kind::Unread, {}, {}, LineMessage(number, Quoted(line) + " is not KEY = value")};
-    case KeyValueLine::Kind::Setting:
+    case SettingsLine::Kind::Entry:
       break;
   }
   const auto meaning = ParseLimitKey(split.key);
@@ -93,10 +93,12 @@ private:
   std::array<std::array<std::uint64_t, 4>, kValueChannelCount> lines_{};
 };
 
+// Lines by the settings files' rules, numbered from 1.
 template <typename LineRead>
 void ForEachLine(std::string_view text, LineRead lineRead) {
   std::istringstream in{std::string(text)};
-  ForEachKeyValueLine(in, lineRead);
+  std::uint64_t number = 0;
+  ForEachSettingsLine(in, [&](std::string_view line) { lineRead(++number, line); });
 }
 
 std::string RangeName(LimitRange range) { return range == LimitRange::Warning ? "warning" : "alarm"; }

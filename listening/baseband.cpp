@@ -23,27 +23,22 @@ Baseband::Baseband(double rate) : rate_(rate), oscillator_(nco_crcf_create(LIQUI
   // see the noise density at 0 Hz over the output bandwidth; the output is
   // scaled by 2, below.
   noiseGain_ = 4.0 / kDecimation;
-  decimator_ = firdecim_crcf_create(kDecimation, taps.data(), length);
-}
-
-Baseband::~Baseband() {
-  firdecim_crcf_destroy(decimator_);
-  nco_crcf_destroy(oscillator_);
+  decimator_.reset(firdecim_crcf_create(kDecimation, taps.data(), length));
 }
 
 void Baseband::setTone(double hz) {
-  nco_crcf_set_frequency(oscillator_, static_cast<float>(2 * std::numbers::pi * hz / rate_));
+  nco_crcf_set_frequency(oscillator_.get(), static_cast<float>(2 * std::numbers::pi * hz / rate_));
 }
 
 void Baseband::process(std::span<const float> in, std::vector<Complex>& out) {
   for (const float sample : in) {
     Complex mixed;
-    nco_crcf_mix_down(oscillator_, Complex(sample, 0), &mixed);
-    nco_crcf_step(oscillator_);
+    nco_crcf_mix_down(oscillator_.get(), Complex(sample, 0), &mixed);
+    nco_crcf_step(oscillator_.get());
     block_[filled_++] = mixed;
     if (filled_ == kDecimation) {
       Complex y;
-      firdecim_crcf_execute(decimator_, block_, &y);
+      firdecim_crcf_execute(decimator_.get(), block_, &y);
       // A real tone of amplitude A mixes down to A / 2.
       out.push_back(2.0F * y);
       filled_ = 0;

@@ -15,9 +15,6 @@ public:
   static constexpr int kDecimation = 32;
 
   explicit Baseband(double rate);
-  ~Baseband();
-  Baseband(const Baseband&) = delete;
-  Baseband& operator=(const Baseband&) = delete;
 
   double outputRate() const { return rate_ / kDecimation; }
 
@@ -32,8 +29,8 @@ public:
 
 private:
   double rate_;
-  nco_crcf oscillator_;
-  firdecim_crcf decimator_;
+  OwnedOscillator oscillator_;
+  OwnedComplexDecimator decimator_;
   double noiseGain_ = 0;
   Complex block_[kDecimation];
   int filled_ = 0;

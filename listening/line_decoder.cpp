@@ -5,7 +5,7 @@
 #include <numeric>
 #include <numbers>
 
-#include "decoding/frame_decoder.h"
+#include "listening/line_grammar.h"
 #include "listening/line_levels.h"
 #include "listening/mark_evidence.h"
 #include "listening/morse_code.h"
@@ -128,7 +128,7 @@ std::vector<HeardLine> DecodeTransmission(const Transmission& transmission, std:
     const std::size_t end = std::min(chosen.text.find('\n', from), chosen.text.size());
     HeardLine line;
     line.text = chosen.text.substr(from, end - from);
-    line.beacon = IsBeaconLine(line.text) && chosen.beacon;
+    line.beacon = chosen.beacon && LineGrammar::readsAsBeacon(line.text);
     line.confidence = std::clamp<double>(chosen.score - std::max(runnerUp, 0.0F), 0, 99);
     line.wpm = UnitSeconds(1) / (unit / transmission.rate);
     line.tone = transmission.tone;

@@ -1,5 +1,6 @@
 #include "listening/line_grammar.h"
 
+#include <bitset>
 #include <cmath>
 
 #include "decoding/frame_decoder.h"
@@ -30,17 +31,23 @@ constexpr State kTag = 12;
 constexpr State kTagDone = kTag + 8;
 // The payload: kTagDone + n after n symbols.
 constexpr State kPayloadDone = kTagDone + kPayloadLength;
-// A word start after chatter: a beacon may still begin, at a price.
+// A word start after chatter: more chatter.
 constexpr State kChatterWordStart = kPayloadDone + 1;
-static_assert(kChatterWordStart + 1 == LineGrammar::kStateCount);
+// A word gap after chatter that ended its line: a beacon line begins.
+constexpr State kBeaconLineStart = kPayloadDone + 2;
+// The tag as a word of chatter (an ident, "DE QUORVIK1"): kFreeTag + n - 1
+// after its n-th character. It costs what one free character costs, so
+// that an ident is not read as the start of a beacon.
+constexpr State kFreeTag = kPayloadDone + 3;
+static_assert(kFreeTag + kBeaconTag.size() - 1 == LineGrammar::kStateCount);
 static_assert(kTagDone - kTag == kBeaconTag.size());
 
 const float kFreeCharacter = static_cast<float>(-std::log(50.0));
 const float kDigit = static_cast<float>(-std::log(10.0));
 const float kSymbol = static_cast<float>(-std::log(static_cast<double>(kSymbolCount)));
 constexpr float kEnterBeacon = -1.0F;
-// Chatter before a beacon is rare; a noise blip before the first mark must
-// not pay for itself by letting the beacon in after it.
+// Chatter before a beacon on the same tone is rare; a noise blip before
+// the first mark must not pay for itself by letting the beacon in after it.
 constexpr float kBeaconAfterChatter = -4.0F;
 // A word gap inside the label or the tag is unusual but must not lose the
 // line when a letter gap was heard long.
@@ -64,6 +71,29 @@ bool LabelCharacterFits(int position, char c) {
 bool InLabel(State s) { return s >= kLabel && s < kLabel + kLabelLength; }
 bool InTag(State s) { return s >= kTag && s < kTagDone; }
 bool InPayload(State s) { return s >= kTagDone && s < kPayloadDone; }
+bool InFreeTag(State s) { return s >= kFreeTag && s < LineGrammar::kStateCount; }
+bool InChatterWord(State s) { return s == kFreeInWord || InFreeTag(s); }
+
+// The first character of a beacon line: the tag's or the time label's.
+bool EnterBeacon(char c, State& next, float& cost) {
+  if (c == kBeaconTag[0]) {
+    next = kTag + 1;
+    cost = kEnterBeacon;
+    return true;
+  }
+  if (LabelCharacterFits(0, c)) {
+    next = kLabel;
+    cost = kEnterBeacon + kDigit;
+    return true;
+  }
+  return false;
+}
+
+// A character of chatter at the start of a word.
+void StartChatterWord(char c, State& next, float& cost) {
+  next = c == kBeaconTag[0] ? kFreeTag : kFreeInWord;
+  cost = kFreeCharacter;
+}
 
 }  // namespace
 
@@ -72,9 +102,9 @@ int LineGrammar::character(State state, char c, Step (&steps)[kMostSteps]) {
   float cost = 0;
   if (!firstStep(state, c, next, cost)) return 0;
   steps[0] = {next, cost};
-  if ((state != kFreeWordStart && state != kChatterWordStart) || next == kFreeInWord) return 1;
-  // A word may start a beacon or be free text; the search keeps both.
-  steps[1] = {kFreeInWord, kFreeCharacter};
+  if (state != kFreeWordStart || next == kFreeInWord || next == kFreeTag) return 1;
+  // A line's first word may start a beacon or be chatter; the search keeps both.
+  StartChatterWord(c, steps[1].next, steps[1].cost);
   return 2;
 }
 
@@ -82,22 +112,14 @@ bool LineGrammar::firstStep(State state, char c, State& next, float& cost) {
   if (MorseCode(c).empty()) return false;
   switch (state) {
     case kFreeWordStart:
-    case kChatterWordStart: {
-      const float enter = state == kFreeWordStart ? kEnterBeacon : kEnterBeacon + kBeaconAfterChatter;
-      if (c == kBeaconTag[0]) {
-        next = kTag + 1;
-        cost = enter;
-        return true;
-      }
-      if (LabelCharacterFits(0, c)) {
-        next = kLabel;
-        cost = enter + kDigit;
-        return true;
-      }
-      next = kFreeInWord;
-      cost = kFreeCharacter;
+      if (EnterBeacon(c, next, cost)) return true;
+      StartChatterWord(c, next, cost);
       return true;
-    }
+    case kChatterWordStart:
+      StartChatterWord(c, next, cost);
+      return true;
+    case kBeaconLineStart:
+      return EnterBeacon(c, next, cost);
     case kFreeInWord:
       next = kFreeInWord;
       cost = kFreeCharacter;
@@ -109,6 +131,17 @@ bool LineGrammar::firstStep(State state, char c, State& next, float& cost) {
       return true;
     default:
       break;
+  }
+  if (InFreeTag(state)) {
+    const std::size_t position = state - kFreeTag + 1;
+    if (c != kBeaconTag[position]) {
+      next = kFreeInWord;
+      cost = kFreeCharacter;
+      return true;
+    }
+    next = position + 1 == kBeaconTag.size() ? kFreeInWord : static_cast<State>(state + 1);
+    cost = 0;
+    return true;
   }
   if (InLabel(state)) {
     const int position = state - kLabel + 1;
@@ -137,38 +170,68 @@ bool LineGrammar::firstStep(State state, char c, State& next, float& cost) {
   return false;
 }
 
-bool LineGrammar::space(State state, State& next, float& cost) {
-  cost = 0;
+int LineGrammar::space(State state, Gap (&gaps)[kMostGaps]) {
   switch (state) {
     case kFreeWordStart:
     case kChatterWordStart:
+    case kBeaconLineStart:
     case kAfterWordStart:
-      return false;
-    case kFreeInWord:
-      next = kChatterWordStart;
-      return true;
+      return 0;
     case kAfterInWord:
     case kPayloadDone:
-      next = kAfterWordStart;
-      return true;
+      gaps[0] = {kAfterWordStart, 0, false};
+      return 1;
     default:
       break;
   }
-  next = state;
-  if (state == kAfterMinutes || state == kAfterSeconds || state == kTagDone || InPayload(state)) return true;
-  cost = kSpaceInsideWord;
-  return true;
+  if (InChatterWord(state)) {
+    gaps[0] = {kChatterWordStart, 0, false};
+    gaps[1] = {kBeaconLineStart, kBeaconAfterChatter, true};
+    return 2;
+  }
+  const bool usual = state == kAfterMinutes || state == kAfterSeconds || state == kTagDone || InPayload(state);
+  gaps[0] = {state, usual ? 0.0F : kSpaceInsideWord, false};
+  return 1;
 }
 
 bool LineGrammar::end(State state, float& cost) {
   cost = 0;
-  if (state <= kAfterInWord || state == kPayloadDone) return true;
+  if (state <= kAfterInWord || state == kPayloadDone || InFreeTag(state)) return true;
   cost = kBeaconCutShort;
   return true;
 }
 
 bool LineGrammar::beaconComplete(State state) {
   return state == kPayloadDone || state == kAfterWordStart || state == kAfterInWord;
+}
+
+bool LineGrammar::readsAsBeacon(std::string_view line) {
+  // Every state the line may be in so far; few are ever live at once.
+  std::bitset<kStateCount> live;
+  live.set(kStart);
+  for (const char c : line) {
+    std::bitset<kStateCount> next;
+    for (int state = 0; state < kStateCount; ++state) {
+      if (!live.test(state)) continue;
+      const auto s = static_cast<State>(state);
+      if (c == ' ') {
+        Gap gaps[kMostGaps];
+        const int count = space(s, gaps);
+        for (int i = 0; i < count; ++i) {
+          if (!gaps[i].newLine) next.set(gaps[i].next);
+        }
+        continue;
+      }
+      Step steps[kMostSteps];
+      const int count = character(s, c, steps);
+      for (int i = 0; i < count; ++i) next.set(steps[i].next);
+    }
+    live = next;
+  }
+  for (int state = 0; state < kStateCount; ++state) {
+    if (live.test(state) && beaconComplete(static_cast<State>(state))) return true;
+  }
+  return false;
 }
 
 }  // namespace quorvik1::listening

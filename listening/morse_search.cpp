@@ -382,18 +382,20 @@ private:
       const float score = c.score + steps[i].cost;
       gapsAfterCharacters_.offer(
           {WithGap(Key(steps[i].next, kMorseRoot, kMarkNext, s, earlier), kLetter), score, id, character, 0});
-      LineGrammar::State afterSpace = 0;
-      float spaceCost = 0;
-      if (LineGrammar::space(steps[i].next, afterSpace, spaceCost)) {
+      LineGrammar::Gap gaps[LineGrammar::kMostGaps];
+      const int gapCount = LineGrammar::space(steps[i].next, gaps);
+      for (int g = 0; g < gapCount; ++g) {
+        const LineGrammar::State afterSpace = gaps[g].next;
+        const float spaced = score + gaps[g].cost;
+        const char blank = gaps[g].newLine ? '\n' : ' ';
         gapsAfterCharacters_.offer(
-            {WithGap(Key(afterSpace, kMorseRoot, kMarkNext, s, earlier), kWord), score + spaceCost, id, character, ' '});
+            {WithGap(Key(afterSpace, kMorseRoot, kMarkNext, s, earlier), kWord), spaced, id, character, blank});
         for (const int to : {s - 1, s + 1}) {
           if (to < 0 || to >= kSpeeds) continue;
-          gapsAfterCharacters_.offer({WithGap(Key(afterSpace, kMorseRoot, kMarkNext, to, earlier), kWordAtNewSpeed),
-                                      score + spaceCost, id, character, ' '});
+          gapsAfterCharacters_.offer(
+              {WithGap(Key(afterSpace, kMorseRoot, kMarkNext, to, earlier), kWordAtNewSpeed), spaced, id, character, blank});
         }
-        offerAfter(t, pauseSteps_[s], {Key(afterSpace, kMorseRoot, kPaused, s, earlier), score + spaceCost + kPause, id,
-                                       character, ' '});
+        offerAfter(t, pauseSteps_[s], {Key(afterSpace, kMorseRoot, kPaused, s, earlier), spaced + kPause, id, character, blank});
       }
       float endCost = 0;
       if (LineGrammar::end(steps[i].next, endCost)) {

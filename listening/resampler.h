@@ -3,6 +3,8 @@
 #include <span>
 #include <vector>
 
+#include "listening/dsp.h"
+
 namespace quorvik1::listening {
 
 // Brings audio of any supported rate to one working rate, so everything
@@ -11,17 +13,19 @@ namespace quorvik1::listening {
 class Resampler {
 public:
   Resampler(double inputRate, double outputRate);
-  ~Resampler();
-  Resampler(const Resampler&) = delete;
-  Resampler& operator=(const Resampler&) = delete;
 
   // Appends the resampled input to out.
   void process(std::span<const float> in, std::vector<float>& out);
 
 private:
-  struct Impl;
-  Impl* impl_ = nullptr;  // null when no resampling is needed
   double ratio_;
+  // A whole-number ratio down (48 kHz, 96 kHz to 8 kHz) takes one
+  // decimating filter, a few times cheaper than the general multi-stage
+  // resampler; equal rates take neither.
+  OwnedRealDecimator decimator_;
+  unsigned factor_ = 1;
+  OwnedResampler resampler_;
+  std::vector<float> input_;
 };
 
 }  // namespace quorvik1::listening

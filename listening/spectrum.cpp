@@ -18,14 +18,22 @@ std::mutex planning;
 
 }  // namespace
 
+void DestroyPlan(fftwf_plan plan) {
+  const std::lock_guard lock(planning);
+  fftwf_destroy_plan(plan);
+}
+
 Spectrum::Spectrum(int size, int hop)
-    : size_(size), hop_(hop), window_(size), pending_(size), power_(size / 2 + 1) {
-  in_ = fftwf_alloc_real(size);
-  auto* out = fftwf_alloc_complex(size / 2 + 1);
-  out_ = out;
+    : size_(size),
+      hop_(hop),
+      window_(size),
+      pending_(size),
+      in_(fftwf_alloc_real(size)),
+      out_(fftwf_alloc_complex(size / 2 + 1)),
+      power_(size / 2 + 1) {
   {
     const std::lock_guard lock(planning);
-    plan_ = fftwf_plan_dft_r2c_1d(size, in_, out, FFTW_ESTIMATE);
+    plan_.reset(fftwf_plan_dft_r2c_1d(size, in_.get(), out_.get(), FFTW_ESTIMATE));
   }
   for (int i = 0; i < size; ++i) {
     window_[i] = static_cast<float>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * (i + 0.5) / size));
@@ -33,19 +41,11 @@ Spectrum::Spectrum(int size, int hop)
   }
 }
 
-Spectrum::~Spectrum() {
-  {
-    const std::lock_guard lock(planning);
-    fftwf_destroy_plan(static_cast<fftwf_plan>(plan_));
-  }
-  fftwf_free(in_);
-  fftwf_free(out_);
-}
-
 void Spectrum::transform() {
-  for (int i = 0; i < size_; ++i) in_[i] = pending_[i] * window_[i];
-  fftwf_execute(static_cast<fftwf_plan>(plan_));
-  const auto* out = static_cast<const fftwf_complex*>(out_);
+  float* in = in_.get();
+  for (int i = 0; i < size_; ++i) in[i] = pending_[i] * window_[i];
+  fftwf_execute(plan_.get());
+  const fftwf_complex* out = out_.get();
   for (std::size_t k = 0; k < power_.size(); ++k) power_[k] = out[k][0] * out[k][0] + out[k][1] * out[k][1];
   std::copy(pending_.begin() + hop_, pending_.end(), pending_.begin());
   filled_ = static_cast<std::size_t>(size_ - hop_);

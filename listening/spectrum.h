@@ -1,18 +1,22 @@
 #pragma once
 
+#include <fftw3.h>
+
 #include <span>
 #include <vector>
 
+#include "listening/dsp.h"
+
 namespace quorvik1::listening {
+
+// Frees a plan under the lock that guards FFTW's planner.
+void DestroyPlan(fftwf_plan plan);
 
 // Power spectra of successive Hann-windowed frames of real samples: an
 // FFTW real-input transform of `size` points every `hop` samples.
 class Spectrum {
 public:
   Spectrum(int size, int hop);
-  ~Spectrum();
-  Spectrum(const Spectrum&) = delete;
-  Spectrum& operator=(const Spectrum&) = delete;
 
   // Takes samples; calls frame(power) for every frame completed, power
   // holding size / 2 + 1 bins.
@@ -41,10 +45,11 @@ private:
   double windowEnergy_ = 0;
   std::vector<float> pending_;
   std::size_t filled_ = 0;
-  float* in_;
-  void* out_;  // FFTW's complex numbers
+  // FFTW's own aligned buffers, and the plan that reads and writes them.
+  std::unique_ptr<float, DestroyWith<&fftwf_free>> in_;
+  std::unique_ptr<fftwf_complex, DestroyWith<&fftwf_free>> out_;
   std::vector<float> power_;
-  void* plan_;
+  Owned<fftwf_plan, &DestroyPlan> plan_;
 };
 
 }  // namespace quorvik1::listening

@@ -2,8 +2,6 @@
 
 #include <fstream>
 
-#include "settings/key_value_line.h"
-
 namespace quorvik1 {
 namespace {
 
@@ -11,22 +9,62 @@ constexpr std::string_view kImagePathKey = "IMAGE_PATH";
 constexpr std::string_view kScreenshotKey = "SCREENSHOT";
 constexpr std::string_view kShowValue = "YES";
 
+// Only the space character is trimmed: a tab stays part of key or value.
+std::string_view TrimSpaces(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+// ASCII only: bytes of multi-byte UTF-8 sequences are left untouched.
+bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view upperCase) {
+  if (text.size() != upperCase.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upperCase[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
+SettingsLine SplitSettingsLine(std::string_view line) {
+  if (line.empty()) return {};
+  // The comment test looks at the line as read: "#" after spaces is no comment.
+  if (line.front() == '#') return {SettingsLine::Kind::Comment};
+  const auto equals = line.find('=');
+  if (equals == std::string_view::npos) {
+    return {TrimSpaces(line).empty() ? SettingsLine::Kind::Empty : SettingsLine::Kind::NoEquals};
+  }
+  return {SettingsLine::Kind::Entry, TrimSpaces(line.substr(0, equals)), TrimSpaces(line.substr(equals + 1))};
+}
+
+bool SettingsKeyIs(std::string_view key, std::string_view upperCaseKey) {
+  return EqualsIgnoringAsciiCase(key, upperCaseKey);
+}
+
+void ForEachSettingsLine(std::istream& in, const std::function<void(std::string_view)>& treat) {
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    treat(line);
+  }
+}
+
 void ApplySettingsLine(std::string_view line, SettingsValues& values) {
-  const KeyValueLine split = SplitKeyValueLine(line);
-  if (split.kind != KeyValueLine::Kind::Setting) return;
-  const std::string_view key = split.key;
-  const std::string_view value = split.value;
-  if (EqualsIgnoringAsciiCase(key, kImagePathKey)) {
-    values.imagePath = std::string(value);
-  } else if (EqualsIgnoringAsciiCase(key, kScreenshotKey)) {
-    values.showSnapshotButton = EqualsIgnoringAsciiCase(value, kShowValue);
+  const SettingsLine split = SplitSettingsLine(line);
+  if (split.kind != SettingsLine::Kind::Entry) return;
+  if (SettingsKeyIs(split.key, kImagePathKey)) {
+    values.imagePath = std::string(split.value);
+  } else if (SettingsKeyIs(split.key, kScreenshotKey)) {
+    values.showSnapshotButton = SettingsKeyIs(split.value, kShowValue);
   }
 }
 
 void ApplySettingsStream(std::istream& in, SettingsValues& values) {
-  ForEachKeyValueLine(in, [&values](std::uint64_t, std::string_view line) { ApplySettingsLine(line, values); });
+  ForEachSettingsLine(in, [&values](std::string_view line) { ApplySettingsLine(line, values); });
 }
 
 void ApplySettingsFile(const std::string& path, SettingsValues& values) {

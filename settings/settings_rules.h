@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -12,14 +13,32 @@ struct SettingsValues {
   bool showSnapshotButton = true;
 };
 
+// What one line of a settings file holds, by the rules every settings file
+// of ours follows: a line that starts with "#" is a comment, a line without
+// "=" holds nothing, and otherwise key and value are what stands either side
+// of the first "=", with the space character (and only it) trimmed.
+struct SettingsLine {
+  enum class Kind { Empty, Comment, NoEquals, Entry };
+  Kind kind = Kind::Empty;
+  std::string_view key;    // for an Entry
+  std::string_view value;  // for an Entry
+};
+SettingsLine SplitSettingsLine(std::string_view line);
+
+// Whether key is upperCaseKey written in any ASCII letter case.
+bool SettingsKeyIs(std::string_view key, std::string_view upperCaseKey);
+
+// Hands every line of the stream, without its line end, to treat, in order.
+// LF and CR LF both end a line. A read that fails, at the start or in the
+// middle, ends the loop; a line torn by the failure is not handed on.
+void ForEachSettingsLine(std::istream& in, const std::function<void(std::string_view)>& treat);
+
 // Treats one line of the settings file, without its line end. Keys and the
 // SCREENSHOT value match without regard to ASCII letter case; the IMAGE_PATH
 // value keeps its case, because file names on this platform depend on it.
 void ApplySettingsLine(std::string_view line, SettingsValues& values);
 
-// Treats every line of the stream in order. LF and CR LF both end a line. A
-// read that fails, at the start or in the middle, ends the loop; a line torn
-// by the failure is not treated.
+// Treats every line of the stream, as ForEachSettingsLine hands them on.
 void ApplySettingsStream(std::istream& in, SettingsValues& values);
 
 // The same over the file at path; a file that cannot be opened or read

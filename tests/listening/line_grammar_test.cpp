@@ -14,16 +14,19 @@ struct Walk {
   bool endsFree = false;      // a reading ends without a penalty
 };
 
-// Every reading of a text through the grammar (a word gap for each blank).
+// Every reading of a text through the grammar (a word gap for each blank, a
+// word gap that ends the line for each newline).
 Walk WalkText(const std::string& text) {
   std::set<std::pair<LineGrammar::State, float>> states{{LineGrammar::kStart, 0.0F}};
   for (const char c : text) {
     std::set<std::pair<LineGrammar::State, float>> next;
     for (const auto& [state, cost] : states) {
-      if (c == ' ') {
-        LineGrammar::State after = 0;
-        float spaceCost = 0;
-        if (LineGrammar::space(state, after, spaceCost)) next.insert({after, cost + spaceCost});
+      if (c == ' ' || c == '\n') {
+        LineGrammar::Gap gaps[LineGrammar::kMostGaps];
+        const int count = LineGrammar::space(state, gaps);
+        for (int i = 0; i < count; ++i) {
+          if (gaps[i].newLine == (c == '\n')) next.insert({gaps[i].next, cost + gaps[i].cost});
+        }
         continue;
       }
       LineGrammar::Step steps[LineGrammar::kMostSteps];
@@ -56,12 +59,16 @@ TEST(LineGrammar, ReadsBeaconLinesAndFreeText) {
       {"time label without seconds", "12:34 QUORVIK1 " + kPayload, true, true},
       {"no time label", "QUORVIK1 " + kPayload, true, true},
       {"payload without blanks", "QUORVIK1BAAAAA49OZZZAAAAAAAAAAAAAAABA9P", true, true},
-      {"chatter before and after", "DE N0CALL 12:34 QUORVIK1 " + kPayload + " K", true, true},
+      {"a call, then the beacon on a line of its own", "DE N0CALL\n12:34 QUORVIK1 " + kPayload + " K", true, true},
+      {"an ident, then the beacon", "DE QUORVIK1 DE QUORVIK1\nQUORVIK1 " + kPayload, true, true},
+      {"a beacon after a call on the same line is none", "DE N0CALL 12:34 QUORVIK1 " + kPayload, false, true},
+      {"an ident alone", "DE QUORVIK1 DE QUORVIK1", false, true},
+      {"the tag as chatter, cut short", "DE QUORV", false, true},
       {"E in the payload is free text only", "QUORVIK1 EAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P", false, true},
       {"T in the payload is free text only", "QUORVIK1 TAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P", false, true},
       {"30 symbols: a beacon cut short", "QUORVIK1 AAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P", false, true},
       {"32 symbols: the last one is chatter", "QUORVIK1 " + kPayload + "A", false, true},
-      {"hour 34 is no time label", "34:56 QUORVIK1 " + kPayload, true, true},
+      {"hour 34 is no time label but chatter before the beacon", "34:56\nQUORVIK1 " + kPayload, true, true},
       {"calls and reports", "CQ CQ DE N0CALL K", false, true},
       {"signal report", "5NN TU", false, true},
   };
@@ -85,6 +92,40 @@ TEST(LineGrammar, TheTagIsCheaperAsABeaconThanAsText) {
   ASSERT_EQ(LineGrammar::character(steps[0].next, 'U', next), 1);
   EXPECT_EQ(next[0].cost, 0.0F);
   EXPECT_EQ(LineGrammar::character(steps[0].next, 'X', next), 0);
+}
+
+// An ident costs what chatter costs: its tag must not be cheaper read as
+// the start of a beacon, or the beacon after it loses its own tag.
+TEST(LineGrammar, AnIdentIsChatter) {
+  LineGrammar::Gap gaps[LineGrammar::kMostGaps];
+  LineGrammar::Step steps[LineGrammar::kMostSteps];
+  LineGrammar::State state = LineGrammar::kStart;
+  for (const char c : std::string("DE")) {
+    ASSERT_GE(LineGrammar::character(state, c, steps), 1);
+    state = steps[0].next;
+  }
+  ASSERT_EQ(LineGrammar::space(state, gaps), 2);
+  ASSERT_FALSE(gaps[0].newLine);
+  float cost = 0;
+  state = gaps[0].next;
+  for (const char c : std::string("QUORVIK1")) {
+    ASSERT_EQ(LineGrammar::character(state, c, steps), 1) << c;
+    state = steps[0].next;
+    cost += steps[0].cost;
+  }
+  ASSERT_EQ(LineGrammar::character(LineGrammar::kStart, 'X', steps), 1);
+  EXPECT_EQ(cost, steps[0].cost);
+  float endCost = -1;
+  EXPECT_TRUE(LineGrammar::end(state, endCost));
+  EXPECT_EQ(endCost, 0.0F);
+}
+
+TEST(LineGrammar, TellsWhichLineIsABeacon) {
+  EXPECT_TRUE(LineGrammar::readsAsBeacon("12:34:56 QUORVIK1 " + kPayload));
+  EXPECT_TRUE(LineGrammar::readsAsBeacon("QUORVIK1 " + kPayload + " K"));
+  EXPECT_FALSE(LineGrammar::readsAsBeacon("DE QUORVIK1 DE QUORVIK1"));
+  EXPECT_FALSE(LineGrammar::readsAsBeacon("CQ SAT DE N0CALL K 12:34:56 QUORVIK1 " + kPayload));
+  EXPECT_FALSE(LineGrammar::readsAsBeacon(""));
 }
 
 }  // namespace

@@ -106,6 +106,15 @@ std::vector<Case> Cases() {
     late.start = 25;
     cases.push_back({"25 s of noise before the first mark", Scene({late}, 0), {}, {"CQ TEST K", kBeacon}});
   }
+  // A beacon after other text on the same tone, a word gap or two later,
+  // is a line of its own, whole and clean.
+  cases.push_back({"an ident, two word gaps, the beacon", Scene({Signal("DE QUORVIK1 DE QUORVIK1  " + kBeacon, 20, 700)}, 3),
+                   {}, {"DE QUORVIK1 DE QUORVIK1", kBeacon}});
+  cases.push_back({"an ident, a word gap, a beacon without time label",
+                   Scene({Signal("DE QUORVIK1 DE QUORVIK1 " + kShortBeacon, 22, 700)}, 3), {},
+                   {"DE QUORVIK1 DE QUORVIK1", kShortBeacon}});
+  cases.push_back({"a call, a word gap, the beacon", Scene({Signal("CQ SAT DE N0CALL K " + kBeacon, 20, 700)}, 3), {},
+                   {"CQ SAT DE N0CALL K", kBeacon}});
   cases.push_back({"tone and speed given", Scene({Signal(kBeacon, 18, 1500)}, -3), {1500.0, 18.0}, {kBeacon}});
   return cases;
 }
@@ -116,7 +125,7 @@ TEST(Listener, HearsWhatWasSent) {
     EXPECT_EQ(Texts(heard), c.expected) << c.name;
     for (const HeardLine& line : heard.lines) {
       EXPECT_GE(line.confidence, kLowConfidence) << c.name << ": " << line.text;
-      EXPECT_EQ(line.beacon, line.text.find("QUORVIK1") != std::string::npos) << c.name << ": " << line.text;
+      EXPECT_EQ(line.beacon, line.text == kBeacon || line.text == kShortBeacon) << c.name << ": " << line.text;
     }
   }
 }

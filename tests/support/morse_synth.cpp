@@ -31,19 +31,19 @@ std::vector<Interval> KeyIntervals(const KeyedSignal& signal, double& end) {
   while (from <= signal.text.size()) {
     const std::size_t newline = std::min(signal.text.find('\n', from), signal.text.size());
     const std::string line = signal.text.substr(from, newline - from);
-    bool wordStart = true;
+    int wordGaps = 0;  // one per blank: two blanks send two word gaps
     bool first = true;
     for (const char raw : line) {
       const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(raw)));
       if (c == ' ') {
-        wordStart = true;
+        ++wordGaps;
         continue;
       }
       const std::string_view code = listening::MorseCode(c);
       if (code.empty()) continue;
-      if (!first) t += (wordStart ? 7 : 3) * unit - unit;  // the element gap was already added
+      if (!first) t += (wordGaps > 0 ? 7 * wordGaps : 3) * unit - unit;  // the element gap was already added
       first = false;
-      wordStart = false;
+      wordGaps = 0;
       for (const char element : code) {
         const double length = (element == '.' ? 1 : 3) * unit;
         intervals.push_back({t, t + length});

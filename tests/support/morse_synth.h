@@ -14,7 +14,7 @@
 namespace quorvik1::testing {
 
 struct KeyedSignal {
-  std::string text;       // lines split by '\n', each sent as one transmission
+  std::string text;       // lines split by '\n', each sent as one transmission; a blank is a word gap, two blanks two
   double wpm = 20;
   double tone = 700;      // Hz
   double level = 0;       // dB against the first signal

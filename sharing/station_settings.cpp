@@ -1,0 +1,212 @@
+#include "sharing/station_settings.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "settings/settings_rules.h"
+#include "sharing/upload_url.h"
+
+namespace quorvik1::sharing {
+namespace {
+
+constexpr std::string_view kCallsignKey = "CALLSIGN";
+constexpr std::string_view kLatitudeKey = "LATITUDE";
+constexpr std::string_view kLongitudeKey = "LONGITUDE";
+constexpr std::string_view kNoradIdKey = "NORAD_ID";
+constexpr std::string_view kUploadUrlKey = "UPLOAD_URL";
+constexpr std::string_view kShareKey = "SHARE_FRAMES";
+constexpr std::string_view kYes = "YES";
+constexpr std::string_view kNo = "NO";
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+std::optional<double> NumberIn(std::string_view text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<unsigned> WholeNumberIn(std::string_view text) {
+  unsigned value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || value == 0) return std::nullopt;
+  return value;
+}
+
+// Each key's rule: takes the value into settings, or says what is wrong
+// with it.
+using Rule = std::optional<std::string> (*)(std::string_view value, StationSettings& settings);
+
+std::optional<std::string> ReadCallsign(std::string_view value, StationSettings& settings) {
+  for (const char c : value) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "CALLSIGN holds a control character";
+  }
+  settings.callsign = std::string(value);
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadDegrees(std::string_view value, std::optional<double>& degrees, std::string_view key,
+                                       double limit, std::string_view positive) {
+  if (value.empty()) {
+    degrees.reset();
+    return std::nullopt;
+  }
+  const std::optional<double> number = NumberIn(value);
+  if (!number || std::fabs(*number) > limit) {
+    return std::string(key) + " needs decimal degrees from -" + std::to_string(static_cast<int>(limit)) + " to " +
+           std::to_string(static_cast<int>(limit)) + " (" + std::string(positive) + " positive), not " +
+           Quoted(value);
+  }
+  degrees = *number;
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadLatitude(std::string_view value, StationSettings& settings) {
+  return ReadDegrees(value, settings.latitude, kLatitudeKey, 90, "north");
+}
+
+std::optional<std::string> ReadLongitude(std::string_view value, StationSettings& settings) {
+  return ReadDegrees(value, settings.longitude, kLongitudeKey, 180, "east");
+}
+
+std::optional<std::string> ReadNoradId(std::string_view value, StationSettings& settings) {
+  if (value.empty()) {
+    settings.noradId.reset();
+    return std::nullopt;
+  }
+  const std::optional<unsigned> number = WholeNumberIn(value);
+  if (!number) return "NORAD_ID needs the satellite's catalogue number, not " + Quoted(value);
+  settings.noradId = *number;
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadUploadUrl(std::string_view value, StationSettings& settings) {
+  if (std::optional<std::string> refusal = UploadUrlRefusal(value)) return "UPLOAD_URL: " + *refusal;
+  settings.uploadUrl = std::string(value);
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadShare(std::string_view value, StationSettings& settings) {
+  if (SettingsKeyIs(value, kYes)) {
+    settings.shareFromWindow = true;
+  } else if (SettingsKeyIs(value, kNo)) {
+    settings.shareFromWindow = false;
+  } else {
+    return "SHARE_FRAMES needs YES or NO, not " + Quoted(value);
+  }
+  return std::nullopt;
+}
+
+constexpr std::array<std::pair<std::string_view, Rule>, 6> kRules{{
+    {kCallsignKey, ReadCallsign},
+    {kLatitudeKey, ReadLatitude},
+    {kLongitudeKey, ReadLongitude},
+    {kNoradIdKey, ReadNoradId},
+    {kUploadUrlKey, ReadUploadUrl},
+    {kShareKey, ReadShare},
+}};
+
+std::optional<std::string> ProblemIn(std::string_view line, StationSettings& settings) {
+  const SettingsLine split = SplitSettingsLine(line);
+  switch (split.kind) {
+    case SettingsLine::Kind::Empty:
+    case SettingsLine::Kind::Comment:
+      return std::nullopt;
+    case SettingsLine::Kind::NoEquals:
+      return "no KEY = value in " + Quoted(line);
+    case SettingsLine::Kind::Entry:
+      break;
+  }
+  for (const auto& [key, rule] : kRules) {
+    if (SettingsKeyIs(split.key, key)) return rule(split.value, settings);
+  }
+  return "unknown key " + Quoted(split.key) +
+         ": choose CALLSIGN, LATITUDE, LONGITUDE, NORAD_ID, UPLOAD_URL or SHARE_FRAMES";
+}
+
+// The shortest text that reads back as the same number, in any locale.
+std::string DegreesText(double degrees) {
+  std::array<char, 32> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), degrees);
+  return std::string(buffer.data(), result.ptr);
+}
+
+}  // namespace
+
+StationReading ReadStationSettings(std::istream& in) {
+  StationReading reading;
+  std::size_t lineNumber = 0;
+  ForEachSettingsLine(in, [&reading, &lineNumber](std::string_view line) {
+    ++lineNumber;
+    if (std::optional<std::string> problem = ProblemIn(line, reading.settings)) {
+      reading.problems.push_back("line " + std::to_string(lineNumber) + ": " + *problem);
+    }
+  });
+  return reading;
+}
+
+StationReading ReadStationSettingsFile(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) return {};
+  std::ifstream in(path, std::ios::binary);
+  if (!in || std::filesystem::is_directory(status)) {
+    StationReading reading;
+    reading.problems.push_back("cannot read " + path);
+    return reading;
+  }
+  StationReading reading = ReadStationSettings(in);
+  if (in.bad()) reading.problems.push_back("reading failed part of the way");
+  for (std::string& problem : reading.problems) problem = path + ": " + problem;
+  return reading;
+}
+
+std::optional<std::string> MissingForUpload(const StationSettings& settings) {
+  std::vector<std::string_view> missing;
+  if (settings.callsign.empty()) missing.push_back(kCallsignKey);
+  const bool unsetPosition = !settings.latitude || !settings.longitude ||
+                             (*settings.latitude == 0 && *settings.longitude == 0);
+  if (unsetPosition) {
+    missing.push_back(kLatitudeKey);
+    missing.push_back(kLongitudeKey);
+  }
+  if (!settings.noradId) missing.push_back(kNoradIdKey);
+  if (missing.empty()) return std::nullopt;
+  std::string sentence = "the station is not set up: set ";
+  for (std::size_t i = 0; i < missing.size(); ++i) {
+    if (i > 0) sentence += i + 1 == missing.size() ? " and " : ", ";
+    sentence += missing[i];
+  }
+  if (unsetPosition) sentence += " (0, 0 counts as unset)";
+  return sentence;
+}
+
+std::string StationSettingsText(const StationSettings& settings) {
+  std::string text = "# The station that shares the frames it hears; the window's Station dialog writes this file.\n";
+  const auto entry = [&text](std::string_view key, std::string_view value) {
+    text += std::string(key) + " = " + std::string(value) + "\n";
+  };
+  entry(kCallsignKey, settings.callsign);
+  entry(kLatitudeKey, settings.latitude ? DegreesText(*settings.latitude) : "");
+  entry(kLongitudeKey, settings.longitude ? DegreesText(*settings.longitude) : "");
+  entry(kNoradIdKey, settings.noradId ? std::to_string(*settings.noradId) : "");
+  entry(kUploadUrlKey, settings.uploadUrl);
+  entry(kShareKey, settings.shareFromWindow ? kYes : kNo);
+  return text;
+}
+
+std::string StationSettingsPath(const char* xdgConfigHome, const char* home) {
+  constexpr std::string_view kRelative = "quorvik1/station.ini";
+  if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') return std::string(xdgConfigHome) + "/" + std::string(kRelative);
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.config/" + std::string(kRelative);
+  return {};
+}
+
+}  // namespace quorvik1::sharing
