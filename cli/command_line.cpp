@@ -28,12 +28,39 @@ struct ValueOption {
   std::string_view name;
   std::string_view value;
 };
-constexpr std::array<ValueOption, 5> kValueOptions{{
+constexpr std::string_view kArchiveOption = "--archive";
+constexpr std::string_view kArchiveValue = "the archive's file";
+constexpr std::string_view kStoreOption = "--store";
+constexpr std::string_view kTimeValue = "a time, YYYY-MM-DD or YYYY-MM-DDThh:mm[:ss]Z (UTC)";
+constexpr std::array<ValueOption, 13> kValueOptions{{
     {"decode", kFormatOption, "table, csv, json or jsonl"},
+    {"decode", kArchiveOption, kArchiveValue},
     {"listen", kFormatOption, "text, table, csv, json or jsonl"},
     {"listen", "--rate", "the sample rate in Hz"},
     {"listen", "--tone", "the tone in Hz"},
     {"listen", "--wpm", "the speed in words per minute"},
+    {"listen", kArchiveOption, kArchiveValue},
+    {"archive add", "--date", "the day of the time labels, YYYY-MM-DD"},
+    {"archive add", kArchiveOption, kArchiveValue},
+    {"archive export", "--from", kTimeValue},
+    {"archive export", "--to", kTimeValue},
+    {"archive export", kFormatOption, "csv or jsonl"},
+    {"archive export", kArchiveOption, kArchiveValue},
+}};
+// ... and archive stats takes --archive too.
+constexpr ValueOption kStatsArchiveOption{"archive stats", kArchiveOption, kArchiveValue};
+
+// The options without a value, per command.
+struct Flag {
+  std::string_view command;
+  std::string_view name;
+};
+constexpr std::array<Flag, 5> kFlags{{
+    {"decode", kCleanOnlyOption},
+    {"decode", kStoreOption},
+    {"listen", kStoreOption},
+    {"matrix", "--csv"},
+    {"archive export", kCleanOnlyOption},
 }};
 
 // Listening runs between these; outside them a value is a mistake.
@@ -62,11 +89,21 @@ struct CommandWords {
 
 // The value option that word names (alone or as name=value) for command.
 const ValueOption* ValueOptionFor(std::string_view command, std::string_view word) {
+  const auto names = [&](const ValueOption& option) {
+    return option.command == command && word.starts_with(option.name) &&
+           (word.size() == option.name.size() || word[option.name.size()] == '=');
+  };
   for (const ValueOption& option : kValueOptions) {
-    if (option.command != command || !word.starts_with(option.name)) continue;
-    if (word.size() == option.name.size() || word[option.name.size()] == '=') return &option;
+    if (names(option)) return &option;
   }
-  return nullptr;
+  return names(kStatsArchiveOption) ? &kStatsArchiveOption : nullptr;
+}
+
+bool IsFlagOf(std::string_view command, std::string_view word) {
+  for (const Flag& flag : kFlags) {
+    if (flag.command == command && flag.name == word) return true;
+  }
+  return false;
 }
 
 CommandWords SplitWords(std::string_view command, std::span<const std::string_view> words) {
@@ -89,9 +126,7 @@ CommandWords SplitWords(std::string_view command, std::span<const std::string_vi
       } else {
         result.options.emplace_back(option->name, words[++i]);
       }
-    } else if (word == kCleanOnlyOption && command == "decode") {
-      result.options.emplace_back(word, std::nullopt);
-    } else if (word == "--csv" && command == "matrix") {
+    } else if (IsFlagOf(command, word)) {
       result.options.emplace_back(word, std::nullopt);
     } else {
       result.error = "unknown option " + Quoted(word) + " for " + std::string(command);
@@ -105,11 +140,26 @@ Request TooManyFiles(std::string_view command, std::string_view extra) {
   return UsageError{"too many arguments for " + std::string(command) + ": " + Quoted(extra)};
 }
 
+// Another archive than the default one, given to a command that does not
+// touch the archive, is a mistake worth saying.
+std::optional<UsageError> ArchiveWithoutStore(std::string_view command, bool store, const ArchiveChoice& archive) {
+  if (store || !archive.path) return std::nullopt;
+  return UsageError{"--archive is for " + std::string(command) + " --store"};
+}
+
 Request ParseDecode(const CommandWords& words) {
   DecodeRequest request;
   for (const auto& [name, value] : words.options) {
     if (name == kCleanOnlyOption) {
       request.cleanOnly = true;
+      continue;
+    }
+    if (name == kStoreOption) {
+      request.store = true;
+      continue;
+    }
+    if (name == kArchiveOption) {
+      request.archive.path = *value;
       continue;
     }
     const std::optional<OutputFormat> format = FormatNamed(*value);
@@ -118,6 +168,7 @@ Request ParseDecode(const CommandWords& words) {
   }
   if (words.files.size() > 1) return TooManyFiles("decode", words.files[1]);
   if (!words.files.empty()) request.input = words.files[0];
+  if (auto error = ArchiveWithoutStore("decode", request.store, request.archive)) return *error;
   return request;
 }
 
@@ -133,6 +184,14 @@ Request ParseListen(const CommandWords& words) {
   ListenRequest request;
   bool rateGiven = false;
   for (const auto& [name, value] : words.options) {
+    if (name == kStoreOption) {
+      request.store = true;
+      continue;
+    }
+    if (name == kArchiveOption) {
+      request.archive.path = *value;
+      continue;
+    }
     if (name == kFormatOption) {
       if (*value == "text") {
         request.frames.reset();
@@ -166,6 +225,49 @@ Request ParseListen(const CommandWords& words) {
   if (rateGiven && request.input != kStandardInput) {
     return UsageError{"--rate is for raw audio on standard input; a sound file gives its own rate"};
   }
+  if (auto error = ArchiveWithoutStore("listen", request.store, request.archive)) return *error;
+  return request;
+}
+
+Request ParseArchiveAdd(const CommandWords& words) {
+  ArchiveAddRequest request;
+  for (const auto& [name, value] : words.options) {
+    if (name == kArchiveOption) {
+      request.archive.path = *value;
+    } else {
+      request.date = archive::ParseDate(*value);
+      if (!request.date) return UsageError{"--date needs a day written YYYY-MM-DD, not " + Quoted(*value)};
+    }
+  }
+  if (words.files.size() > 1) return TooManyFiles("archive add", words.files[1]);
+  if (!words.files.empty()) request.input = words.files[0];
+  return request;
+}
+
+Request ParseArchiveExport(const CommandWords& words) {
+  ArchiveExportRequest request;
+  for (const auto& [name, value] : words.options) {
+    if (name == kCleanOnlyOption) {
+      request.cleanOnly = true;
+    } else if (name == kArchiveOption) {
+      request.archive.path = *value;
+    } else if (name == kFormatOption) {
+      if (*value != "csv" && *value != "jsonl") return UsageError{"unknown format " + Quoted(*value) + ": choose csv or jsonl"};
+      request.format = *value == "csv" ? OutputFormat::Csv : OutputFormat::Jsonl;
+    } else {
+      const std::optional<archive::UtcSeconds> time = archive::ParseUtcTime(*value);
+      if (!time) return UsageError{std::string(name) + " needs " + std::string(kTimeValue) + ", not " + Quoted(*value)};
+      (name == "--from" ? request.range.from : request.range.to) = *time;
+    }
+  }
+  if (!words.files.empty()) return TooManyFiles("archive export", words.files[0]);
+  return request;
+}
+
+Request ParseArchiveStats(const CommandWords& words) {
+  if (!words.files.empty()) return TooManyFiles("archive stats", words.files[0]);
+  ArchiveStatsRequest request;
+  if (!words.options.empty()) request.archive.path = *words.options.back().second;
   return request;
 }
 
@@ -185,8 +287,12 @@ Request ParseConvert(const CommandWords& words) {
 }  // namespace
 
 const std::string_view kUsage = R"(Usage:
-  quorvik1 decode [FILE|-] [--format table|csv|json|jsonl] [--clean-only]
+  quorvik1 decode [FILE|-] [--format table|csv|json|jsonl] [--clean-only] [--store] [--archive PATH]
   quorvik1 listen [FILE|-] [--rate HZ] [--tone HZ] [--wpm N] [--format text|table|csv|json|jsonl]
+                  [--store] [--archive PATH]
+  quorvik1 archive add [FILE|-] [--date YYYY-MM-DD] [--archive PATH]
+  quorvik1 archive export [--from T] [--to T] [--clean-only] [--format csv|jsonl] [--archive PATH]
+  quorvik1 archive stats [--archive PATH]
   quorvik1 matrix [--csv]
   quorvik1 convert [CSV [OUT]]
   quorvik1 --help | --version
@@ -210,6 +316,7 @@ Decodes the CW (Morse) telemetry beacon of the Quorvik-1 CubeSat.
                               both with "quality": {"clean", "findings"}
              --clean-only     leaves out frames whose line is suspect; line
                               and frame numbers stay those of the input
+             --store          adds every beacon line to the archive as well
            On a terminal, a last line on standard error counts the frames
            and the suspect ones.
   listen   Hears the Morse beacon in audio: a sound file (WAV, FLAC,
@@ -222,6 +329,24 @@ Decodes the CW (Morse) telemetry beacon of the Quorvik-1 CubeSat.
              --rate HZ    sample rate of the raw input (default 48000)
              --tone HZ    the beacon's pitch (found in 300-3000 Hz if not given)
              --wpm N      its speed (found in 10-40 WPM if not given)
+             --store      adds every beacon line heard to the archive, at
+                          the time it was heard (raw input) or by its time
+                          label (sound file)
+  archive  Keeps every frame across passes in one file (--archive PATH,
+           default $XDG_DATA_HOME/quorvik1/archive.sqlite).
+             add      adds the beacon lines of FILE (or standard input),
+                      each once only; its reception time is the date and
+                      label before the tag (YYYY-MM-DD hh:mm[:ss]), else the
+                      label on --date, else on today (UTC; a label later
+                      than now is of yesterday). A line without a valid
+                      label takes the time of the beacon line before it.
+                      Standard error tells how many were new.
+             export   writes the archived frames as decode does, received
+                      from --from (default: the first) until before --to,
+                      with their reception time first (UTC): a "Received"
+                      column in csv (default), "received" in jsonl;
+                      --clean-only leaves suspect frames out
+             stats    frames, suspect ones, passes, first and last reception
   matrix   Prints the calibration matrix as its 646 lookup lines; with --csv,
            as the calibration spreadsheet.
   convert  Turns the calibration spreadsheet CSV (default quorvik_const.csv)
@@ -233,6 +358,8 @@ the command line is wrong.
 
 Examples:
   quorvik1 decode pass-2017-06-05.txt --format csv > frames.csv
+  quorvik1 archive add pass-2017-06-05.txt --date 2017-06-05
+  quorvik1 archive export --from 2017-06-01 --to 2017-07-01 > june.csv
   arecord -t raw -f S16_LE -c 1 -r 48000 | quorvik1 listen --format jsonl
 )";
 
@@ -243,21 +370,38 @@ Request ParseCommandLine(std::span<const std::string_view> arguments) {
   if (command == "--version") return VersionRequest{};
 
   using Parser = Request (*)(const CommandWords&);
-  constexpr std::array<std::pair<std::string_view, Parser>, 4> kCommands{{
+  constexpr std::array<std::pair<std::string_view, Parser>, 7> kCommands{{
       {"decode", ParseDecode},
       {"listen", ParseListen},
       {"matrix", ParseMatrix},
       {"convert", ParseConvert},
+      {"archive add", ParseArchiveAdd},
+      {"archive export", ParseArchiveExport},
+      {"archive stats", ParseArchiveStats},
   }};
+  // archive's own commands are its next word.
+  std::string named(command);
+  std::size_t wordsTaken = 1;
+  if (command == "archive") {
+    if (arguments.size() < 2 || IsHelp(arguments[1])) {
+      if (arguments.size() >= 2) return HelpRequest{};
+      return UsageError{"archive needs a command: add, export or stats"};
+    }
+    named += " " + std::string(arguments[1]);
+    wordsTaken = 2;
+  }
   for (const auto& [name, parse] : kCommands) {
-    if (name != command) continue;
-    const CommandWords words = SplitWords(name, arguments.subspan(1));
+    if (name != named) continue;
+    const CommandWords words = SplitWords(name, arguments.subspan(wordsTaken));
     if (words.error) return UsageError{*words.error};
     if (words.help) return HelpRequest{};
     return parse(words);
   }
   if (command.starts_with('-')) return UsageError{"unknown option " + Quoted(command) + "; try 'quorvik1 --help'"};
-  return UsageError{"unknown command " + Quoted(command) + ": choose decode, listen, matrix or convert"};
+  if (command == "archive") {
+    return UsageError{"unknown archive command " + Quoted(arguments[1]) + ": choose add, export or stats"};
+  }
+  return UsageError{"unknown command " + Quoted(command) + ": choose decode, listen, archive, matrix or convert"};
 }
 
 }  // namespace quorvik1::cli

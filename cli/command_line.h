@@ -6,6 +6,8 @@
 #include <string_view>
 #include <variant>
 
+#include "archive/archive.h"
+#include "archive/utc_time.h"
 #include "tools/calibration_conversion.h"
 
 namespace quorvik1::cli {
@@ -14,10 +16,18 @@ enum class OutputFormat { Table, Csv, Json, Jsonl };
 
 inline constexpr std::string_view kStandardInput = "-";
 
+// Which archive a command adds to or reads: the one given with --archive,
+// else the default one under $XDG_DATA_HOME.
+struct ArchiveChoice {
+  std::optional<std::string> path;
+};
+
 struct DecodeRequest {
   std::string input{kStandardInput};
   OutputFormat format = OutputFormat::Table;
   bool cleanOnly = false;  // leave out frames whose line has a finding
+  bool store = false;      // add every beacon line to the archive too
+  ArchiveChoice archive;
 };
 
 struct ListenRequest {
@@ -26,6 +36,25 @@ struct ListenRequest {
   double rate = 48000;                 // of raw audio on standard input
   std::optional<double> tone;
   std::optional<double> wpm;
+  bool store = false;  // add every beacon line heard to the archive
+  ArchiveChoice archive;
+};
+
+struct ArchiveAddRequest {
+  std::string input{kStandardInput};
+  std::optional<archive::CivilDate> date;  // the day of bare time labels
+  ArchiveChoice archive;
+};
+
+struct ArchiveExportRequest {
+  archive::TimeRange range;
+  bool cleanOnly = false;
+  OutputFormat format = OutputFormat::Csv;  // csv or jsonl
+  ArchiveChoice archive;
+};
+
+struct ArchiveStatsRequest {
+  ArchiveChoice archive;
 };
 
 struct MatrixRequest {
@@ -46,8 +75,8 @@ struct UsageError {
   std::string message;
 };
 
-using Request =
-    std::variant<HelpRequest, VersionRequest, DecodeRequest, ListenRequest, MatrixRequest, ConvertRequest, UsageError>;
+using Request = std::variant<HelpRequest, VersionRequest, DecodeRequest, ListenRequest, MatrixRequest, ConvertRequest,
+                             ArchiveAddRequest, ArchiveExportRequest, ArchiveStatsRequest, UsageError>;
 
 // The arguments after the program name.
 Request ParseCommandLine(std::span<const std::string_view> arguments);

@@ -10,5 +10,8 @@ int RunDecode(const DecodeRequest& request);
 int RunListen(const ListenRequest& request);
 int RunMatrix(const MatrixRequest& request);
 int RunConvert(const ConvertRequest& request);
+int RunArchiveAdd(const ArchiveAddRequest& request);
+int RunArchiveExport(const ArchiveExportRequest& request);
+int RunArchiveStats(const ArchiveStatsRequest& request);
 
 }  // namespace quorvik1::cli

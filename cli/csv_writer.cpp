@@ -20,8 +20,32 @@ private:
   FramesCsv csv_;
 };
 
+class ReceivedCsvWriter : public FrameWriter {
+public:
+  explicit ReceivedCsvWriter(const std::string& received) : received_(received) {}
+
+  void begin(OutputSink& sink) override {
+    std::string header = "Received,";
+    FramesCsv::AppendHeader(header);
+    sink.text().append(header);
+  }
+
+  void frame(OutputSink& sink, const BeaconLine& beacon) override {
+    sink.text().append(received_);
+    sink.text().append(',');
+    csv_.appendRow(sink.text(), beacon);
+  }
+
+private:
+  const std::string& received_;
+  FramesCsv csv_;
+};
+
 }  // namespace
 
 std::unique_ptr<FrameWriter> MakeCsvWriter() { return std::make_unique<CsvWriter>(); }
+std::unique_ptr<FrameWriter> MakeReceivedCsvWriter(const std::string& received) {
+  return std::make_unique<ReceivedCsvWriter>(received);
+}
 
 }  // namespace quorvik1::cli

@@ -1,65 +1,63 @@
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+
+#include "archive/utc_time.h"
+#include "cli/archive_store.h"
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "cli/frame_output.h"
+#include "cli/input_file.h"
 #include "cli/line_reader.h"
 
 namespace quorvik1::cli {
 namespace {
 
-class Input {
-public:
-  explicit Input(const std::string& path) {
-    if (path == kStandardInput) {
-      name_ = "standard input";
-      return;
-    }
-    name_ = Quoted(path);
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) ThrowSystemError("cannot open " + name_, errno);
-    ownsFd_ = true;
-    // Found here, a folder is reported before any output is written.
-    struct stat status {};
-    if (::fstat(fd_, &status) == 0 && S_ISDIR(status.st_mode)) {
-      ::close(fd_);
-      ThrowSystemError("cannot read " + name_, EISDIR);
-    }
-  }
-  Input(const Input&) = delete;
-  Input& operator=(const Input&) = delete;
-  ~Input() {
-    if (ownsFd_) ::close(fd_);
-  }
-
-  int fd() const { return fd_; }
-  const std::string& name() const { return name_; }
-
-private:
-  int fd_ = STDIN_FILENO;
-  bool ownsFd_ = false;
-  std::string name_;
-};
+archive::Source SourceOf(const InputFile& input) {
+  return input.isStandardInput() ? archive::Source::Text : archive::Source::File;
+}
 
 }  // namespace
 
 int RunDecode(const DecodeRequest& request) {
-  const Input input(request.input);
+  const InputFile input(request.input);
+  std::optional<ArchiveStore> store;
+  if (request.store) store.emplace(request.archive, SourceOf(input), archive::ReceptionClock(std::nullopt, archive::UtcNow()));
   LineReader reader(input.fd());
   OutputSink sink(STDOUT_FILENO);
   FrameOutput output(request.format, request.cleanOnly, sink);
+  if (store) output.storeIn(*store);
   output.begin();
   std::string_view piece;
   bool lineEnds = false;
   while (reader.next(piece, lineEnds)) output.piece(piece, lineEnds);
   if (reader.error() != 0) {
     sink.flush();
+    if (store) store->finish();
     ThrowSystemError("cannot read " + input.name(), reader.error());
   }
   output.end();
+  if (store) store->finish();
+  return 0;
+}
+
+int RunArchiveAdd(const ArchiveAddRequest& request) {
+  const InputFile input(request.input);
+  ArchiveStore store(request.archive, SourceOf(input), archive::ReceptionClock(request.date, archive::UtcNow()));
+  LineReader reader(input.fd());
+  std::string_view piece;
+  bool lineEnds = false;
+  bool inPieces = false;
+  while (reader.next(piece, lineEnds)) {
+    if (lineEnds && !inPieces) {
+      store.line(piece);
+    } else {
+      inPieces = !lineEnds;
+      if (!inPieces) store.lineInPieces();
+    }
+  }
+  store.finish();
+  if (reader.error() != 0) ThrowSystemError("cannot read " + input.name(), reader.error());
   return 0;
 }
 

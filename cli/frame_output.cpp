@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "cli/archive_store.h"
 #include "decoding/frame_decoder.h"
 
 namespace quorvik1::cli {
@@ -28,7 +29,8 @@ void FrameOutput::begin() {
 
 void FrameOutput::piece(std::string_view piece, bool lineEnds) {
   bool beacon = false;
-  if (lineEnds && !inLongLine_) {
+  const bool whole = lineEnds && !inLongLine_;
+  if (whole) {
     beacon = DecodeBeaconLine(piece, frame_, shape_);
   } else {
     longLine_.feed(piece);
@@ -40,6 +42,13 @@ void FrameOutput::piece(std::string_view piece, bool lineEnds) {
   if (!beacon) return;
   ++totals_.frames;
   JudgeLine(shape_, verdict_);
+  if (store_ != nullptr) {
+    if (whole) {
+      store_->decodedLine(piece, shape_, verdict_.clean());
+    } else {
+      store_->lineInPieces();
+    }
+  }
   if (!verdict_.clean()) ++totals_.suspect;
   if (verdict_.clean() || !cleanOnly_) {
     ++totals_.written;

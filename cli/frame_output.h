@@ -10,6 +10,8 @@
 
 namespace quorvik1::cli {
 
+class ArchiveStore;
+
 // Lines of text in, frames out in one format, each with its line's verdict:
 // the one path from a line to what decode prints, for the lines decode reads
 // and the lines listen hears.
@@ -29,6 +31,9 @@ public:
   // terminal how many frames were suspect.
   void end();
 
+  // Adds every beacon line to store as well (decode --store).
+  void storeIn(ArchiveStore& store) { store_ = &store; }
+
 private:
   OutputSink& sink_;
   std::unique_ptr<FrameWriter> writer_;
@@ -39,6 +44,7 @@ private:
   LineVerdict verdict_;
   LongLineDecoder longLine_;  // for lines that come in pieces
   bool inLongLine_ = false;
+  ArchiveStore* store_ = nullptr;
 };
 
 }  // namespace quorvik1::cli

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "cli/command_line.h"
 #include "cli/output_sink.h"
@@ -28,6 +29,12 @@ public:
 };
 
 std::unique_ptr<FrameWriter> MakeFrameWriter(OutputFormat format);
+
+// Archived frames, each with its reception time first: a "Received" first
+// column in csv, a "received" first member in jsonl. received is read at
+// every frame: its owner sets it to the frame's time before handing it over.
+std::unique_ptr<FrameWriter> MakeReceivedCsvWriter(const std::string& received);
+std::unique_ptr<FrameWriter> MakeReceivedJsonLinesWriter(const std::string& received);
 
 std::unique_ptr<FrameWriter> MakeTableWriter();
 std::unique_ptr<FrameWriter> MakeCsvWriter();

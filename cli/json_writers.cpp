@@ -31,10 +31,13 @@ void AppendChannelMember(std::string& out, const ChannelInfo& channel, const Tel
 //  "quality": {"clean": true|false, "findings": [...]}}
 class FrameObjects {
 public:
-  void append(TextBuffer& out, const BeaconLine& beacon) {
-    constexpr std::string_view kLine = "{\"line\": ";
+  // firstMembers, when given, stand before "line" ("\"received\": ..., ").
+  void append(TextBuffer& out, const BeaconLine& beacon, std::string_view firstMembers = {}) {
+    constexpr std::string_view kLine = "\"line\": ";
     constexpr std::string_view kTime = ", \"time\": ";
-    char* at = out.room(kLine.size() + kLongestLineNumber + kTime.size());
+    char* at = out.room(1 + firstMembers.size() + kLine.size() + kLongestLineNumber + kTime.size());
+    *at++ = '{';
+    if (!firstMembers.empty()) at = Put(at, firstMembers);
     at = Put(at, kLine);
     at = std::to_chars(at, at + kLongestLineNumber, beacon.lineNumber).ptr;
     out.commit(Put(at, kTime));
@@ -92,6 +95,24 @@ private:
   FrameObjects objects_;
 };
 
+class ReceivedJsonLinesWriter : public FrameWriter {
+public:
+  explicit ReceivedJsonLinesWriter(const std::string& received) : received_(received) {}
+
+  void frame(OutputSink& sink, const BeaconLine& beacon) override {
+    members_ = "\"received\": \"";
+    members_ += received_;
+    members_ += "\", ";
+    objects_.append(sink.text(), beacon, members_);
+    sink.text().append('\n');
+  }
+
+private:
+  const std::string& received_;
+  std::string members_;
+  FrameObjects objects_;
+};
+
 // {"frames": [...], "frame_count": N}: the count is known only at the end,
 // and JSON members have no order, so it follows the frames and every frame
 // is written as soon as it is decoded.
@@ -121,5 +142,8 @@ private:
 
 std::unique_ptr<FrameWriter> MakeJsonWriter() { return std::make_unique<JsonWriter>(); }
 std::unique_ptr<FrameWriter> MakeJsonLinesWriter() { return std::make_unique<JsonLinesWriter>(); }
+std::unique_ptr<FrameWriter> MakeReceivedJsonLinesWriter(const std::string& received) {
+  return std::make_unique<ReceivedJsonLinesWriter>(received);
+}
 
 }  // namespace quorvik1::cli

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "archive/utc_time.h"
+#include "cli/archive_store.h"
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "cli/frame_output.h"
@@ -55,6 +57,14 @@ int RunListen(const ListenRequest& request) {
     frames.emplace(*request.frames, false, sink);
     frames->begin();
   }
+  // A receiver's lines are kept at the time they are heard; a recording's
+  // by their labels, as when its text is added.
+  const bool live = request.input == kStandardInput;
+  std::optional<ArchiveStore> store;
+  if (request.store) {
+    store.emplace(request.archive, live ? archive::Source::Live : archive::Source::Recording,
+                  archive::ReceptionClock(std::nullopt, archive::UtcNow()));
+  }
   std::uint64_t heard = 0;
   listening::ListenSettings settings;
   settings.tone = request.tone;
@@ -62,6 +72,9 @@ int RunListen(const ListenRequest& request) {
   listening::Listener listener(source->rate(), settings, [&](const listening::HeardLine& line) {
     ++heard;
     if (line.confidence < listening::kLowConfidence) FlagUncertain(line, heard);
+    if (store) {
+      store->heardLine(line.text, live ? std::optional(archive::UtcNow()) : std::nullopt, line.tone, line.confidence);
+    }
     if (frames) {
       frames->line(line.text);
     } else {
@@ -77,11 +90,13 @@ int RunListen(const ListenRequest& request) {
     // Whatever came before the fault has been heard and is written first.
     listener.finish();
     sink.flush();
+    if (store) store->finish();
     throw CommandError(error.what());
   }
   listener.finish();
   if (frames) frames->end();
   sink.flush();
+  if (store) store->finish();
   return 0;
 }
 

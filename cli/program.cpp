@@ -45,6 +45,9 @@ int RunProgram(int argc, char** argv, ListenCommand listen) {
             [&](const ListenRequest& request) { return listen(request, argv); },
             [](const MatrixRequest& request) { return RunMatrix(request); },
             [](const ConvertRequest& request) { return RunConvert(request); },
+            [](const ArchiveAddRequest& request) { return RunArchiveAdd(request); },
+            [](const ArchiveExportRequest& request) { return RunArchiveExport(request); },
+            [](const ArchiveStatsRequest& request) { return RunArchiveStats(request); },
             [](const UsageError& error) {
               PrintError(error.message);
               return kUsageFailure;

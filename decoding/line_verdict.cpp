@@ -155,6 +155,25 @@ void JudgeLine(const LineShape& shape, LineVerdict& verdict) {
   JudgePayload(shape, verdict.findings);
 }
 
+std::optional<WrittenTime> TimeWrittenBeforeTag(const LineShape& shape) {
+  const Characters before = shape.charactersBeforeTag();
+  const std::size_t labelLength = LabelLengthAtEnd(before);
+  if (labelLength == 0) return std::nullopt;
+  const Characters label = before.last(labelLength);
+  if (!IsTime(label)) return std::nullopt;
+  WrittenTime time{.hour = TwoDigits(label, 0), .minute = TwoDigits(label, 3)};
+  if (labelLength == kLongLabelLength) time.second = TwoDigits(label, 6);
+  const Characters rest = before.first(before.size() - labelLength);
+  if (rest.size() >= kDateForm.size() && IsIsoDate(rest.last(kDateForm.size()))) {
+    const Characters date = rest.last(kDateForm.size());
+    time.hasDate = true;
+    time.year = TwoDigits(date, 0) * 100 + TwoDigits(date, 2);
+    time.month = TwoDigits(date, 5);
+    time.day = TwoDigits(date, 8);
+  }
+  return time;
+}
+
 void AppendFindingText(std::string& out, const Finding& finding) {
   switch (finding.kind) {
     case FindingKind::NoTimeLabel:

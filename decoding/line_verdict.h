@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -93,6 +94,23 @@ struct LineVerdict {
 
 // The verdict on a beacon line from its shape. Reuses verdict's storage.
 void JudgeLine(const LineShape& shape, LineVerdict& verdict);
+
+// The date and time written before the tag, read as the verdict reads
+// them: a valid time label right before the tag, and a valid YYYY-MM-DD
+// right before the label when one stands there. When a frame was received.
+struct WrittenTime {
+  bool hasDate = false;
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;  // 0 for a label without seconds
+  bool operator==(const WrittenTime&) const = default;
+};
+
+// None when no valid time label stands right before the tag.
+std::optional<WrittenTime> TimeWrittenBeforeTag(const LineShape& shape);
 
 inline constexpr std::string_view kCleanVerdictText = "clean";
 

@@ -18,6 +18,8 @@ packages=(
   libsndfile1-dev libliquid-dev libfftw3-dev
   # sharing frames with the network over HTTPS, without Qt in the command line
   libcurl4-openssl-dev
+  # the archive of every frame across passes
+  libsqlite3-dev
   # unit tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzzing: clang with the libFuzzer and sanitizer runtimes

@@ -19,7 +19,16 @@ TEST(CommandLine, EveryErrorIsOneLineOnStandardErrorAndAFailingStatus) {
     std::string message;
   } cases[] = {
       {{}, 2, "no command given; try 'quorvik1 --help'"},
-      {{"frobnicate"}, 2, "unknown command 'frobnicate': choose decode, listen, matrix or convert"},
+      {{"frobnicate"}, 2, "unknown command 'frobnicate': choose decode, listen, archive, matrix or convert"},
+      {{"archive"}, 2, "archive needs a command: add, export or stats"},
+      {{"archive", "list"}, 2, "unknown archive command 'list': choose add, export or stats"},
+      {{"archive", "add", "--date", "2026-02-29"}, 2, "--date needs a day written YYYY-MM-DD, not '2026-02-29'"},
+      {{"archive", "add", "--from", "2026-02-01"}, 2, "unknown option '--from' for archive add"},
+      {{"archive", "export", "--to", "2026-02-01T10:00"}, 2,
+       "--to needs a time, YYYY-MM-DD or YYYY-MM-DDThh:mm[:ss]Z (UTC), not '2026-02-01T10:00'"},
+      {{"archive", "export", "--format", "table"}, 2, "unknown format 'table': choose csv or jsonl"},
+      {{"archive", "stats", "extra"}, 2, "too many arguments for archive stats: 'extra'"},
+      {{"decode", "--archive", "a.sqlite"}, 2, "--archive is for decode --store"},
       {{"--frobnicate"}, 2, "unknown option '--frobnicate'; try 'quorvik1 --help'"},
       {{"decode", "--format", "xml"}, 2, "unknown format 'xml': choose table, csv, json or jsonl"},
       {{"decode", "--format=JSON"}, 2, "unknown format 'JSON': choose table, csv, json or jsonl"},
@@ -42,6 +51,7 @@ TEST(CommandLine, EveryErrorIsOneLineOnStandardErrorAndAFailingStatus) {
       {{"decode", missing}, 1, "cannot open '" + missing + "': No such file or directory"},
       {{"decode", dir}, 1, "cannot read '" + dir + "': Is a directory"},
       {{"decode", "two\nlines"}, 1, "cannot open 'two?lines': No such file or directory"},
+      {{"archive", "stats", "--archive", dir}, 1, "cannot open archive '" + dir + "': Is a directory"},
       {{"convert", missing, (folder / "out.txt").string()}, 1,
        missing + ": cannot open the spreadsheet (No such file or directory); " + (folder / "out.txt").string() +
            " was not touched"},
@@ -61,7 +71,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
     const ProgramResult result = RunProgram(arguments);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_TRUE(result.out.starts_with("Usage:\n  quorvik1 decode [FILE|-] [--format table|csv|json|jsonl] [--clean-only]\n"));
+    EXPECT_TRUE(result.out.starts_with("Usage:\n  quorvik1 decode [FILE|-] [--format table|csv|json|jsonl] [--clean-only] [--store] [--archive PATH]\n"));
   }
   const ProgramResult version = RunProgram({"--version"});
   EXPECT_EQ(version.exitStatus, 0);

@@ -1,0 +1,168 @@
+#include "archive/archive.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "archive/archive_error.h"
+#include "archive/migrations.h"
+
+namespace quorvik1::archive {
+namespace {
+
+// "QVK1": marks a database as ours.
+constexpr std::int64_t kApplicationId = 0x51564B31;
+constexpr int kBusyMilliseconds = 5000;
+constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
+
+std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+// Whether the file at path, when it exists and holds anything, starts as an
+// SQLite database does. SQLite itself would take a file shorter than a page
+// for an empty database and write over it.
+bool HoldsSomethingElse(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error || size == 0) return false;
+  std::ifstream file(path, std::ios::binary);
+  std::array<char, kSqliteMagic.size()> head{};
+  file.read(head.data(), head.size());
+  return !file || std::string_view(head.data(), head.size()) != kSqliteMagic;
+}
+
+std::filesystem::path CheckedPath(const std::filesystem::path& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    throw ArchiveError("cannot open archive " + Quoted(path) + ": " + std::strerror(EISDIR));
+  }
+  if (HoldsSomethingElse(path)) {
+    throw ArchiveError(Quoted(path) + " is not a quorvik1 archive (not an SQLite database); left as it is");
+  }
+  return path;
+}
+
+}  // namespace
+
+std::filesystem::path DefaultArchivePath() {
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  std::filesystem::path base;
+  if (dataHome != nullptr && dataHome[0] == '/') {
+    base = dataHome;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::filesystem::path(home != nullptr ? home : ".") / ".local" / "share";
+  }
+  return base / "quorvik1" / "archive.sqlite";
+}
+
+Archive::Archive(const std::filesystem::path& path) : path_(CheckedPath(path)), db_(path.string(), Quoted(path)) {
+  sqlite3_busy_timeout(db_.handle(), kBusyMilliseconds);
+  refuseForeignFile();
+  migrate();
+  // Safe against a program that dies (only a power cut may lose the last
+  // transactions), and much faster than a sync on every commit.
+  db_.execute("PRAGMA synchronous = NORMAL", "cannot set up");
+}
+
+void Archive::refuseForeignFile() const {
+  SqliteStatement look(db_,
+                       "SELECT (SELECT application_id FROM pragma_application_id),"
+                       " (SELECT user_version FROM pragma_user_version), (SELECT count(*) FROM sqlite_schema)",
+                       "cannot read");
+  int code = SQLITE_OK;
+  try {
+    look.step();
+  } catch (const ArchiveError&) {
+    code = sqlite3_errcode(db_.handle()) & 0xff;
+    if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT) throw;
+  }
+  if (code != SQLITE_OK) {
+    throw ArchiveError(db_.name() + " is not a quorvik1 archive (not an SQLite database); left as it is");
+  }
+  const std::int64_t applicationId = look.integer(0);
+  const std::int64_t version = look.integer(1);
+  const std::int64_t objects = look.integer(2);
+  look.reset();
+  const bool empty = applicationId == 0 && version == 0 && objects == 0;
+  if (!empty && applicationId != kApplicationId) {
+    throw ArchiveError(db_.name() + " is an SQLite database, but not a quorvik1 archive; left as it is");
+  }
+  if (version > Migrations().back().version) {
+    throw ArchiveError(db_.name() + " was made by a newer version of quorvik1 (archive version " +
+                       std::to_string(version) + "); left as it is");
+  }
+}
+
+void Archive::migrate() {
+  if (db_.integer("PRAGMA user_version", "cannot read") == Migrations().back().version) return;
+  // Before the first table: WAL lets the window and a listener write at
+  // once, and it is a lasting property of the file.
+  if (db_.integer("PRAGMA user_version", "cannot read") == 0) {
+    db_.execute("PRAGMA journal_mode = WAL", "cannot set up");
+  }
+  for (const MigrationStep& step : Migrations()) {
+    db_.execute("BEGIN IMMEDIATE", "cannot update");
+    try {
+      // Asked again inside the transaction: another program may have
+      // brought the archive up to date meanwhile.
+      if (db_.integer("PRAGMA user_version", "cannot read") < step.version) {
+        db_.execute(step.sql, "cannot update");
+        if (step.version == 1) {
+          db_.execute("PRAGMA application_id = " + std::to_string(kApplicationId), "cannot update");
+        }
+        db_.execute("PRAGMA user_version = " + std::to_string(step.version), "cannot update");
+      }
+      db_.execute("COMMIT", "cannot update");
+    } catch (const ArchiveError&) {
+      sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+}
+
+void Archive::forEachFrame(const TimeRange& range, bool cleanOnly,
+                           const std::function<void(const StoredFrame&)>& onFrame) {
+  SqliteStatement select(db_,
+                         "SELECT id, line, source, clean, tone, confidence FROM frames"
+                         " WHERE id >= ?1 AND id <= ?2 AND (clean OR NOT ?3) ORDER BY id",
+                         "cannot read");
+  select.bind(1, FirstIdOf(std::max(range.from, kEarliest)));
+  // The last key of the range's last second: the first past it would not
+  // fit in 64 bits at the end of the archive's span.
+  select.bind(2, FirstIdOf(std::min(range.to, kLatest) - 1) | kLineHashMask);
+  select.bind(3, std::int64_t{cleanOnly});
+  StoredFrame frame;
+  while (select.step()) {
+    frame.id = select.integer(0);
+    frame.received = ReceivedOf(frame.id);
+    frame.line = select.blob(1);
+    frame.source = static_cast<Source>(select.integer(2));
+    frame.clean = select.integer(3) != 0;
+    frame.tone = select.isNull(4) ? std::nullopt : std::optional(select.real(4));
+    frame.confidence = select.isNull(5) ? std::nullopt : std::optional(select.real(5));
+    onFrame(frame);
+  }
+}
+
+ArchiveStats Archive::stats() {
+  ArchiveStats stats;
+  SqliteStatement select(db_, "SELECT id, clean FROM frames ORDER BY id", "cannot read");
+  while (select.step()) {
+    const UtcSeconds received = ReceivedOf(select.integer(0));
+    ++stats.frames;
+    if (select.integer(1) == 0) ++stats.suspect;
+    if (!stats.last || received - *stats.last > kPassGap) ++stats.passes;
+    if (!stats.first) stats.first = received;
+    stats.last = received;
+  }
+  return stats;
+}
+
+std::int64_t Archive::dataVersion() { return db_.integer("PRAGMA data_version", "cannot read"); }
+
+}  // namespace quorvik1::archive
