@@ -12,13 +12,14 @@ struct WindowCommands {
   std::function<void()> openRecording;  // File, "Open recording…"
   std::function<void()> exportFrames;   // File, "Export frames…"
   std::function<void()> showFrames;     // View, "Frames…"
+  std::function<void()> showHistory;    // View, "History…"
   std::function<void()> editLimits;     // View, "Limits…"
 };
 
 // Fills the main window's menu bar: "File" with "Exit", and "Info" as a
 // command on the bar itself. Given the window's commands, "File" starts
 // with "Open recording…" and "Export frames…", and a "View" menu with
-// "Frames…" (and "Limits…") follows "File".
+// "Frames…" (and "History…", "Limits…") follows "File".
 void AddMainMenus(QMenuBar& menuBar, const WindowCommands& commands = {});
 
 // Shows the one Info dialog, loading it first when it is not open, and

@@ -23,7 +23,9 @@
 #include "decoding/line_verdict.h"
 #include "frameswindow/frames_export.h"
 #include "frameswindow/frames_window.h"
+#include "archive/archive.h"
 #include "geometry/twips_rect.h"
+#include "historywindow/history_window.h"
 #include "limitsview/limits_dialog.h"
 #include "mainwindow/beacon_text.h"
 #include "mainwindow/beacon_text_mirror.h"
@@ -100,6 +102,7 @@ Form1::Form1(const QString& programFolder, QWidget* parent) : QMainWindow(parent
   AddMainMenus(*menuBar(), {.openRecording = [this] { chooseRecording(); },
                             .exportFrames = [this] { exportFrames(); },
                             .showFrames = [this] { showFramesWindow(); },
+                            .showHistory = [this] { showHistoryWindow(); },
                             .editLimits = [this] { editLimits(); }});
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -282,6 +285,17 @@ void Form1::applyLimits() {
     if (panel_->selector(p)->isChecked()) chart_->setLimits(limits().channel(p));
   }
   if (framesWindow_ != nullptr) framesWindow_->setLimits(limits());
+  if (historyWindow_ != nullptr) historyWindow_->setLimits(limits());
+}
+
+void Form1::showHistoryWindow() {
+  if (historyWindow_ == nullptr) {
+    historyWindow_ = new HistoryWindow(archive::DefaultArchivePath(), this);
+    historyWindow_->setLimits(limits());
+  }
+  historyWindow_->show();
+  historyWindow_->raise();
+  historyWindow_->activateWindow();
 }
 
 void Form1::reportLimitProblems() {
@@ -298,6 +312,7 @@ void Form1::exportFrames() { ExportFramesCsv(this, BeaconText(*text8_->document(
 // The frames window belongs to this window's text: it goes with it.
 void Form1::closeEvent(QCloseEvent* event) {
   if (framesWindow_ != nullptr) framesWindow_->close();
+  if (historyWindow_ != nullptr) historyWindow_->close();
   QMainWindow::closeEvent(event);
 }
 

@@ -30,6 +30,7 @@ namespace quorvik1 {
 class BeaconTextMirror;
 class FramesWindow;
 class HistoryChart;
+class HistoryWindow;
 class LimitsDialog;
 class SnapshotSurface;
 class TelemetryPanel;
@@ -67,6 +68,10 @@ public:
   // Shows the frames window with the current text and brings it to the
   // front; View, "Frames…".
   void showFramesWindow();
+  // The History window over the archive, nullptr until first shown; View,
+  // "History…" shows it and brings it to the front.
+  HistoryWindow* historyWindow() const { return historyWindow_; }
+  void showHistoryWindow();
   // Asks where, then saves the frames of the current text as CSV; File,
   // "Export frames…".
   void exportFrames();
@@ -113,6 +118,7 @@ private:
   SnapshotSurface* picture2_ = nullptr;
   QPushButton* command2_ = nullptr;
   FramesWindow* framesWindow_ = nullptr;
+  HistoryWindow* historyWindow_ = nullptr;
   // The input box's text as the decoder reads it, followed edit by edit.
   std::unique_ptr<BeaconTextMirror> beaconText_;
 };

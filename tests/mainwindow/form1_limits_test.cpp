@@ -12,9 +12,12 @@
 #include "frameswindow/frames_window.h"
 #include "limits/limits_file.h"
 #include "limitsview/limit_colours.h"
+#include "historywindow/history_window.h"
+#include "historywindow/long_term_chart.h"
 #include "limitsview/limits_dialog.h"
 #include "mainwindow/telemetry_panel.h"
 #include "tests/support/message_box_watcher.h"
+#include "tests/support/scratch_folder.h"
 
 namespace quorvik1 {
 namespace {
@@ -169,6 +172,28 @@ TEST_F(LimitsDialogTest, RefusesACellItCannotTakeNamesItAndWritesNothing) {
   }
   EXPECT_FALSE(std::filesystem::exists(LimitsPath()));
   EXPECT_TRUE(dialog->isVisible());  // what was typed is still there to mend
+}
+
+// View, "History…" opens the History window on the archive of the user's
+// data folder; the limits reach it as they reach the other views.
+TEST_F(LimitsDialogTest, TheHistoryWindowFollowsTheLimitsToo) {
+  const test::ScratchFolder data;
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.path().string()));
+  Open();
+  form->findChild<QAction*>(QStringLiteral("MenuViewHistory"))->trigger();
+  HistoryWindow* history = form->historyWindow();
+  ASSERT_NE(history, nullptr);
+  EXPECT_TRUE(history->isVisible());
+  EXPECT_TRUE(std::filesystem::exists(data.path() / "quorvik1" / "archive.sqlite"));
+
+  LimitsDialog* dialog = Dialog();
+  Type(*dialog, kBatteryVolt, LimitsDialog::kAlarmHighColumn, QStringLiteral("0.5"));
+  ASSERT_TRUE(dialog->save());
+  dialog->accept();
+  EXPECT_FALSE(history->chart()->drawnLimitZones().empty());  // the empty chart's 0 to 1 passes 0.5
+  form->close();
+  EXPECT_FALSE(history->isVisible());
+  qunsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace
