@@ -21,6 +21,7 @@ constexpr std::array<std::pair<std::string_view, OutputFormat>, 4> kFormatNames{
 
 constexpr std::string_view kFormatOption = "--format";
 constexpr std::string_view kCleanOnlyOption = "--clean-only";
+constexpr std::string_view kOutOfLimitsOption = "--out-of-limits";
 
 // The options that take a value, per command, and what the value is.
 struct ValueOption {
@@ -55,12 +56,13 @@ struct Flag {
   std::string_view command;
   std::string_view name;
 };
-constexpr std::array<Flag, 5> kFlags{{
+constexpr std::array<Flag, 6> kFlags{{
     {"decode", kCleanOnlyOption},
     {"decode", kStoreOption},
     {"listen", kStoreOption},
     {"matrix", "--csv"},
     {"archive export", kCleanOnlyOption},
+    {"archive export", kOutOfLimitsOption},
 }};
 
 // Listening runs between these; outside them a value is a mistake.
@@ -249,6 +251,8 @@ Request ParseArchiveExport(const CommandWords& words) {
   for (const auto& [name, value] : words.options) {
     if (name == kCleanOnlyOption) {
       request.cleanOnly = true;
+    } else if (name == kOutOfLimitsOption) {
+      request.outOfLimits = true;
     } else if (name == kArchiveOption) {
       request.archive.path = *value;
     } else if (name == kFormatOption) {
@@ -291,7 +295,8 @@ const std::string_view kUsage = R"(Usage:
   quorvik1 listen [FILE|-] [--rate HZ] [--tone HZ] [--wpm N] [--format text|table|csv|json|jsonl]
                   [--store] [--archive PATH]
   quorvik1 archive add [FILE|-] [--date YYYY-MM-DD] [--archive PATH]
-  quorvik1 archive export [--from T] [--to T] [--clean-only] [--format csv|jsonl] [--archive PATH]
+  quorvik1 archive export [--from T] [--to T] [--clean-only] [--out-of-limits] [--format csv|jsonl]
+                          [--archive PATH]
   quorvik1 archive stats [--archive PATH]
   quorvik1 matrix [--csv]
   quorvik1 convert [CSV [OUT]]
@@ -345,7 +350,10 @@ Decodes the CW (Morse) telemetry beacon of the Quorvik-1 CubeSat.
                       from --from (default: the first) until before --to,
                       with their reception time first (UTC): a "Received"
                       column in csv (default), "received" in jsonl;
-                      --clean-only leaves suspect frames out
+                      --clean-only leaves suspect frames out;
+                      --out-of-limits keeps only frames with a value
+                      outside its alarm range in limits.ini
+                      ($XDG_CONFIG_HOME/quorvik1, as the window sets them)
              stats    frames, suspect ones, passes, first and last reception
   matrix   Prints the calibration matrix as its 646 lookup lines; with --csv,
            as the calibration spreadsheet.

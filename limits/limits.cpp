@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "decoding/channel_map.h"
+#include "decoding/symbol_alphabet.h"
+
 namespace quorvik1 {
 namespace {
 
@@ -24,6 +27,14 @@ LimitCheck Limits::check(int channel, double value) const {
   if (auto alarm = Outside(limits.alarm, LimitCheck::Level::Alarm, value)) return *alarm;
   if (auto warning = Outside(limits.warning, LimitCheck::Level::Warning, value)) return *warning;
   return {};
+}
+
+bool Limits::anyAlarm(const TelemetryFrame& frame, const PayloadReadings& readings) const {
+  for (int k = kFirstValueChannel; k <= kChannelCount; ++k) {
+    if (Channel(k).kind != ChannelKind::Value || readings[static_cast<std::size_t>(k - 1)] >= kSymbolCount) continue;
+    if (check(k, frame.value(k)).level == LimitCheck::Level::Alarm) return true;
+  }
+  return false;
 }
 
 }  // namespace quorvik1

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "decoding/beacon_format.h"
+#include "decoding/payload_writer.h"
+#include "decoding/telemetry_frame.h"
 
 namespace quorvik1 {
 
@@ -57,6 +59,10 @@ public:
   bool anySet() const;
 
   LimitCheck check(int channel, double value) const;
+
+  // Whether the line gave frame a value outside its alarm range: a channel
+  // whose symbol the line lacks has no value to judge.
+  bool anyAlarm(const TelemetryFrame& frame, const PayloadReadings& readings) const;
 
   bool operator==(const Limits&) const = default;
 
