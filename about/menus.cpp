@@ -51,10 +51,22 @@ void AddMainMenus(QMenuBar& menuBar, const WindowCommands& commands) {
     open->setObjectName(QStringLiteral("MenuFileOpenRecording"));
     QObject::connect(open, &QAction::triggered, open, commands.openRecording);
   }
+  if (commands.listen) {
+    QAction* listen = file->addAction(QStringLiteral("Listen\u2026"));
+    listen->setObjectName(QStringLiteral("MenuFileListen"));
+    QObject::connect(listen, &QAction::triggered, listen, commands.listen);
+  }
   if (commands.exportFrames) {
     QAction* exportFrames = file->addAction(QStringLiteral("Export frames\u2026"));
     exportFrames->setObjectName(QStringLiteral("MenuFileExportFrames"));
     QObject::connect(exportFrames, &QAction::triggered, exportFrames, commands.exportFrames);
+  }
+  if (commands.keepInArchive) {
+    QAction* keep = file->addAction(QStringLiteral("Keep frames in archive"));
+    keep->setObjectName(QStringLiteral("MenuFileKeepInArchive"));
+    keep->setCheckable(true);
+    keep->setChecked(commands.keepingInArchive);
+    QObject::connect(keep, &QAction::toggled, keep, commands.keepInArchive);
   }
   if (commands.showFrames) {
     QMenu* view = menuBar.addMenu(QStringLiteral("View"));

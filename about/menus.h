@@ -10,10 +10,14 @@ namespace quorvik1 {
 // the frames says. An item without its command is left out.
 struct WindowCommands {
   std::function<void()> openRecording;  // File, "Open recording…"
+  std::function<void()> listen;         // File, "Listen…"
   std::function<void()> exportFrames;   // File, "Export frames…"
   std::function<void()> showFrames;     // View, "Frames…"
   std::function<void()> showHistory;    // View, "History…"
   std::function<void()> editLimits;     // View, "Limits…"
+  // File, "Keep frames in archive", checkable, shown checked as given.
+  std::function<void(bool)> keepInArchive;
+  bool keepingInArchive = false;
 };
 
 // Fills the main window's menu bar: "File" with "Exit", and "Info" as a

@@ -18,6 +18,7 @@ namespace {
 // "QVK1": marks a database as ours.
 constexpr std::int64_t kApplicationId = 0x51564B31;
 constexpr int kBusyMilliseconds = 5000;
+constexpr std::int64_t kMappedBytes = std::int64_t{1} << 30;
 constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 
 std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
@@ -67,6 +68,9 @@ Archive::Archive(const std::filesystem::path& path) : path_(CheckedPath(path)), 
   // Safe against a program that dies (only a power cut may lose the last
   // transactions), and much faster than a sync on every commit.
   db_.execute("PRAGMA synchronous = NORMAL", "cannot set up");
+  // Range scans read the file in place rather than copying every page
+  // through a system call: the long-term chart scans months of frames.
+  db_.execute("PRAGMA mmap_size = " + std::to_string(kMappedBytes), "cannot set up");
 }
 
 void Archive::refuseForeignFile() const {

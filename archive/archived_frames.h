@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "archive/archive.h"
-#include "decoding/beacon_lines.h"
+#include "decoding/beacon_line_reader.h"
 
 namespace quorvik1::archive {
 

@@ -9,7 +9,8 @@ struct sqlite3_stmt;
 
 namespace quorvik1::archive {
 
-// One SQLite connection, owned. Every failure throws ArchiveError naming
+// One SQLite connection, owned, used by one thread at a time (each thread
+// that writes opens its own). Every failure throws ArchiveError naming
 // the file, what was being done and SQLite's reason.
 class SqliteDatabase {
 public:

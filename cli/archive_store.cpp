@@ -6,7 +6,7 @@
 
 #include "archive/archive_error.h"
 #include "cli/command_error.h"
-#include "cli/line_reader.h"
+#include "decoding/line_splitters.h"
 
 namespace quorvik1::cli {
 
@@ -45,12 +45,12 @@ void ArchiveStore::guarded(Add&& add) {
   }
 }
 
-void ArchiveStore::line(std::string_view line) {
-  guarded([&] { adder_->line(line); });
-}
-
-void ArchiveStore::decodedLine(std::string_view line, const LineShape& shape, bool clean) {
-  guarded([&] { adder_->decodedLine(line, shape, clean); });
+void ArchiveStore::beacon(const BeaconLine& beacon) {
+  if (beacon.wholeText.empty()) {
+    ++tooLong_;
+    return;
+  }
+  guarded([&] { adder_->decodedLine(beacon.wholeText, beacon.shape, beacon.verdict.clean()); });
 }
 
 void ArchiveStore::heardLine(std::string_view line, std::optional<archive::UtcSeconds> heardAt, double tone,
@@ -73,7 +73,7 @@ void ArchiveStore::tell(const archive::AddTotals& totals) const {
   if (tooLong_ > 0) {
     std::fprintf(stderr, "quorvik1: %llu line%s longer than %zu MiB not archived\n",
                  static_cast<unsigned long long>(tooLong_), tooLong_ == 1 ? "" : "s",
-                 LineReader::kLongestHeldLine >> 20);
+                 LfLineSplitter::kLongestHeldLine >> 20);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "archive/archive.h"
 #include "archive/frame_adder.h"
 #include "cli/command_line.h"
+#include "decoding/beacon_line_reader.h"
 
 namespace quorvik1::cli {
 
@@ -24,11 +25,10 @@ public:
                std::size_t batchFrames = archive::FrameAdder::kBatchFrames);
   ~ArchiveStore();
 
-  void line(std::string_view line);
-  void decodedLine(std::string_view line, const LineShape& shape, bool clean);
+  // A beacon line as the reader gave it; one too long to hold cannot be
+  // stored, and is counted.
+  void beacon(const BeaconLine& beacon);
   void heardLine(std::string_view line, std::optional<archive::UtcSeconds> heardAt, double tone, double confidence);
-  // A line too long to hold, which cannot be stored.
-  void lineInPieces() { ++tooLong_; }
 
   // Keeps what was added and tells the totals.
   void finish();

@@ -33,7 +33,7 @@ constexpr std::string_view kArchiveOption = "--archive";
 constexpr std::string_view kArchiveValue = "the archive's file";
 constexpr std::string_view kStoreOption = "--store";
 constexpr std::string_view kTimeValue = "a time, YYYY-MM-DD or YYYY-MM-DDThh:mm[:ss]Z (UTC)";
-constexpr std::array<ValueOption, 13> kValueOptions{{
+constexpr std::array<ValueOption, 16> kValueOptions{{
     {"decode", kFormatOption, "table, csv, json or jsonl"},
     {"decode", kArchiveOption, kArchiveValue},
     {"listen", kFormatOption, "text, table, csv, json or jsonl"},
@@ -47,6 +47,9 @@ constexpr std::array<ValueOption, 13> kValueOptions{{
     {"archive export", "--to", kTimeValue},
     {"archive export", kFormatOption, "csv or jsonl"},
     {"archive export", kArchiveOption, kArchiveValue},
+    {"listen", "--udp", "[HOST:]PORT to listen on"},
+    {"listen", "--from", "the address of the one sender to hear"},
+    {"listen", "--device", "a sound card's id (see --list-devices) or default"},
 }};
 // ... and archive stats takes --archive too.
 constexpr ValueOption kStatsArchiveOption{"archive stats", kArchiveOption, kArchiveValue};
@@ -56,10 +59,11 @@ struct Flag {
   std::string_view command;
   std::string_view name;
 };
-constexpr std::array<Flag, 6> kFlags{{
+constexpr std::array<Flag, 7> kFlags{{
     {"decode", kCleanOnlyOption},
     {"decode", kStoreOption},
     {"listen", kStoreOption},
+    {"listen", "--list-devices"},
     {"matrix", "--csv"},
     {"archive export", kCleanOnlyOption},
     {"archive export", kOutOfLimitsOption},
@@ -182,6 +186,24 @@ std::optional<double> NumberIn(std::string_view text) {
   return value;
 }
 
+// "[HOST:]PORT", with an IPv6 host in brackets.
+std::optional<UdpAddress> UdpAddressIn(std::string_view text) {
+  UdpAddress address;
+  const std::size_t colon = text.rfind(':');
+  if (colon != std::string_view::npos) {
+    std::string_view host = text.substr(0, colon);
+    if (host.starts_with('[') && host.ends_with(']')) host = host.substr(1, host.size() - 2);
+    if (host.empty() || host.find_first_of("[]") != std::string_view::npos) return std::nullopt;
+    address.host = host;
+    text.remove_prefix(colon + 1);
+  }
+  unsigned port = 0;
+  const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+  if (error != std::errc() || stop != text.data() + text.size() || port == 0 || port > 65535) return std::nullopt;
+  address.port = static_cast<std::uint16_t>(port);
+  return address;
+}
+
 Request ParseListen(const CommandWords& words) {
   ListenRequest request;
   bool rateGiven = false;
@@ -192,6 +214,25 @@ Request ParseListen(const CommandWords& words) {
     }
     if (name == kArchiveOption) {
       request.archive.path = *value;
+      continue;
+    }
+    if (name == "--list-devices") {
+      request.listDevices = true;
+      continue;
+    }
+    if (name == "--udp") {
+      request.udp = UdpAddressIn(*value);
+      if (!request.udp) return UsageError{"--udp needs [HOST:]PORT with a port from 1 to 65535, not " + Quoted(*value)};
+      continue;
+    }
+    if (name == "--from") {
+      if (value->empty()) return UsageError{"--from needs the address of the sender"};
+      request.sender = std::string(*value);
+      continue;
+    }
+    if (name == "--device") {
+      if (value->empty()) return UsageError{"--device needs a sound card's id or default"};
+      request.device = std::string(*value);
       continue;
     }
     if (name == kFormatOption) {
@@ -224,6 +265,11 @@ Request ParseListen(const CommandWords& words) {
   }
   if (words.files.size() > 1) return TooManyFiles("listen", words.files[1]);
   if (!words.files.empty()) request.input = words.files[0];
+  if (request.udp && request.device) return UsageError{"--udp and --device are two sources: choose one"};
+  const char* live = request.udp ? "--udp" : request.device ? "--device" : nullptr;
+  if (live && !words.files.empty()) return UsageError{std::string(live) + " listens instead of reading " + Quoted(words.files[0])};
+  if (live && rateGiven) return UsageError{std::string("--rate is for raw audio on standard input; ") + live + " sets its own"};
+  if (request.sender && !request.udp) return UsageError{"--from is for --udp"};
   if (rateGiven && request.input != kStandardInput) {
     return UsageError{"--rate is for raw audio on standard input; a sound file gives its own rate"};
   }
@@ -292,8 +338,10 @@ Request ParseConvert(const CommandWords& words) {
 
 const std::string_view kUsage = R"(Usage:
   quorvik1 decode [FILE|-] [--format table|csv|json|jsonl] [--clean-only] [--store] [--archive PATH]
-  quorvik1 listen [FILE|-] [--rate HZ] [--tone HZ] [--wpm N] [--format text|table|csv|json|jsonl]
-                  [--store] [--archive PATH]
+  quorvik1 listen [FILE|-] [--rate HZ] [--tone HZ] [--wpm N] [--format text|table|csv|json|jsonl] [--store] [--archive PATH]
+  quorvik1 listen --udp [HOST:]PORT [--from ADDRESS] [--tone HZ] [--wpm N] [--format ...] [--store] [--archive PATH]
+  quorvik1 listen --device ID|default [--tone HZ] [--wpm N] [--format ...] [--store] [--archive PATH]
+  quorvik1 listen --list-devices
   quorvik1 archive add [FILE|-] [--date YYYY-MM-DD] [--archive PATH]
   quorvik1 archive export [--from T] [--to T] [--clean-only] [--out-of-limits] [--format csv|jsonl]
                           [--archive PATH]
@@ -334,9 +382,17 @@ Decodes the CW (Morse) telemetry beacon of the Quorvik-1 CubeSat.
              --rate HZ    sample rate of the raw input (default 48000)
              --tone HZ    the beacon's pitch (found in 300-3000 Hz if not given)
              --wpm N      its speed (found in 10-40 WPM if not given)
+             --udp [HOST:]PORT   listens for 48 kHz raw audio datagrams as
+                          SDR programs send them (HOST 127.0.0.1 if not
+                          given; SDR programs use port 7355)
+             --from ADDRESS      hears only datagrams from that address
+             --device ID  listens to a sound card (default: the system's)
+             --list-devices      lists the sound cards: id, description
              --store      adds every beacon line heard to the archive, at
                           the time it was heard (raw input) or by its time
                           label (sound file)
+           Live listening goes on until SIGINT (Ctrl+C) or SIGTERM, which
+           finish the transmission in progress and end cleanly.
   archive  Keeps every frame across passes in one file (--archive PATH,
            default $XDG_DATA_HOME/quorvik1/archive.sqlite).
              add      adds the beacon lines of FILE (or standard input),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,8 +31,18 @@ struct DecodeRequest {
   ArchiveChoice archive;
 };
 
+// Where UDP audio is listened for.
+struct UdpAddress {
+  std::string host = "127.0.0.1";
+  std::uint16_t port = 7355;
+};
+
 struct ListenRequest {
   std::string input{kStandardInput};
+  std::optional<UdpAddress> udp;      // instead of the input
+  std::optional<std::string> sender;  // with udp: the one address heard
+  std::optional<std::string> device;  // a sound card's id, or "default", instead of the input
+  bool listDevices = false;           // only list the sound cards
   std::optional<OutputFormat> frames;  // none: the heard text
   double rate = 48000;                 // of raw audio on standard input
   std::optional<double> tone;

@@ -9,6 +9,7 @@
 #include "cli/frame_output.h"
 #include "cli/input_file.h"
 #include "cli/line_reader.h"
+#include "decoding/beacon_line_reader.h"
 
 namespace quorvik1::cli {
 namespace {
@@ -28,13 +29,11 @@ int RunDecode(const DecodeRequest& request) {
   FrameOutput output(request.format, request.cleanOnly, sink);
   if (store) output.storeIn(*store);
   output.begin();
-  std::string_view piece;
-  bool lineEnds = false;
-  while (reader.next(piece, lineEnds)) output.piece(piece, lineEnds);
-  if (reader.error() != 0) {
+  const int error = reader.readAll([&output](std::string_view piece, bool lineEnds) { output.piece(piece, lineEnds); });
+  if (error != 0) {
     sink.flush();
     if (store) store->finish();
-    ThrowSystemError("cannot read " + input.name(), reader.error());
+    ThrowSystemError("cannot read " + input.name(), error);
   }
   output.end();
   if (store) store->finish();
@@ -45,19 +44,12 @@ int RunArchiveAdd(const ArchiveAddRequest& request) {
   const InputFile input(request.input);
   ArchiveStore store(request.archive, SourceOf(input), archive::ReceptionClock(request.date, archive::UtcNow()));
   LineReader reader(input.fd());
-  std::string_view piece;
-  bool lineEnds = false;
-  bool inPieces = false;
-  while (reader.next(piece, lineEnds)) {
-    if (lineEnds && !inPieces) {
-      store.line(piece);
-    } else {
-      inPieces = !lineEnds;
-      if (!inPieces) store.lineInPieces();
-    }
-  }
+  BeaconLineReader lines;
+  const int error = reader.readAll([&](std::string_view piece, bool lineEnds) {
+    if (const std::optional<BeaconLine> beacon = lines.read(piece, lineEnds)) store.beacon(*beacon);
+  });
   store.finish();
-  if (reader.error() != 0) ThrowSystemError("cannot read " + input.name(), reader.error());
+  if (error != 0) ThrowSystemError("cannot read " + input.name(), error);
   return 0;
 }
 

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include "cli/archive_store.h"
-#include "decoding/frame_decoder.h"
 
 namespace quorvik1::cli {
 namespace {
@@ -28,34 +27,18 @@ void FrameOutput::begin() {
 }
 
 void FrameOutput::piece(std::string_view piece, bool lineEnds) {
-  bool beacon = false;
-  const bool whole = lineEnds && !inLongLine_;
-  if (whole) {
-    beacon = DecodeBeaconLine(piece, frame_, shape_);
-  } else {
-    longLine_.feed(piece);
-    inLongLine_ = !lineEnds;
-    if (inLongLine_) return;
-    beacon = longLine_.finish(frame_, shape_);
-  }
-  ++totals_.lines;
+  const std::optional<BeaconLine> beacon = reader_.read(piece, lineEnds);
+  totals_.lines = reader_.lineCount();
+  totals_.frames = reader_.frameCount();
   if (!beacon) return;
-  ++totals_.frames;
-  JudgeLine(shape_, verdict_);
-  if (store_ != nullptr) {
-    if (whole) {
-      store_->decodedLine(piece, shape_, verdict_.clean());
-    } else {
-      store_->lineInPieces();
-    }
-  }
-  if (!verdict_.clean()) ++totals_.suspect;
-  if (verdict_.clean() || !cleanOnly_) {
+  const bool clean = beacon->verdict.clean();
+  if (store_ != nullptr) store_->beacon(*beacon);
+  if (!clean) ++totals_.suspect;
+  if (clean || !cleanOnly_) {
     ++totals_.written;
-    writer_->frame(sink_, BeaconLine{totals_.lines, totals_.frames, frame_, verdict_, shape_.readings});
+    writer_->frame(sink_, *beacon);
     sink_.frameDone();
   }
-  frame_.clear();  // every beacon line starts from a fresh frame
 }
 
 void FrameOutput::end() {

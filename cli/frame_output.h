@@ -4,9 +4,7 @@
 #include <string_view>
 
 #include "cli/frame_writer.h"
-#include "decoding/line_verdict.h"
-#include "decoding/long_line_decoder.h"
-#include "decoding/telemetry_frame.h"
+#include "decoding/beacon_line_reader.h"
 
 namespace quorvik1::cli {
 
@@ -39,11 +37,7 @@ private:
   std::unique_ptr<FrameWriter> writer_;
   bool cleanOnly_;
   DecodeTotals totals_;
-  TelemetryFrame frame_;
-  LineShape shape_;
-  LineVerdict verdict_;
-  LongLineDecoder longLine_;  // for lines that come in pieces
-  bool inLongLine_ = false;
+  BeaconLineReader reader_;
   ArchiveStore* store_ = nullptr;
 };
 

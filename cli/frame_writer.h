@@ -6,7 +6,7 @@
 
 #include "cli/command_line.h"
 #include "cli/output_sink.h"
-#include "decoding/beacon_lines.h"
+#include "decoding/beacon_line_reader.h"
 
 namespace quorvik1::cli {
 

@@ -21,9 +21,9 @@ void AppendChannelMember(std::string& out, const ChannelInfo& channel, const Tel
   AppendInteger(out, static_cast<std::uint64_t>(channel.number));
   out += "\": ";
   if (channel.kind == ChannelKind::Status) {
-    AppendJsonString(out, frame.status(channel.number));
+    AppendJsonString(out, frame.Status[channel.number]);
   } else {
-    AppendShortest(out, frame.value(channel.number));
+    AppendShortest(out, frame.Value[channel.number]);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "archive/utc_time.h"
@@ -11,18 +12,61 @@
 #include "cli/command_error.h"
 #include "cli/commands.h"
 #include "cli/frame_output.h"
+#include "listening/audio_pump.h"
 #include "listening/listener.h"
 #include "listening/raw_pcm_source.h"
 #include "listening/sound_file_source.h"
+#include "listening/stop_signal.h"
+#include "listening/udp_source.h"
+
+#ifdef QUORVIK1_SOUND_CARD
+#include <QCoreApplication>
+
+#include "soundcard/sound_card_source.h"
+#endif
 
 namespace quorvik1::cli {
 namespace {
 
-constexpr std::size_t kBlock = 4096;
+#ifdef QUORVIK1_SOUND_CARD
+// Qt Multimedia needs an application object, though no event loop of it.
+struct QtApplication {
+  int argc = 1;
+  char name[9] = "quorvik1";
+  char* argv[2] = {name, nullptr};
+  QCoreApplication application{argc, argv};
+};
 
-std::unique_ptr<listening::AudioSource> OpenAudio(const ListenRequest& request) {
+int ListSoundCards() {
+  const QtApplication qt;
+  const std::vector<SoundCard> cards = SoundCards();
+  if (cards.empty()) std::fprintf(stderr, "quorvik1: no sound cards found\n");
+  for (const SoundCard& card : cards) std::printf("%s\t%s\n", card.id.c_str(), card.description.c_str());
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+std::unique_ptr<listening::AudioSource> OpenSoundCard(const std::string& id, const listening::StopSignal& stop) {
+  return std::make_unique<SoundCardSource>(id, &stop);
+}
+#else
+[[noreturn]] void NoSoundCards() {
+  throw CommandError("this listener was built without sound cards (Qt Multimedia)");
+}
+int ListSoundCards() { NoSoundCards(); }
+std::unique_ptr<listening::AudioSource> OpenSoundCard(const std::string&, const listening::StopSignal&) {
+  NoSoundCards();
+}
+#endif
+
+std::unique_ptr<listening::AudioSource> OpenAudio(const ListenRequest& request, const listening::StopSignal& stop) {
+  if (request.device) return OpenSoundCard(*request.device, stop);
+  if (request.udp) {
+    auto source = std::make_unique<listening::UdpSource>(request.udp->host, request.udp->port, request.sender, &stop);
+    std::fprintf(stderr, "quorvik1: listening on UDP %s\n", source->where().c_str());
+    return source;
+  }
   if (request.input == kStandardInput) {
-    return std::make_unique<listening::RawPcmSource>(STDIN_FILENO, request.rate);
+    return std::make_unique<listening::RawPcmSource>(STDIN_FILENO, request.rate, "standard input", &stop);
   }
   return listening::SoundFileSource::open(request.input, Quoted(request.input));
 }
@@ -45,10 +89,20 @@ void FlagUncertain(const listening::HeardLine& line, std::uint64_t number) {
 }  // namespace
 
 int RunListen(const ListenRequest& request) {
+  if (request.listDevices) return ListSoundCards();
   OutputSink sink(STDOUT_FILENO);
-  std::unique_ptr<listening::AudioSource> source;
+  std::optional<listening::StopSignal> stop;
+#ifdef QUORVIK1_SOUND_CARD
+  std::optional<QtApplication> qt;
+#endif
+  std::unique_ptr<listening::AudioSource> source;  // goes before what it uses
   try {
-    source = OpenAudio(request);
+    // Before any thread starts, so that the signals reach only the stop.
+    stop.emplace(listening::StopSignal::onTerminationSignals());
+#ifdef QUORVIK1_SOUND_CARD
+    if (request.device) qt.emplace();
+#endif
+    source = OpenAudio(request, *stop);
   } catch (const listening::AudioError& error) {
     throw CommandError(error.what());
   }
@@ -83,17 +137,14 @@ int RunListen(const ListenRequest& request) {
       sink.frameDone();
     }
   });
-  std::vector<float> block(kBlock);
   try {
-    while (const std::size_t count = source->read(block)) listener.feed(std::span<const float>(block.data(), count));
+    listening::PumpAudio(*source, listener, &*stop);
   } catch (const listening::AudioError& error) {
     // Whatever came before the fault has been heard and is written first.
-    listener.finish();
     sink.flush();
     if (store) store->finish();
     throw CommandError(error.what());
   }
-  listener.finish();
   if (frames) frames->end();
   sink.flush();
   if (store) store->finish();

@@ -46,7 +46,7 @@ void AppendRow(std::string& out, const ChannelInfo& channel, const TelemetryFram
   AppendPadded(out, channel.caption, CaptionWidth(), false);
   out += kGap;
   if (channel.kind == ChannelKind::Status) {
-    out += frame.status(channel.number);
+    out += frame.Status[channel.number];
   } else {
     AppendPadded(out, DisplayText(frame, channel.number), kValueWidth, true);
     out += ' ';

@@ -17,24 +17,39 @@ _quorvik1() {
   COMPREPLY=()
 
   if ((COMP_CWORD == 1)); then
-    mapfile -t COMPREPLY < <(compgen -W 'decode listen matrix convert help --help --version' -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W 'decode listen archive matrix convert help --help --version' -- "$cur")
     return
   fi
 
   local command=${COMP_WORDS[1]} options="" formats="" i
+  # archive's commands are its next word: "archive export" is one command.
+  if [[ $command == archive ]]; then
+    if ((COMP_CWORD == 2)); then
+      mapfile -t COMPREPLY < <(compgen -W 'add export stats --help' -- "$cur")
+      compopt +o default 2>/dev/null
+      return
+    fi
+    command="archive ${COMP_WORDS[2]}"
+  fi
   for ((i = 2; i < COMP_CWORD; i++)); do
     # After "--" every word is a file name.
     [[ ${COMP_WORDS[i]} == -- ]] && return
   done
   case $command in
     decode)
-      options='--format --clean-only --help'
+      options='--format --clean-only --store --archive --help'
       formats='table csv json jsonl'
       ;;
     listen)
-      options='--rate --tone --wpm --format --help'
+      options='--rate --tone --wpm --format --udp --from --device --list-devices --store --archive --help'
       formats='text table csv json jsonl'
       ;;
+    "archive add") options='--date --archive --help' ;;
+    "archive export")
+      options='--from --to --clean-only --format --archive --help'
+      formats='csv jsonl'
+      ;;
+    "archive stats") options='--archive --help' ;;
     matrix) options='--csv --help' ;;
     convert) options='--help' ;;
     *)
@@ -52,16 +67,32 @@ _quorvik1() {
         return
       fi
       ;;
-    --rate | --tone | --wpm)
-      # A number: nothing to offer, and no file name either.
+    --device)
       if [[ $command == listen ]]; then
+        # The ids the listener itself lists, the first field of each line.
+        mapfile -t COMPREPLY < <(compgen -W "default $("${COMP_WORDS[0]}" listen --list-devices 2>/dev/null | cut -f1)" -- "$cur")
+        compopt +o default 2>/dev/null
+        return
+      fi
+      ;;
+    --rate | --tone | --wpm | --udp | --from)
+      # A number or an address: nothing to offer, and no file name either.
+      if [[ $command == listen ]]; then
+        compopt +o default 2>/dev/null
+        return
+      fi
+      ;;
+    --date | --from | --to)
+      # A day or a time.
+      if [[ $command == archive* ]]; then
         compopt +o default 2>/dev/null
         return
       fi
       ;;
   esac
 
-  if [[ $cur == -* || $command == matrix ]]; then
+  # Neither matrix nor archive export or stats takes a file.
+  if [[ $cur == -* || $command == matrix || $command == "archive export" || $command == "archive stats" ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
     compopt +o default 2>/dev/null
   fi

@@ -40,8 +40,8 @@ std::string DisplayValue(int channel, double value) {
 }
 
 std::string DisplayText(const TelemetryFrame& frame, int channel) {
-  if (Channel(channel).display == DisplayRule::Text) return std::string(frame.status(channel));
-  return DisplayValue(channel, frame.value(channel));
+  if (Channel(channel).display == DisplayRule::Text) return std::string(frame.Status[channel]);
+  return DisplayValue(channel, frame.Value[channel]);
 }
 
 }  // namespace quorvik1

@@ -1,23 +1,20 @@
 #include "decoding/frame_store.h"
 
-#include "decoding/frame_decoder.h"
-#include "decoding/text_lines.h"
+#include "decoding/beacon_line_reader.h"
 
 namespace quorvik1 {
 
 void FrameStore::DecodeBeaconText(std::string_view text) {
-  frameCount_ = 0;
-  LineShape shape;
-  ForEachCrLfLine(text, [this, &shape](std::string_view line) {
-    if (frameCount_ < kFrameStoreSize) {
-      if (DecodeBeaconLine(line, entries_[frameCount_], shape)) {
-        JudgeLine(shape, verdicts_[frameCount_]);
-        ++frameCount_;
-      }
-    } else if (IsBeaconLine(line)) {
-      ++frameCount_;
+  BeaconLineReader reader;
+  ForEachParagraph(text, [this, &reader](std::string_view line) {
+    const std::uint64_t next = reader.frameCount();
+    if (next < kFrameStoreSize) {
+      reader.readInto(line, true, entries_[next], verdicts_[next]);
+    } else {
+      reader.skim(line, true);
     }
   });
+  frameCount_ = static_cast<std::int64_t>(reader.frameCount());
 }
 
 }  // namespace quorvik1

@@ -16,8 +16,7 @@ inline constexpr int kFrameStoreSize = 100;
 // what a later decoding does not overwrite stays as an earlier one left it.
 class FrameStore {
 public:
-  // Splits text into lines at CR LF (a lone CR or LF stays in its line),
-  // counts its beacon lines and decodes the first kFrameStoreSize of them
+  // Splits the input box's text into its paragraphs, counts its beacon lines and decodes the first kFrameStoreSize of them
   // into entries 1 to kFrameStoreSize, in line order.
   void DecodeBeaconText(std::string_view text);
 

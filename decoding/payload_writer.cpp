@@ -62,14 +62,15 @@ void WriteTimeLabel(std::u32string_view label, TelemetryFrame& frame) {
 
 void WritePayload(const PayloadReadings& readings, TelemetryFrame& frame) {
   const DecodeTables& tables = Tables();
-  for (std::size_t i = 0; i < frame.Status.size(); ++i) {
-    frame.Status[i] = tables.status[i][readings[i]];
+  for (int channel = 1; channel <= kStatusChannelCount; ++channel) {
+    const std::size_t i = static_cast<std::size_t>(channel - 1);
+    frame.Status[channel] = tables.status[i][readings[i]];
   }
-  for (std::size_t i = 0; i < frame.Value.size(); ++i) {
-    const double value = tables.value[i][readings[frame.Status.size() + i]];
+  for (int channel = kFirstValueChannel; channel <= kChannelCount; ++channel) {
+    const double value = tables.value[static_cast<std::size_t>(channel - kFirstValueChannel)][readings[static_cast<std::size_t>(channel - 1)]];
     // A select rather than a branch: which characters keep a value is
     // anybody's guess.
-    frame.Value[i] = std::isnan(value) ? frame.Value[i] : value;
+    frame.Value[channel] = std::isnan(value) ? frame.Value[channel] : value;
   }
 }
 

@@ -15,7 +15,7 @@ const QString kTitle = QStringLiteral("Export frames");
 
 }  // namespace
 
-void ExportFramesCsv(QWidget* parent, const QByteArray& text) {
+void ExportFramesCsv(QWidget* parent, std::string_view text) {
   QFileDialog dialog(parent, kTitle);
   dialog.setObjectName(QStringLiteral("ExportFramesDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -27,8 +27,8 @@ void ExportFramesCsv(QWidget* parent, const QByteArray& text) {
   SaveFramesCsv(parent, dialog.selectedFiles().constFirst(), text);
 }
 
-bool SaveFramesCsv(QWidget* parent, const QString& path, const QByteArray& text) {
-  const std::string csv = FramesCsvOfText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+bool SaveFramesCsv(QWidget* parent, const QString& path, std::string_view text) {
+  const std::string csv = FramesCsvOfText(text);
   const std::error_code error = WriteFileAtomically(QFile::encodeName(path).toStdString(), csv);
   if (!error) return true;
   QMessageBox::warning(parent, kTitle,

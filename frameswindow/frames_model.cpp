@@ -6,7 +6,7 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "decoding/beacon_lines.h"
+#include "decoding/beacon_line_reader.h"
 #include "decoding/channel_map.h"
 #include "decoding/display_rule.h"
 #include "frametext/frames_csv.h"
@@ -43,55 +43,83 @@ bool FramesModel::Row::sameFrameAs(const Row& other) const {
          frame.TimeLabel == other.frame.TimeLabel && verdict == other.verdict;
 }
 
-void FramesModel::setText(const QByteArray& text) {
-  // Decoded into the rows of the text before, whose memory stays: a long
-  // log is read again on every keystroke.
+void FramesModel::readLines(std::string_view text, std::uint64_t firstLine) {
+  // Into the rows read last time, whose memory stays: a long log is read
+  // again whenever the window opens.
   incoming_.clear();
-  ForEachBeaconLine(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                    [this](const BeaconLine& beacon) { incoming_.push_back({beacon.lineNumber, beacon.frame, beacon.verdict}); });
-  replaceRows(incoming_);
+  ForEachBeaconLine(text, [this, firstLine](const BeaconLine& beacon) {
+    incoming_.push_back({firstLine + beacon.lineNumber, beacon.frame, beacon.verdict});
+  });
 }
 
-// The rows that stay the same at both ends keep their place (only their
-// line numbers may move); those between are changed in place, and what is
-// left over is removed or inserted.
-void FramesModel::replaceRows(std::vector<Row>& rows) {
-  const std::size_t oldCount = rows_.size();
+void FramesModel::readText(std::string_view boxText) {
+  readLines(boxText, 0);
+  replaceRows(0, rows_.size(), incoming_, 0);
+}
+
+void FramesModel::followEdit(const LineEdit& edit, std::string_view newLines) {
+  // The rows of the lines edited: line numbers count from 1, edits from 0.
+  const auto rowAfterLine = [this](std::size_t line) {
+    return static_cast<std::size_t>(std::partition_point(rows_.begin(), rows_.end(), [line](const Row& row) { return row.line <= line; }) -
+                                    rows_.begin());
+  };
+  const std::size_t first = rowAfterLine(edit.first);
+  const std::size_t end = rowAfterLine(edit.oldEnd);
+  readLines(newLines, edit.first);
+  replaceRows(first, end, incoming_, static_cast<std::int64_t>(edit.newEnd) - static_cast<std::int64_t>(edit.oldEnd));
+}
+
+// The rows that stay the same at both ends of the range keep their place
+// (only their line numbers may move); those between are changed in place,
+// and what is left over is removed or inserted.
+void FramesModel::replaceRows(std::size_t first, std::size_t end, std::vector<Row>& rows, std::int64_t shift) {
+  const std::size_t oldCount = end - first;
   const std::size_t newCount = rows.size();
   std::size_t head = 0;
-  while (head < oldCount && head < newCount && rows_[head].sameFrameAs(rows[head])) ++head;
+  while (head < oldCount && head < newCount && rows_[first + head].sameFrameAs(rows[head])) ++head;
   std::size_t tail = 0;
   while (tail < oldCount - head && tail < newCount - head &&
-         rows_[oldCount - 1 - tail].sameFrameAs(rows[newCount - 1 - tail])) {
+         rows_[end - 1 - tail].sameFrameAs(rows[newCount - 1 - tail])) {
     ++tail;
   }
   const auto at = [](std::size_t row) { return static_cast<int>(row); };
+  const auto place = [this](std::size_t row) { return rows_.begin() + static_cast<std::ptrdiff_t>(row); };
   const std::size_t oldMiddle = oldCount - head - tail;
   const std::size_t newMiddle = newCount - head - tail;
   const std::size_t changed = std::min(oldMiddle, newMiddle);
+  const std::size_t leftOver = first + head + changed;
 
   if (oldMiddle > newMiddle) {
-    beginRemoveRows({}, at(head + changed), at(head + oldMiddle - 1));
-    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(head + changed),
-                rows_.begin() + static_cast<std::ptrdiff_t>(head + oldMiddle));
+    beginRemoveRows({}, at(leftOver), at(first + head + oldMiddle - 1));
+    rows_.erase(place(leftOver), place(first + head + oldMiddle));
     endRemoveRows();
   } else if (newMiddle > oldMiddle) {
-    beginInsertRows({}, at(head + changed), at(head + newMiddle - 1));
-    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(head + changed),
-                 std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(head + changed)),
+    beginInsertRows({}, at(leftOver), at(first + head + newMiddle - 1));
+    rows_.insert(place(leftOver), std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(head + changed)),
                  std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(head + newMiddle)));
     endInsertRows();
   }
-  // Now as many rows as the new text has; the changed ones and every moved
-  // line number are written in place.
-  std::size_t firstChanged = newCount;
+  // Now the range holds as many rows as rows; the changed ones and every
+  // moved line number are written in place.
+  std::size_t firstChanged = rows_.size();
   std::size_t lastChanged = 0;
+  const auto note = [&](std::size_t row) {
+    firstChanged = std::min(firstChanged, row);
+    lastChanged = std::max(lastChanged, row);
+  };
   for (std::size_t i = 0; i < newCount; ++i) {
-    const bool differs = (i >= head && i < head + changed) || rows_[i].line != rows[i].line;
+    Row& row = rows_[first + i];
+    const bool differs = (i >= head && i < head + changed) || row.line != rows[i].line;
     if (!differs) continue;
-    rows_[i] = std::move(rows[i]);
-    firstChanged = std::min(firstChanged, i);
-    lastChanged = i;
+    row = std::move(rows[i]);
+    note(first + i);
+  }
+  if (shift != 0 && first + newCount < rows_.size()) {
+    for (std::size_t i = first + newCount; i < rows_.size(); ++i) {
+      rows_[i].line = static_cast<std::uint64_t>(static_cast<std::int64_t>(rows_[i].line) + shift);
+    }
+    note(first + newCount);
+    note(rows_.size() - 1);
   }
   if (firstChanged <= lastChanged) {
     emit dataChanged(index(at(firstChanged), 0), index(at(lastChanged), columnCount() - 1));
@@ -111,7 +139,7 @@ int FramesModel::channelOf(int column) {
 LimitCheck FramesModel::limitCheck(const Row& row, int column) const {
   const int channel = channelOf(column);
   if (channel == 0 || Channel(channel).kind != ChannelKind::Value) return {};
-  return limits_.check(channel, row.frame.value(channel));
+  return limits_.check(channel, row.frame.Value[channel]);
 }
 
 // A value past a limit says which; a suspect line's findings follow.
@@ -120,7 +148,7 @@ QVariant FramesModel::toolTip(const Row& row, int column) const {
   const LimitCheck check = limitCheck(row, column);
   if (check.outside()) {
     const int channel = channelOf(column);
-    lines << QString::fromStdString(DescribeValue(channel, row.frame.value(channel), check));
+    lines << QString::fromStdString(DescribeValue(channel, row.frame.Value[channel], check));
   }
   if (!row.verdict.clean()) lines << findingsText(row);
   return lines.isEmpty() ? QVariant() : QVariant(lines.join(u'\n'));
@@ -171,7 +199,7 @@ QVariant FramesModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole:
       if (const LimitCheck check = limitCheck(row, column); check.outside()) {
         const int channel = channelOf(column);
-        return QString::fromStdString(DescribeValue(channel, row.frame.value(channel), check));
+        return QString::fromStdString(DescribeValue(channel, row.frame.Value[channel], check));
       }
       if (column != kQualityColumn) return {};
       return suspect ? QStringLiteral("Suspect: ") + FromUtf8(VerdictText(row.verdict, "; ")) : QStringLiteral("Clean");

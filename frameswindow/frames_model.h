@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QByteArray>
-#include <QList>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
+#include "decoding/line_splitters.h"
 #include "decoding/line_verdict.h"
 #include "decoding/telemetry_frame.h"
 #include "limits/limits.h"
@@ -16,8 +16,9 @@ namespace quorvik1 {
 // verdict, the six status texts and the values of the decoded channels,
 // texts by the display rule the telemetry panel uses. Each line is decoded
 // on its own from a fresh frame, so a row holds exactly what the CSV export
-// and `quorvik1 decode` give for it. A new text changes only the rows that
-// differ, so a view keeps its selection and scroll position.
+// and `quorvik1 decode` give for it: the one beacon-line reader makes them.
+// A new text, or an edit of a few lines, changes only the rows that differ,
+// so a view keeps its selection and scroll position.
 class FramesModel : public QAbstractTableModel {
   Q_OBJECT
 public:
@@ -28,8 +29,13 @@ public:
 
   using QAbstractTableModel::QAbstractTableModel;
 
-  // The text as the decoder reads it: UTF-8, lines ended by CR LF.
-  void setText(const QByteArray& text);
+  // The input box's text as the decoder reads it: UTF-8, lines ended by
+  // CR LF. Reads every line.
+  void readText(std::string_view boxText);
+
+  // The text changed by edit: reads only the lines it touched, newLines
+  // (the text's lines edit.first to edit.newEnd, joined by CR LF).
+  void followEdit(const LineEdit& edit, std::string_view newLines);
 
   // Values outside these limits are coloured, and their tool tip and
   // accessible text say which limit they passed. No limit set, no change.
@@ -62,8 +68,12 @@ private:
   // that hold no value.
   LimitCheck limitCheck(const Row& row, int column) const;
   QVariant toolTip(const Row& row, int column) const;
-  // Takes over what differs from rows, which is left moved from.
-  void replaceRows(std::vector<Row>& rows);
+  // Rows from first to end (exclusive) become rows, which is left moved
+  // from; only what differs is changed and announced. shift is added to the
+  // line numbers of the rows after them.
+  void replaceRows(std::size_t first, std::size_t end, std::vector<Row>& rows, std::int64_t shift);
+  // Reads the lines of text, numbered from firstLine + 1, into incoming_.
+  void readLines(std::string_view text, std::uint64_t firstLine);
 
   Limits limits_;
   std::vector<Row> rows_;

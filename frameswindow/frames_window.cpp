@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "frameswindow/frames_export.h"
 #include "frameswindow/frames_model.h"
@@ -24,7 +25,7 @@ QSettings Store() { return QSettings(QStringLiteral("quorvik1"), QStringLiteral(
 
 }  // namespace
 
-FramesWindow::FramesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+FramesWindow::FramesWindow(TextSource text, QWidget* parent) : QWidget(parent, Qt::Window), text_(std::move(text)) {
   setObjectName(QStringLiteral("FramesWindow"));
   setWindowTitle(QStringLiteral("Frames"));
 
@@ -47,7 +48,7 @@ FramesWindow::FramesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   exportButton_->setObjectName(QStringLiteral("ExportCsv"));
   exportButton_->setAccessibleName(QStringLiteral("Export CSV"));
   exportButton_->setAccessibleDescription(QStringLiteral("Save every frame with its verdict as a CSV file"));
-  connect(exportButton_, &QPushButton::clicked, this, [this] { ExportFramesCsv(this, text_); });
+  connect(exportButton_, &QPushButton::clicked, this, [this] { ExportFramesCsv(this, text_()); });
 
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(summary_, 1);
@@ -64,10 +65,19 @@ FramesWindow::FramesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   resize(Store().value(QLatin1String(kSizeKey), kFirstSize).toSize());
 }
 
-void FramesWindow::setText(const QByteArray& text) {
-  text_ = text;
+void FramesWindow::readText() {
   const bool wasEmpty = model_->rowCount() == 0;
-  model_->setText(text);
+  model_->readText(text_());
+  rowsRead(wasEmpty);
+}
+
+void FramesWindow::followEdit(const LineEdit& edit, std::string_view newLines) {
+  const bool wasEmpty = model_->rowCount() == 0;
+  model_->followEdit(edit, newLines);
+  rowsRead(wasEmpty);
+}
+
+void FramesWindow::rowsRead(bool wasEmpty) {
   if (wasEmpty && model_->rowCount() > 0) fitColumns();
   // Frames inserted or removed before the selected one move its number.
   announceSelection();

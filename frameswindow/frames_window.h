@@ -1,7 +1,10 @@
 #pragma once
 
-#include <QByteArray>
 #include <QWidget>
+#include <functional>
+#include <string_view>
+
+#include "decoding/line_splitters.h"
 
 class QLabel;
 class QPushButton;
@@ -14,16 +17,22 @@ class Limits;
 
 // The frames window: a table of every beacon line of the main window's
 // text with its verdict, suspect rows marked, and the CSV export. Modeless;
-// the main window keeps one and hands it the text while it is shown. Its
-// size is remembered across runs. Controls by objectName: "FramesTable",
+// the main window keeps one, and tells it of every edit while it is shown.
+// Its size is remembered across runs. Controls by objectName: "FramesTable",
 // "FramesSummary", "ExportCsv".
 class FramesWindow : public QWidget {
   Q_OBJECT
 public:
-  explicit FramesWindow(QWidget* parent = nullptr);
+  // Where the text comes from: the input box's text as the decoder reads
+  // it (UTF-8, lines ended by CR LF), valid until it changes.
+  using TextSource = std::function<std::string_view()>;
 
-  // The text as the decoder reads it (UTF-8, lines ended by CR LF).
-  void setText(const QByteArray& text);
+  explicit FramesWindow(TextSource text, QWidget* parent = nullptr);
+
+  // Reads every line of the text again.
+  void readText();
+  // The text changed by edit: reads only the lines it touched.
+  void followEdit(const LineEdit& edit, std::string_view newLines);
 
   // Values outside these are marked in the table.
   void setLimits(const Limits& limits);
@@ -45,8 +54,9 @@ private:
   void showSummary();
   void fitColumns();
   void announceSelection();
+  void rowsRead(bool wasEmpty);
 
-  QByteArray text_;
+  TextSource text_;
   int announced_ = 0;
   FramesModel* model_ = nullptr;
   QTableView* table_ = nullptr;

@@ -31,10 +31,10 @@ ChannelTexts::ChannelTexts(Filter written, Formatter format) : format_(format) {
       text.clear();
       format_(text, channel, sample);
       if (i < statusCount_) {
-        kept.key = KeyOf(sample.status(channel.number));
-        kept.size = static_cast<std::uint32_t>(sample.status(channel.number).size());
+        kept.key = KeyOf(sample.Status[channel.number]);
+        kept.size = static_cast<std::uint32_t>(sample.Status[channel.number].size());
       } else {
-        kept.key = std::bit_cast<std::uint64_t>(sample.value(channel.number));
+        kept.key = std::bit_cast<std::uint64_t>(sample.Value[channel.number]);
         shortValues_ = shortValues_ && text.size() <= kShortCopy;
       }
       allKept_ = allKept_ && text.size() <= kLongCopy;
@@ -56,19 +56,17 @@ char* ChannelTexts::copyTexts(char* at, const PayloadReadings& readings, const T
   const std::size_t statusCount = statusCount_;
   const std::size_t count = numbers_.size();
   bool right = true;
-  // Channel numbers from 1, status and value indices from 0.
+  // Readings are indexed from 0, channels by their number.
   for (std::size_t i = 0; i < statusCount; ++i, texts += kReadingCount) {
-    const std::size_t index = numbers[i] - 1u;
-    const Text& text = texts[readings[index]];
-    const std::string_view status = frame.Status[index];
+    const Text& text = texts[readings[numbers[i] - 1u]];
+    const std::string_view status = frame.Status[numbers[i]];
     right &= (KeyOf(status) == text.key) & (status.size() == text.size);
     std::memcpy(at, bytes + (text.place >> 8), kLongCopy);
     at += text.place & 0xFF;
   }
   for (std::size_t i = statusCount; i < count; ++i, texts += kReadingCount) {
-    const std::size_t index = numbers[i] - 1u;
-    const Text& text = texts[readings[index]];
-    right &= std::bit_cast<std::uint64_t>(frame.Value[index - kStatusChannelCount]) == text.key;
+    const Text& text = texts[readings[numbers[i] - 1u]];
+    right &= std::bit_cast<std::uint64_t>(frame.Value[numbers[i]]) == text.key;
     std::memcpy(at, bytes + (text.place >> 8), kValueCopy);
     at += text.place & 0xFF;
   }

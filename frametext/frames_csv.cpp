@@ -16,9 +16,9 @@ constexpr std::size_t kLongestLineNumber = 20;
 void AppendColumn(std::string& out, const ChannelInfo& channel, const TelemetryFrame& frame) {
   out += ',';
   if (channel.kind == ChannelKind::Status) {
-    AppendCsvField(out, frame.status(channel.number));
+    AppendCsvField(out, frame.Status[channel.number]);
   } else {
-    AppendSignificant(out, frame.value(channel.number));
+    AppendSignificant(out, frame.Value[channel.number]);
   }
 }
 

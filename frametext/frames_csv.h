@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "decoding/beacon_lines.h"
+#include "decoding/beacon_line_reader.h"
 #include "frametext/channel_texts.h"
 #include "frametext/text_buffer.h"
 
@@ -37,7 +37,7 @@ private:
   std::string scratch_;
 };
 
-// The CSV of every beacon line of text (lines split at CR LF), each decoded
+// The CSV of every beacon line of the input box's text, each decoded
 // on its own: what `quorvik1 decode --format csv` writes for the same text.
 std::string FramesCsvOfText(std::string_view text);
 

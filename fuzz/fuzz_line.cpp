@@ -19,7 +19,9 @@ namespace {
 quorvik1::TelemetryFrame EarlierFrame() {
   quorvik1::TelemetryFrame frame;
   frame.Status.fill("left from before");
-  for (std::size_t i = 0; i < frame.Value.size(); ++i) frame.Value[i] = -1000.25 - static_cast<double>(i);
+  for (int channel = quorvik1::kFirstValueChannel; channel <= quorvik1::kChannelCount; ++channel) {
+    frame.Value[channel] = -1000.25 - channel;
+  }
   frame.TimeLabel = "09:59";
   return frame;
 }

@@ -96,27 +96,23 @@ std::optional<double> ReadDecimal(const std::string& text) {
 
 ExpectedFrame ExpectedFrame::Of(const TelemetryFrame& frame) {
   ExpectedFrame expected;
-  for (int k = 1; k <= 6; ++k) expected.status[k - 1] = std::string(frame.status(k));
-  expected.value = frame.Value;
+  for (int k = 1; k <= 6; ++k) expected.status[k - 1] = std::string(frame.Status[k]);
+  for (int k = 7; k <= 31; ++k) expected.value[k - 7] = frame.Value[k];
   expected.timeLabel = frame.TimeLabel;
   return expected;
 }
 
 std::string Differences(const ExpectedFrame& expected, const TelemetryFrame& actual) {
-  if (expected.value == actual.Value && expected.timeLabel == actual.TimeLabel &&
-      std::equal(expected.status.begin(), expected.status.end(), actual.Status.begin())) {
-    return {};
-  }
   std::string out;
   for (int k = 1; k <= 6; ++k) {
-    if (expected.status[k - 1] != actual.status(k)) {
-      out += "status " + std::to_string(k) + " is '" + std::string(actual.status(k)) + "', expected '" +
+    if (expected.status[k - 1] != actual.Status[k]) {
+      out += "status " + std::to_string(k) + " is '" + std::string(actual.Status[k]) + "', expected '" +
              expected.status[k - 1] + "'; ";
     }
   }
   for (int k = 7; k <= 31; ++k) {
-    if (expected.value[k - 7] != actual.value(k)) {
-      out += "value " + std::to_string(k) + " is " + std::to_string(actual.value(k)) + ", expected " +
+    if (expected.value[k - 7] != actual.Value[k]) {
+      out += "value " + std::to_string(k) + " is " + std::to_string(actual.Value[k]) + ", expected " +
              std::to_string(expected.value[k - 7]) + "; ";
     }
   }

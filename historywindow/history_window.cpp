@@ -317,7 +317,7 @@ QString HistoryWindow::describeBucket(int bucket) {
     const Seen& one = frames.front();
     lines << UtcText(one.received) + QStringLiteral(" UTC, ") + one.verdict;
     for (const int channel : channels) {
-      const double value = one.frame.value(channel);
+      const double value = one.frame.Value[channel];
       lines << FromView(Channel(channel).caption) + QStringLiteral(": ") +
                    QString::fromStdString(DescribeValue(channel, value, limits_.check(channel, value)));
     }
@@ -331,9 +331,9 @@ QString HistoryWindow::describeBucket(int bucket) {
     double high = -INFINITY;
     double sum = 0;
     for (const Seen& s : frames) {
-      low = std::min(low, s.frame.value(channel));
-      high = std::max(high, s.frame.value(channel));
-      sum += s.frame.value(channel);
+      low = std::min(low, s.frame.Value[channel]);
+      high = std::max(high, s.frame.Value[channel]);
+      sum += s.frame.Value[channel];
     }
     QString line = FromView(Channel(channel).caption) + QStringLiteral(": ") + QString::fromStdString(DisplayValue(channel, low)) +
                    QStringLiteral(" to ") + QString::fromStdString(DescribeValue(channel, high, {})) +

@@ -32,7 +32,7 @@ LimitCheck Limits::check(int channel, double value) const {
 bool Limits::anyAlarm(const TelemetryFrame& frame, const PayloadReadings& readings) const {
   for (int k = kFirstValueChannel; k <= kChannelCount; ++k) {
     if (Channel(k).kind != ChannelKind::Value || readings[static_cast<std::size_t>(k - 1)] >= kSymbolCount) continue;
-    if (check(k, frame.value(k)).level == LimitCheck::Level::Alarm) return true;
+    if (check(k, frame.Value[k]).level == LimitCheck::Level::Alarm) return true;
   }
   return false;
 }

@@ -13,7 +13,7 @@
 #include "decoding/channel_map.h"
 #include "frametext/text_format.h"
 #include "limits/limit_keys.h"
-#include "settings/config_folder.h"
+#include "settings/user_folders.h"
 #include "settings/settings_rules.h"
 
 namespace quorvik1 {
@@ -201,7 +201,7 @@ std::string LimitsFileText(std::string_view previousText, const Limits& limits) 
   return text;
 }
 
-std::string LimitsPath() { return UserConfigFolder() + "/limits.ini"; }
+std::string LimitsPath() { return UserFoldersOfThisUser().config + "/quorvik1/limits.ini"; }
 
 LimitsFile LoadLimits(const std::string& path) {
   LimitsFile file;

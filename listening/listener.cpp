@@ -1,5 +1,6 @@
 #include "listening/listener.h"
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace {
 // The tone finder hears this far ahead of the demodulator, so a line's
 // first marks are demodulated at the tone found from the line itself.
 constexpr double kLookAheadSeconds = 4.0;
+constexpr double kPieceSeconds = 0.25;
 constexpr double kIdleTone = 1000;
 
 double CheckedRate(double rate) {
@@ -43,19 +45,32 @@ struct Listener::Parts {
     work.clear();
     resampler.process(samples, work);
     blanker.process(work);
-    finder.process(work);
-    ahead.insert(ahead.end(), work.begin(), work.end());
+    // In pieces, so that the demodulator, which runs behind the tone
+    // finder, always finds the tone of the moment it is at, whatever the
+    // size of the blocks fed.
+    const auto piece = static_cast<std::size_t>(kPieceSeconds * kWorkingRate);
     const auto lookAhead = static_cast<std::size_t>(kLookAheadSeconds * kWorkingRate);
-    if (ahead.size() > lookAhead) demodulate(ahead.size() - lookAhead);
+    for (std::size_t at = 0; at < work.size(); at += piece) {
+      const std::span<const float> part(work.data() + at, std::min(piece, work.size() - at));
+      finder.process(part);
+      ahead.insert(ahead.end(), part.begin(), part.end());
+      if (ahead.size() > lookAhead) demodulate(ahead.size() - lookAhead);
+    }
   }
 
   void demodulate(std::size_t count) {
     chunk.assign(ahead.begin(), ahead.begin() + static_cast<std::ptrdiff_t>(count));
     ahead.erase(ahead.begin(), ahead.begin() + static_cast<std::ptrdiff_t>(count));
-    const std::optional<double> tone = finder.tone();
-    if (tone) baseband.setTone(*tone);
+    const std::optional<double> tone = finder.toneAt(demodulated);
     basebandSamples.clear();
-    baseband.process(chunk, basebandSamples);
+    // The pitch follows the track once per baseband sample.
+    for (std::size_t at = 0; at < chunk.size(); at += Baseband::kDecimation) {
+      const std::optional<double> here = finder.toneAt(demodulated + static_cast<std::int64_t>(at));
+      if (here) baseband.setTone(*here);
+      const std::size_t length = std::min<std::size_t>(Baseband::kDecimation, chunk.size() - at);
+      baseband.process(std::span<const float>(chunk.data() + at, length), basebandSamples);
+    }
+    demodulated += static_cast<std::int64_t>(chunk.size());
     // Without a tone there is nothing to listen to: the squelch stays shut.
     const double noise = tone ? finder.noiseVariance() * baseband.noiseGain() : 0.0;
     detector.process(basebandSamples, noise, tone.value_or(0));
@@ -89,6 +104,7 @@ struct Listener::Parts {
   std::vector<float> chunk;
   std::vector<Complex> basebandSamples;
   std::optional<double> lastWpm;  // of the last line heard clearly
+  std::int64_t demodulated = 0;   // samples at the working rate
 };
 
 Listener::Listener(double rate, const ListenSettings& settings, OnLine heard)

@@ -3,11 +3,30 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
+
+#include "listening/pcm16.h"
 
 namespace quorvik1::listening {
 
-RawPcmSource::RawPcmSource(int fd, double rate, std::string name) : fd_(fd), rate_(rate), name_(std::move(name)) {
+namespace {
+
+// Waits until fd has bytes (or its end) or stop is asked for; true for the
+// bytes.
+bool AudioComes(int fd, const StopSignal* stop, const std::string& name) {
+  if (!stop) return true;
+  pollfd ready[2] = {{fd, POLLIN, 0}, {stop->fd(), POLLIN, 0}};
+  while (::poll(ready, 2, -1) < 0) {
+    if (errno != EINTR) throw AudioError("cannot wait for " + name + ": " + std::strerror(errno));
+  }
+  return ready[1].revents == 0;
+}
+
+}  // namespace
+
+RawPcmSource::RawPcmSource(int fd, double rate, std::string name, const StopSignal* stop)
+    : fd_(fd), rate_(rate), name_(std::move(name)), stop_(stop) {
   CheckSampleRate(rate);
 }
 
@@ -16,6 +35,7 @@ std::size_t RawPcmSource::read(std::span<float> out) {
   if (room == 0) return 0;
   std::size_t have = oddByte_ ? 1 : 0;
   while (true) {
+    if (!AudioComes(fd_, stop_, name_)) return 0;
     const ssize_t count = ::read(fd_, bytes_.data() + have, room - have);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) throw AudioError("cannot read " + name_ + ": " + std::strerror(errno));
@@ -26,11 +46,7 @@ std::size_t RawPcmSource::read(std::span<float> out) {
     have += static_cast<std::size_t>(count);
     if (have >= 2) break;
   }
-  const std::size_t samples = have / 2;
-  for (std::size_t i = 0; i < samples; ++i) {
-    const auto value = static_cast<std::int16_t>(bytes_[2 * i] | (bytes_[2 * i + 1] << 8));
-    out[i] = static_cast<float>(value) / 32768.0F;
-  }
+  const std::size_t samples = DecodePcm16(std::span<const unsigned char>(bytes_.data(), have), out);
   oddByte_ = have % 2 == 1;
   if (oddByte_) bytes_[0] = bytes_[have - 1];
   return samples;

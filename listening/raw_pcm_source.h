@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "listening/audio_source.h"
+#include "listening/stop_signal.h"
 
 namespace quorvik1::listening {
 
@@ -12,7 +14,9 @@ namespace quorvik1::listening {
 class RawPcmSource : public AudioSource {
 public:
   // Throws AudioError when the rate is unusable. name is used in messages.
-  RawPcmSource(int fd, double rate, std::string name = "standard input");
+  // While it waits for audio, a request to stop ends the stream (a byte of
+  // a sample begun is then dropped).
+  RawPcmSource(int fd, double rate, std::string name = "standard input", const StopSignal* stop = nullptr);
 
   double rate() const override { return rate_; }
 
@@ -23,6 +27,7 @@ private:
   int fd_;
   double rate_;
   std::string name_;
+  const StopSignal* stop_;
   std::array<unsigned char, 1 << 14> bytes_{};
   bool oddByte_ = false;  // bytes_[0] holds the first byte of a sample
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "listening/heard_line.h"
+#include "listening/stop_signal.h"
 
 namespace quorvik1::listening {
 
@@ -14,11 +15,11 @@ namespace quorvik1::listening {
 struct RecordingProgress {
   std::atomic<std::int64_t> samplesDone{0};
   std::atomic<std::int64_t> samplesInAll{0};  // 0 while unknown
-  std::atomic<bool> cancel{false};
+  StopSignal cancel;
 };
 
 // Listens to a whole sound file. Returns what was heard, or nothing once
-// cancel is set. Throws AudioError, naming the file and the reason, when it
+// cancel is asked for. Throws AudioError, naming the file and the reason, when it
 // cannot be read.
 std::vector<HeardLine> ListenToRecording(const std::string& path, RecordingProgress& progress);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace quorvik1::listening {
 namespace {
@@ -21,6 +22,29 @@ constexpr int kLongHop = 4096;
 constexpr double kLongWeight = 0.35;
 
 constexpr double kCleanFloor = 1e-5;
+// The power of a bin of noise alone is exponential: its quartile and 85th
+// percentile stand at these multiples of its mean.
+const double kLowQuantile = std::log(1 / (1 - 0.25));
+const double kHighQuantile = std::log(1 / (1 - 0.85));
+// The keyed score of a bin of noise alone, whatever its level: a receiver's
+// filter may leave most of the band silent, and a bin of noise inside it
+// must not pass for a keyed signal.
+const double kNoiseAloneScore = (kHighQuantile - kLowQuantile) / (2 * kLowQuantile);
+// A bin's floor is the noise of the bins within this many either side
+// (125 Hz): the noise where the bin is, not across the band.
+constexpr int kFloorBins = 8;
+// The noise at the tone comes from the bins this far from it on either
+// side (78-156 Hz), clear of the keying's own sidebands and, inside a
+// narrow filter, still within it.
+constexpr int kNoiseNearest = 5;
+constexpr int kNoiseFarthest = 10;
+// The noise is read at this quantile of those bins over the history: low
+// enough that the frames the keying's sidebands reach are passed over.
+constexpr double kNoiseQuantile = 0.15;
+constexpr double kSidesAgree = 2;
+// A clean recording's noise is taken as 40 dB under its strongest sound:
+// the decoder's scores then keep the precision its prior needs.
+constexpr double kCleanNoise = 1e-4;
 // How far a keyed signal's score must stand above the band's usual score.
 constexpr double kLockScore = 2.2;
 // A rival elsewhere takes over when this much stronger, this often in a row.
@@ -34,6 +58,18 @@ constexpr double kDriftSearchHz = 20;
 // A peak is clear when this many times the median power of the long bins
 // within about 100 Hz.
 constexpr double kProminence = 6;
+// While the track has heard the signal this recently, it places the tone
+// and the long spectrum, which lags a drifting signal, stays out of it.
+constexpr double kTrackHeardSeconds = 2.0;
+constexpr double kTrackMovedHz = 5.0;
+constexpr double kSteadyHzPerSecond = 2.0;
+constexpr double kStandOut = 3.0;  // standard errors
+constexpr double kDriftStandsOut = 6.0;
+constexpr double kOutlierHz = 3.0;
+// The demodulator's tone: a line through the track's peaks within this
+// much either side, where there are at least so many.
+constexpr double kSmoothSeconds = 1.0;
+constexpr double kFewestHeard = 20;
 constexpr int kProminenceBins = 100;
 
 }  // namespace
@@ -45,7 +81,8 @@ ToneFinder::ToneFinder(double rate, double lowest, double highest)
       short_(kShortSize, kShortHop),
       long_(kLongSize, kLongHop),
       history_(static_cast<std::size_t>(kHistoryFrames) * (highBin_ - lowBin_ + 1)),
-      longPower_(kLongSize / 2 + 1) {}
+      longPower_(kLongSize / 2 + 1),
+      track_(rate / kShortSize, kShortHop / rate) {}
 
 void ToneFinder::process(std::span<const float> samples) {
   // In small pieces, so that every judgement sees the long spectrum of the
@@ -63,11 +100,114 @@ void ToneFinder::fix(double hz) {
   fixed_ = true;
 }
 
+ToneFinder::Fit ToneFinder::fitAt(std::int64_t sample) const {
+  if (heard_.empty()) return {};
+  const auto span = static_cast<std::int64_t>(kSmoothSeconds * rate_);
+  const auto first = std::lower_bound(heard_.begin(), heard_.end(), sample - span,
+                                      [](const auto& entry, std::int64_t s) { return entry.first < s; });
+  auto last = first;
+  while (last != heard_.end() && last->first <= sample + span) ++last;
+  if (last - first < kFewestHeard) return {};
+  const auto seconds = [&](std::int64_t at) { return static_cast<double>(at - sample) / rate_; };
+  // A straight line through the peaks, then again through those near it:
+  // a frame caught on a key click or a neighbour's mark lies far off.
+  double slope = 0, meanT = 0, meanF = 0, stt = 0, residual = 0, n = 0;
+  double keep = std::numeric_limits<double>::infinity();
+  for (int pass = 0; pass < 2; ++pass) {
+    const double slopeBefore = slope, meanTBefore = meanT, meanFBefore = meanF;
+    const auto near = [&](const auto& it) {
+      return std::abs(it->second - meanFBefore - slopeBefore * (seconds(it->first) - meanTBefore)) <= keep;
+    };
+    n = meanT = meanF = 0;
+    for (auto it = first; it != last; ++it) {
+      if (!near(it)) continue;
+      n += 1;
+      meanT += seconds(it->first);
+      meanF += it->second;
+    }
+    if (n < kFewestHeard) return {};
+    meanT /= n;
+    meanF /= n;
+    double stf = 0;
+    stt = 0;
+    for (auto it = first; it != last; ++it) {
+      if (!near(it)) continue;
+      stt += (seconds(it->first) - meanT) * (seconds(it->first) - meanT);
+      stf += (seconds(it->first) - meanT) * (it->second - meanF);
+    }
+    slope = stt > 0 ? stf / stt : 0.0;
+    residual = 0;
+    for (auto it = first; it != last; ++it) {
+      if (!near(it)) continue;
+      const double r = it->second - meanF - slope * (seconds(it->first) - meanT);
+      residual += r * r / std::max(n - 2, 1.0);
+    }
+    keep = std::max(kOutlierHz, kStandOut * std::sqrt(residual));
+  }
+  // Only a slope that stands out of the peaks' scatter counts: a steady
+  // tone keeps the long spectrum's finer placing.
+  if (std::abs(slope) < std::max(kSteadyHzPerSecond, kDriftStandsOut * std::sqrt(residual / std::max(stt, 1e-9)))) slope = 0;
+  // Never beyond the peaks heard: at a line's edge the line through them
+  // is not carried further.
+  const double at = std::clamp(0.0, seconds(first->first), seconds(std::prev(last)->first));
+  const double fitted = meanF + slope * (at - meanT);
+  return {true, fitted, slope == 0};
+}
+
+std::optional<double> ToneFinder::toneAt(std::int64_t sample) const {
+  if (fixed_) return tone_;
+  const Fit fit = fitAt(sample);
+  return fit.valid && !fit.steady ? std::optional(fit.hz) : tone_;
+}
+
+void ToneFinder::startTrack(double hz) {
+  track_.start(hz);
+  heard_.clear();
+  trackBack_ = true;
+}
+
+// The lock comes a little into the signal: a track runs back from it
+// through the frames kept, so the demodulator, which runs behind, has the
+// signal's pitch from its first mark. Done once the noise at the new tone
+// is known, which sets what a peak is.
+void ToneFinder::trackBack() {
+  trackBack_ = false;
+  if (!tone_ || fixed_) return;
+  FrequencyTrack back(rate_ / kShortSize, kShortHop / rate_);
+  back.start(*tone_);
+  const int bins = highBin_ - lowBin_ + 1;
+  std::vector<float> power(kShortSize / 2 + 1, 0.0F);
+  for (int ago = 1; ago < historyFrames_; ++ago) {
+    const int slot = ((historyNext_ - 1 - ago) % kHistoryFrames + kHistoryFrames) % kHistoryFrames;
+    for (int k = 0; k < bins; ++k) power[lowBin_ + k] = history_[static_cast<std::size_t>(k) * kHistoryFrames + slot];
+    double heard = 0;
+    if (back.take(power, noiseVariance_ * short_.noiseGain(), heard)) heard_.emplace_front(frameCentre(framesTaken_ - 1 - ago), heard);
+  }
+}
+
+std::int64_t ToneFinder::frameCentre(std::int64_t frame) const {
+  return static_cast<std::int64_t>(kShortSize / 2) + frame * kShortHop;
+}
+
 void ToneFinder::takeShortFrame(std::span<const float> power) {
   const int bins = highBin_ - lowBin_ + 1;
   for (int k = 0; k < bins; ++k) history_[static_cast<std::size_t>(k) * kHistoryFrames + historyNext_] = power[lowBin_ + k];
   historyNext_ = (historyNext_ + 1) % kHistoryFrames;
   historyFrames_ = std::min(historyFrames_ + 1, kHistoryFrames);
+  ++framesTaken_;
+  if (tone_ && !fixed_) {
+    if (!track_.following()) startTrack(*tone_);
+    double heard = 0;
+    if (track_.take(power, noiseVariance_ * short_.noiseGain(), heard)) {
+      heard_.emplace_back(frameCentre(framesTaken_ - 1), heard);
+      if (heard_.size() > static_cast<std::size_t>(kHistoryFrames)) heard_.pop_front();
+      // A drifting signal's tone is where the track is now; a steady one
+      // keeps the long spectrum's placing. Drift is judged a second back,
+      // with peaks on both sides.
+      const Fit before = fitAt(heard_.back().first - static_cast<std::int64_t>(kSmoothSeconds * rate_));
+      if (before.valid && !before.steady) tone_ = track_.hz();
+    }
+  }
   if (++framesSinceEvaluation_ >= kEvaluationFrames && historyFrames_ >= kFewestFrames) {
     framesSinceEvaluation_ = 0;
     evaluate();
@@ -109,20 +249,54 @@ double ToneFinder::refine(double around, double halfWidth) const {
   return (best + shift) * binHz;
 }
 
-// Noise near the tone: the median mean power of bins a little away from it,
-// so that neither the keying nor the tone itself counts; across the band
-// before a lock.
+// Where the track has lost the signal, the long spectrum places the tone
+// again, and the track starts from there.
+void ToneFinder::placeFromLongSpectrum() {
+  if (track_.following() && track_.silentSeconds() < kTrackHeardSeconds && !heard_.empty()) {
+    const Fit before = fitAt(heard_.back().first - static_cast<std::int64_t>(kSmoothSeconds * rate_));
+    if (before.valid && !before.steady) return;
+  }
+  const double placed = refine(*tone_, kDriftSearchHz);
+  if (!track_.following() || std::abs(placed - *tone_) > kTrackMovedHz) startTrack(placed);
+  tone_ = placed;
+}
+
+// Noise at the tone, where the decoder will look: from a low quantile over
+// the whole history of the bins a little away on either side, which keying
+// (ours or a neighbour's) leaves at the noise; of the two sides the louder,
+// for a receiver's filter may end close to the tone on one side. Never
+// below what lies 40 dB under the strongest sound (a clean recording);
+// across the band before a lock.
 void ToneFinder::measureNoise(const std::vector<double>& mean, int centre) {
   const int bins = static_cast<int>(mean.size());
-  std::vector<double> near;
-  if (centre >= 0) {
-    for (int k = centre - 20; k <= centre + 20; ++k) {
-      if (k >= 0 && k < bins && std::abs(k - centre) > 4) near.push_back(mean[k]);
+  double sides[2] = {0, 0};
+  for (const int side : {0, 1}) {
+    std::vector<double> near;
+    for (int d = kNoiseNearest; d <= kNoiseFarthest; ++d) {
+      const int k = centre + (side == 0 ? -d : d);
+      if (centre < 0 || k < 0 || k >= bins) continue;
+      const float* row = history_.data() + static_cast<std::size_t>(k) * kHistoryFrames;
+      scratch_.assign(row, row + historyFrames_);
+      const auto low = scratch_.begin() + static_cast<std::ptrdiff_t>(historyFrames_ * kNoiseQuantile);
+      std::nth_element(scratch_.begin(), low, scratch_.end());
+      near.push_back(*low);
     }
+    if (near.size() < 3) continue;
+    std::nth_element(near.begin(), near.begin() + near.size() / 2, near.end());
+    sides[side] = near[near.size() / 2] / std::log(1 / (1 - kNoiseQuantile));
   }
-  if (near.size() < 4) near = mean;
-  std::nth_element(near.begin(), near.begin() + near.size() / 2, near.end());
-  noiseVariance_ = near[near.size() / 2] / short_.noiseGain();
+  // Sides that agree both measure the noise; the louder alone does where a
+  // filter's edge is near.
+  const double lower = std::min(sides[0], sides[1]);
+  double louder = std::max(sides[0], sides[1]);
+  if (lower > louder / kSidesAgree) louder = (lower + louder) / 2;
+  if (louder <= 0) {
+    std::vector<double> all = mean;
+    std::nth_element(all.begin(), all.begin() + all.size() / 2, all.end());
+    louder = all[all.size() / 2];
+  }
+  louder = std::max(louder, kCleanNoise * *std::max_element(mean.begin(), mean.end()));
+  noiseVariance_ = louder / short_.noiseGain();
 }
 
 void ToneFinder::evaluate() {
@@ -136,6 +310,8 @@ void ToneFinder::evaluate() {
   // The keyed judgement is the costly part: while a lock holds, it is made
   // every few times only, and the tone is merely followed in between.
   const bool judge = !tone_ || ++sinceJudged_ >= kJudgeEvery;
+  const double binHz = rate_ / kShortSize;
+  const auto binOf = [&](double hz) { return std::clamp(static_cast<int>(std::lround(hz / binHz)) - lowBin_, 0, bins - 1); };
   for (int k = 0; k < bins; ++k) {
     const float* row = history_.data() + static_cast<std::size_t>(k) * kHistoryFrames;
     double sum = 0;
@@ -152,25 +328,29 @@ void ToneFinder::evaluate() {
     std::nth_element(quarter, upper, scratch_.end());
     high[k] = *upper;
   }
-  const double binHz = rate_ / kShortSize;
-  const auto binOf = [&](double hz) { return std::clamp(static_cast<int>(std::lround(hz / binHz)) - lowBin_, 0, bins - 1); };
   if (!judge) {
-    if (!fixed_) tone_ = refine(*tone_, kDriftSearchHz);
+    if (!fixed_) placeFromLongSpectrum();
     measureNoise(mean, binOf(*tone_));
+    if (trackBack_) trackBack();
     return;
   }
   sinceJudged_ = 0;
-  std::vector<double> sorted = low;
-  std::nth_element(sorted.begin(), sorted.begin() + bins / 2, sorted.end());
   // Without noise (a clean recording) the floor is what lies 50 dB under the
   // strongest sound, so the faint byproducts of keying never count as keyed.
-  const double floor = std::max(sorted[bins / 2], kCleanFloor * *std::max_element(mean.begin(), mean.end())) + 1e-30;
-
+  const double cleanFloor = kCleanFloor * *std::max_element(mean.begin(), mean.end()) + 1e-30;
   std::vector<double> score(bins);
-  for (int k = 0; k < bins; ++k) score[k] = (high[k] - low[k]) / (low[k] + floor);
-  sorted = score;
+  std::vector<double> nearby;
+  for (int k = 0; k < bins; ++k) {
+    nearby.assign(low.begin() + std::max(0, k - kFloorBins), low.begin() + std::min(bins, k + kFloorBins + 1));
+    std::nth_element(nearby.begin(), nearby.begin() + nearby.size() / 2, nearby.end());
+    const double floor = std::max({low[k], nearby[nearby.size() / 2], cleanFloor});
+    score[k] = (high[k] - low[k]) / (low[k] + floor);
+  }
+  std::vector<double> sorted = score;
   std::nth_element(sorted.begin(), sorted.begin() + bins / 2, sorted.end());
-  const double usual = sorted[bins / 2] + 1e-30;
+  // Impulsive noise swings every bin: the band's usual score then rises
+  // above that of steady noise.
+  const double usual = std::max(sorted[bins / 2], kNoiseAloneScore);
   for (double& s : score) s /= usual;
 
   const auto strongest = static_cast<int>(std::max_element(score.begin(), score.end()) - score.begin());
@@ -178,6 +358,7 @@ void ToneFinder::evaluate() {
   } else if (!tone_) {
     if (score[strongest] >= kLockScore) {
       tone_ = refine((strongest + lowBin_) * binHz, kFirstSearchHz);
+      startTrack(*tone_);
     }
   } else {
     const int locked = binOf(*tone_);
@@ -195,17 +376,19 @@ void ToneFinder::evaluate() {
       rivalBin_ = strongest;
       if (++rivalCount_ >= kRivalEvaluations) {
         tone_ = refine((strongest + lowBin_) * binHz, kFirstSearchHz);
+        startTrack(*tone_);
         rivalBin_ = -1;
         rivalCount_ = 0;
       }
     } else {
       rivalBin_ = rival ? strongest : -1;
       rivalCount_ = rival ? 1 : 0;
-      tone_ = refine(*tone_, kDriftSearchHz);
+      placeFromLongSpectrum();
     }
   }
 
   measureNoise(mean, tone_ ? binOf(*tone_) : -1);
+  if (trackBack_) trackBack();
 }
 
 }  // namespace quorvik1::listening

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
+#include "listening/frequency_track.h"
 #include "listening/spectrum.h"
 
 namespace quorvik1::listening {
@@ -26,6 +30,12 @@ public:
   // The tone in Hz, once a keyed signal stands out of the noise.
   std::optional<double> tone() const { return tone_; }
 
+  // The tone at a sample of the audio taken so far: a line through where
+  // the track heard the signal in the second either side (smooth enough
+  // for the decoder's coherent sums, straight through drift), or the tone
+  // now where it was heard too seldom.
+  std::optional<double> toneAt(std::int64_t sample) const;
+
   // The variance per sample of white noise as strong as the noise near the
   // tone (across the band before a lock).
   double noiseVariance() const { return noiseVariance_; }
@@ -36,6 +46,16 @@ private:
   void evaluate();
   void measureNoise(const std::vector<double>& mean, int centre);
   double refine(double around, double halfWidth) const;
+  void placeFromLongSpectrum();
+  struct Fit {
+    bool valid = false;   // enough peaks heard around the sample
+    double hz = 0;
+    bool steady = false;  // no drift nor offset from the tone stands out
+  };
+  Fit fitAt(std::int64_t sample) const;
+  void startTrack(double hz);
+  void trackBack();
+  std::int64_t frameCentre(std::int64_t frame) const;
 
   double rate_;
   int lowBin_;
@@ -55,6 +75,12 @@ private:
   int rivalCount_ = 0;
   double noiseVariance_ = 0;
   std::vector<float> scratch_;
+  FrequencyTrack track_;
+  std::int64_t framesTaken_ = 0;
+  // Where the track heard the signal: the sample at a frame's centre and
+  // the peak's frequency there.
+  std::deque<std::pair<std::int64_t, double>> heard_;
+  bool trackBack_ = false;  // once the noise at a new lock is measured
 };
 
 }  // namespace quorvik1::listening

@@ -1,5 +1,6 @@
 #include "mainwindow/form1.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
@@ -27,11 +28,12 @@
 #include "geometry/twips_rect.h"
 #include "historywindow/history_window.h"
 #include "limitsview/limits_dialog.h"
-#include "mainwindow/beacon_text.h"
+#include "mainwindow/archive_recorder.h"
 #include "mainwindow/beacon_text_mirror.h"
 #include "mainwindow/fonts.h"
 #include "mainwindow/history_chart.h"
 #include "mainwindow/input_box.h"
+#include "listenwindow/listen_window.h"
 #include "mainwindow/recording_dialog.h"
 #include "mainwindow/telemetry_panel.h"
 #include "snapshot/snapshot_surface.h"
@@ -99,14 +101,20 @@ Form1::Form1(const QString& programFolder, QWidget* parent) : QMainWindow(parent
   clientArea_->setFont(PanelFont(9.75, true));
   clientArea_->installEventFilter(this);
   setCentralWidget(clientArea_);
+  buildControls();
   AddMainMenus(*menuBar(), {.openRecording = [this] { chooseRecording(); },
+                            .listen = [this] { showListenWindow(); },
                             .exportFrames = [this] { exportFrames(); },
                             .showFrames = [this] { showFramesWindow(); },
                             .showHistory = [this] { showHistoryWindow(); },
-                            .editLimits = [this] { editLimits(); }});
+                            .editLimits = [this] { editLimits(); },
+                            .keepInArchive = [this](bool keep) { archive_->setKeeping(keep); },
+                            .keepingInArchive = archive_->keeping()});
+  if (auto* keep = menuBar()->findChild<QAction*>(QStringLiteral("MenuFileKeepInArchive"))) {
+    connect(archive_.get(), &ArchiveRecorder::keepingChanged, keep, &QAction::setChecked);
+  }
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-  buildControls();
   setKeyboardOrder();
   load(programFolder);
   centreOnScreen();
@@ -127,6 +135,7 @@ void Form1::buildControls() {
   connect(text8_->document(), &QTextDocument::contentsChange, this,
           [this](int position, int, int charsAdded) { beaconText_->contentsChanged(position, charsAdded); });
   connect(text8_, &QPlainTextEdit::textChanged, this, &Form1::onInputChanged);
+  archive_ = std::make_unique<ArchiveRecorder>(*text8_->document(), [this] { return beaconText_->text(); }, *this);
 
   panel_ = new TelemetryPanel(*clientArea_);
   connect(panel_, &TelemetryPanel::selectorTurnedOn, this, &Form1::onSelectorTurnedOn);
@@ -140,7 +149,11 @@ void Form1::buildControls() {
   command1_->setFont(PanelFont(8.25));
   command1_->setAccessibleName(QStringLiteral("Snapshot"));
   connect(command1_, &QPushButton::clicked, this,
-          [this] { TakeSnapshot({clientArea_, command1_, text7_, picture2_}, settings_.ImagePath()); });
+          [this] {
+            // A failure to make the folder shows as the bitmap that cannot be written.
+            settings_.makeImageFolder();
+            TakeSnapshot({clientArea_, command1_, text7_, picture2_}, settings_.ImagePath());
+          });
 
   text7_ = Place(new QLineEdit(clientArea_), "Text7", kStatusLine);
   text7_->setFrame(false);
@@ -219,7 +232,7 @@ void Form1::plotChannel(int p) {
   for (int i = 1; i <= rowCount; ++i) {
     const TelemetryFrame& frame = store_.Frames(i);
     const LineVerdict& verdict = store_.Verdict(i);
-    rows.append({QString::fromStdString(frame.TimeLabel), frame.value(p), !verdict.clean(),
+    rows.append({QString::fromStdString(frame.TimeLabel), frame.Value[p], !verdict.clean(),
                  verdict.clean() ? QString() : QString::fromStdString(VerdictText(verdict, "\n"))});
   }
   chart_->setRows(std::move(rows));
@@ -236,11 +249,33 @@ void Form1::chooseRecording() {
 void Form1::openRecording(const QString& path) {
   const std::optional<QString> heard = HearRecording(*this, path);
   if (!heard) return;
+  // Handed over first, so that its lines are kept as heard from a recording.
+  archive_->addRecording(heard->toStdString());
   // One edit of the document, as a paste: a single step for undo, one
   // change event, the cursor after the text.
   QTextCursor cursor = text8_->textCursor();
   cursor.insertText(*heard);
   text8_->setTextCursor(cursor);
+}
+
+void Form1::showListenWindow() {
+  if (listenWindow_ == nullptr) {
+    listenWindow_ = new ListenWindow(this);
+    connect(listenWindow_, &ListenWindow::lineHeard, this, &Form1::addHeardLine);
+  }
+  listenWindow_->show();
+  listenWindow_->raise();
+  listenWindow_->activateWindow();
+}
+
+void Form1::addHeardLine(const QString& line) {
+  // At the end, whatever the operator is editing meanwhile, and as one edit
+  // of the document like a recording's text: one step for undo, one change
+  // event. The operator's cursor stays where it is.
+  QTextCursor end(text8_->document());
+  end.movePosition(QTextCursor::End);
+  const bool lineOpen = !text8_->document()->isEmpty() && !end.atBlockStart();
+  end.insertText((lineOpen ? QStringLiteral("\n") : QString()) + line + QStringLiteral("\n"));
 }
 
 void Form1::onInputChanged() {
@@ -250,19 +285,23 @@ void Form1::onInputChanged() {
   // Turning the selector on runs the selection, nested, when it was off.
   panel_->selector(kChartedAfterEveryChange)->setChecked(true);
   plotChannel(kChartedAfterEveryChange);
-  // Only a frames window on screen follows; it catches up when shown.
-  if (framesWindow_ != nullptr && framesWindow_->isVisible()) {
-    framesWindow_->setText(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+  // Only a frames window on screen follows, line by line; it reads the
+  // whole text when shown.
+  const std::optional<LineEdit> edit = beaconText_->takeEdit();
+  if (edit && framesWindow_ != nullptr && framesWindow_->isVisible()) {
+    framesWindow_->followEdit(*edit, beaconText_->lines(edit->first, edit->newEnd));
   }
 }
 
 void Form1::showFramesWindow() {
   if (framesWindow_ == nullptr) {
-    framesWindow_ = new FramesWindow(this);
+    framesWindow_ = new FramesWindow([this] { return beaconText_->text(); }, this);
     framesWindow_->setLimits(limits());
     connect(framesWindow_, &FramesWindow::frameSelected, chart_, &HistoryChart::setHighlightedRow);
   }
-  framesWindow_->setText(BeaconText(*text8_->document()));
+  // Read whole now, so an edit not yet followed is not followed again.
+  beaconText_->takeEdit();
+  framesWindow_->readText();
   framesWindow_->show();
   framesWindow_->raise();
   framesWindow_->activateWindow();
@@ -307,12 +346,15 @@ void Form1::reportLimitProblems() {
   box->open();
 }
 
-void Form1::exportFrames() { ExportFramesCsv(this, BeaconText(*text8_->document())); }
+void Form1::exportFrames() { ExportFramesCsv(this, beaconText_->text()); }
 
 // The frames window belongs to this window's text: it goes with it.
 void Form1::closeEvent(QCloseEvent* event) {
   if (framesWindow_ != nullptr) framesWindow_->close();
   if (historyWindow_ != nullptr) historyWindow_->close();
+  if (listenWindow_ != nullptr) listenWindow_->close();
+  // Typing still waiting for its pause is kept too.
+  archive_->waitUntilArchived();
   QMainWindow::closeEvent(event);
 }
 

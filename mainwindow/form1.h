@@ -27,11 +27,13 @@ class QPushButton;
 
 namespace quorvik1 {
 
+class ArchiveRecorder;
 class BeaconTextMirror;
 class FramesWindow;
 class HistoryChart;
 class HistoryWindow;
 class LimitsDialog;
+class ListenWindow;
 class SnapshotSurface;
 class TelemetryPanel;
 
@@ -58,10 +60,20 @@ public:
   // The frames of the window's input text.
   const FrameStore& frameStore() const { return store_; }
 
+  // What keeps the decoded frames in the archive (File, "Keep frames in
+  // archive").
+  ArchiveRecorder* archiveRecorder() const { return archive_.get(); }
+
   // Listens to a sound file (File, "Open recording…" after choosing one)
   // and pastes what was heard into the input box at its cursor, as one
   // undoable paste; the box's usual change handling follows.
   void openRecording(const QString& path);
+
+  // The listening window, nullptr until it is first shown. Each line it
+  // hears is added at the end of the input box as one undoable edit.
+  ListenWindow* listenWindow() const { return listenWindow_; }
+  // Shows it and brings it to the front; File, "Listen…".
+  void showListenWindow();
 
   // The frames window, nullptr until it is first shown.
   FramesWindow* framesWindow() const { return framesWindow_; }
@@ -103,6 +115,7 @@ private:
   void chooseRecording();
   void applyLimits();
   void reportLimitProblems();
+  void addHeardLine(const QString& line);
 
   FrameStore store_;
   Settings settings_;
@@ -119,8 +132,10 @@ private:
   QPushButton* command2_ = nullptr;
   FramesWindow* framesWindow_ = nullptr;
   HistoryWindow* historyWindow_ = nullptr;
+  ListenWindow* listenWindow_ = nullptr;
   // The input box's text as the decoder reads it, followed edit by edit.
   std::unique_ptr<BeaconTextMirror> beaconText_;
+  std::unique_ptr<ArchiveRecorder> archive_;
 };
 
 }  // namespace quorvik1

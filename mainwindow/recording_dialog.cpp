@@ -60,7 +60,7 @@ std::optional<QString> HearRecording(QWidget& parent, const QString& path) {
   QEventLoop loop;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (dialog.wasCanceled()) job->progress.cancel = true;
+    if (dialog.wasCanceled()) job->progress.cancel.request();
     const std::int64_t all = job->progress.samplesInAll;
     if (all > 0) dialog.setValue(static_cast<int>(kSteps * job->progress.samplesDone / all));
     if (job->finished) loop.quit();
@@ -69,7 +69,7 @@ std::optional<QString> HearRecording(QWidget& parent, const QString& path) {
   dialog.show();
   loop.exec();
   worker.join();
-  const bool cancelled = job->progress.cancel || dialog.wasCanceled();
+  const bool cancelled = job->progress.cancel.requested() || dialog.wasCanceled();
   dialog.close();
 
   if (cancelled) return std::nullopt;

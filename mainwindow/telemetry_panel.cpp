@@ -174,7 +174,7 @@ void TelemetryPanel::markLimits() {
   for (const ChannelInfo& channel : kChannelMap) {
     if (channel.kind != ChannelKind::Value) continue;
     const int k = channel.number;
-    const double value = (*shownValues_)[static_cast<std::size_t>(k - kFirstValueChannel)];
+    const double value = (*shownValues_)[k];
     const LimitCheck check = limits_.check(k, value);
     const QString mark = check.outside() ? QString::fromStdString(DescribeValue(k, value, check)) : QString();
     if (mark == limitMarks_[k]) continue;  // so without limits no box is touched

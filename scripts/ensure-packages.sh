@@ -16,10 +16,13 @@ packages=(
   fonts-liberation2 fontconfig
   # listening to recordings: sound files, filters and resampling, spectra
   libsndfile1-dev libliquid-dev libfftw3-dev
-  # sharing frames with the network over HTTPS, without Qt in the command line
-  libcurl4-openssl-dev
   # the archive of every frame across passes
   libsqlite3-dev
+  # listening to sound cards (Qt Multimedia), and the private sound server
+  # the tests capture through
+  qt6-multimedia-dev pulseaudio
+  # sharing frames with the network over HTTPS, without Qt in the command line
+  libcurl4-openssl-dev
   # unit tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzzing: clang with the libFuzzer and sanitizer runtimes

@@ -99,14 +99,16 @@ void BM_TypedCharacterInEmptyBox(benchmark::State& state) {
 BENCHMARK(BM_TypedCharacterInEmptyBox)->Apply(InChatterAndInABeaconLine);
 
 // The same keystroke into the first beacon line with the frames window open,
-// which follows the text: every beacon line decoded and judged again, and
-// only the changed row announced. Arg: how many of the 32,767 lines are
-// beacon lines (half of them in the second case).
+// which follows the text: only the line typed into is decoded again, and
+// only its row announced. Arg: how many of the 32,767 lines are beacon lines
+// (half of them in the third case); 1 is the baseline, the beacon line
+// standing alone in the box. With half the lines beacon lines the median
+// should stay within twice the baseline's.
 void BM_TypedCharacterWithFramesWindowOpen(benchmark::State& state) {
   const int beaconLines = static_cast<int>(state.range(0));
   quorvik1::Form1 form;
   form.show();
-  form.inputBox()->setPlainText(DecoderLog(kLineCount, beaconLines));
+  form.inputBox()->setPlainText(beaconLines == 1 ? DecoderLog(1, 1) : DecoderLog(kLineCount, beaconLines));
   form.showFramesWindow();
   Settle(form);
   QTextCursor cursor(form.inputBox()->document());
@@ -124,6 +126,7 @@ void BM_TypedCharacterWithFramesWindowOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_TypedCharacterWithFramesWindowOpen)
     ->ArgName("beaconLines")
+    ->Arg(1)
     ->Arg(kBeaconLineCount)
     ->Arg(kLineCount / 2)
     ->Unit(benchmark::kMillisecond)

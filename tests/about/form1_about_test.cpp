@@ -62,7 +62,8 @@ class Form1AboutTest : public QObject {
     QVERIFY(file != nullptr);
     QStringList fileItems;
     for (const QAction* action : file->actions()) fileItems << (action->isSeparator() ? "-" : action->text());
-    QCOMPARE(fileItems, QStringList({QStringLiteral("Open recording\u2026"), QStringLiteral("Export frames\u2026"), "Exit"}));
+    QCOMPARE(fileItems, QStringList({QStringLiteral("Open recording\u2026"), QStringLiteral("Listen\u2026"),
+                                     QStringLiteral("Export frames\u2026"), "Exit"}));
     QCOMPARE(file->actions().last(), form.findChild<QAction*>(QStringLiteral("MenuFileExit")));
     QCOMPARE(form.findChild<QAction*>(QStringLiteral("MenuViewFrames"))->text(), QStringLiteral("Frames\u2026"));
     QVERIFY(!form.menuBar()->isNativeMenuBar());

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/frame_adder.h"
-#include "decoding/beacon_lines.h"
+#include "decoding/beacon_line_reader.h"
 #include "tests/archive/archive_lines.h"
 #include "tests/support/scratch_folder.h"
 

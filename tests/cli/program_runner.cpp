@@ -79,16 +79,22 @@ ProgramResult RunCommand(const std::vector<std::string>& command, const RunOptio
 LiveProgram::LiveProgram(const std::vector<std::string>& arguments) {
   int toProgram[2];
   int fromProgram[2];
-  if (::pipe2(toProgram, O_CLOEXEC) != 0 || ::pipe2(fromProgram, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  int errorsFromProgram[2];
+  if (::pipe2(toProgram, O_CLOEXEC) != 0 || ::pipe2(fromProgram, O_CLOEXEC) != 0 ||
+      ::pipe2(errorsFromProgram, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
   const std::vector<std::string> command = ProgramCommand(arguments);
   const std::vector<char*> argv = CommandVector(command);
   pid_ = ::fork();
-  if (pid_ == 0) Exec(argv.data(), toProgram[0], fromProgram[1], STDERR_FILENO, nullptr);
+  if (pid_ == 0) Exec(argv.data(), toProgram[0], fromProgram[1], errorsFromProgram[1], nullptr);
   ::close(toProgram[0]);
   ::close(fromProgram[1]);
+  ::close(errorsFromProgram[1]);
   if (pid_ < 0) throw std::runtime_error("fork failed");
   input_ = toProgram[1];
   output_ = fromProgram[0];
+  errors_ = errorsFromProgram[0];
 }
 
 LiveProgram::~LiveProgram() {
@@ -97,6 +103,7 @@ LiveProgram::~LiveProgram() {
     finish();
   }
   if (output_ >= 0) ::close(output_);
+  if (errors_ >= 0) ::close(errors_);
 }
 
 void LiveProgram::send(std::string_view bytes) {
@@ -107,20 +114,34 @@ void LiveProgram::send(std::string_view bytes) {
   }
 }
 
-std::string LiveProgram::readUntil(std::string_view text, std::chrono::milliseconds patience) {
+namespace {
+
+std::string& ReadUntil(int fd, std::string& received, std::string_view text, std::chrono::milliseconds patience) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
-  while (received_.find(text) == std::string::npos) {
+  while (received.find(text) == std::string::npos) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
-    pollfd waiting{output_, POLLIN, 0};
+    pollfd waiting{fd, POLLIN, 0};
     if (::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) continue;
     char chunk[4096];
-    const ssize_t count = ::read(output_, chunk, sizeof chunk);
+    const ssize_t count = ::read(fd, chunk, sizeof chunk);
     if (count <= 0) break;
-    received_.append(chunk, static_cast<std::size_t>(count));
+    received.append(chunk, static_cast<std::size_t>(count));
   }
-  return received_;
+  return received;
 }
+
+}  // namespace
+
+std::string LiveProgram::readUntil(std::string_view text, std::chrono::milliseconds patience) {
+  return ReadUntil(output_, received_, text, patience);
+}
+
+std::string LiveProgram::readErrorsUntil(std::string_view text, std::chrono::milliseconds patience) {
+  return ReadUntil(errors_, errorsReceived_, text, patience);
+}
+
+void LiveProgram::signal(int number) { ::kill(pid_, number); }
 
 int LiveProgram::finish() {
   if (input_ >= 0) {

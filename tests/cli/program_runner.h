@@ -51,6 +51,9 @@ public:
   // What the program has written once its output holds `text`, or whatever
   // came when patience ran out.
   std::string readUntil(std::string_view text, std::chrono::milliseconds patience);
+  // The same for its standard error.
+  std::string readErrorsUntil(std::string_view text, std::chrono::milliseconds patience);
+  void signal(int number);
   // Closes the input and waits; the exit status.
   int finish();
 
@@ -58,7 +61,9 @@ private:
   pid_t pid_ = -1;
   int input_ = -1;
   int output_ = -1;
+  int errors_ = -1;
   std::string received_;
+  std::string errorsReceived_;
 };
 
 }  // namespace quorvik1::testing

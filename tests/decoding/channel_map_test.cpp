@@ -39,7 +39,7 @@ TEST(ChannelMap, EveryValueChannelDecodesEverySymbolToItsCalibratedValue) {
       TelemetryFrame frame;
       EXPECT_TRUE(DecodeBeaconLine(LineWith(row.channel, kSymbolAlphabet[n]), frame));
       const double expected = row.offset + row.step * n;
-      EXPECT_NEAR(frame.value(row.channel), expected, 1e-9 * (1 + std::abs(expected)));
+      EXPECT_NEAR(frame.Value[row.channel], expected, 1e-9 * (1 + std::abs(expected)));
     }
   }
 }

@@ -30,7 +30,7 @@ TEST(DisplayRule, NoLocaleChangesTheDecimalPoint) {
   EXPECT_EQ(FormatTwoDecimals(4.62), "4.62");
   TelemetryFrame frame;
   ASSERT_TRUE(DecodeBeaconLine("12:34:56 quorvik1 BAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P", frame));
-  EXPECT_EQ(frame.value(7), 4.62);
+  EXPECT_EQ(frame.Value[7], 4.62);
   std::setlocale(LC_ALL, "C");
 }
 

@@ -19,15 +19,15 @@ TEST(DecodeBeaconLine, DecodesTheExampleLine) {
   EXPECT_EQ(frame.TimeLabel, "12:34");
   const char* statuses[] = {"Normal Command Pending", "Non Volatile Memory OK", "Program Image OK",
                             "Volatile Memory OK",     "No Hardware Faults",     "No Processor Faults"};
-  for (int k = 1; k <= 6; ++k) EXPECT_EQ(frame.status(k), statuses[k - 1]) << k;
-  EXPECT_EQ(frame.value(7), 4.62);
-  EXPECT_EQ(frame.value(8), 1.837 * 1000);
-  EXPECT_EQ(frame.value(9), 12);
-  EXPECT_EQ(frame.value(28), 0.01535 * 1000);
-  EXPECT_EQ(frame.value(30), 0.50655 * 30);
-  EXPECT_DOUBLE_EQ(frame.value(30), 15.1965);
-  EXPECT_EQ(frame.value(31), 16);
-  for (int k : {10, 11, 12, 13, 20, 27, 29}) EXPECT_EQ(frame.value(k), 0) << k;
+  for (int k = 1; k <= 6; ++k) EXPECT_EQ(frame.Status[k], statuses[k - 1]) << k;
+  EXPECT_EQ(frame.Value[7], 4.62);
+  EXPECT_EQ(frame.Value[8], 1.837 * 1000);
+  EXPECT_EQ(frame.Value[9], 12);
+  EXPECT_EQ(frame.Value[28], 0.01535 * 1000);
+  EXPECT_EQ(frame.Value[30], 0.50655 * 30);
+  EXPECT_DOUBLE_EQ(frame.Value[30], 15.1965);
+  EXPECT_EQ(frame.Value[31], 16);
+  for (int k : {10, 11, 12, 13, 20, 27, 29}) EXPECT_EQ(frame.Value[k], 0) << k;
 }
 
 TEST(DecodeBeaconLine, FindsTheTagWhateverItsCaseAndBlanks) {
@@ -52,7 +52,7 @@ TEST(DecodeBeaconLine, FindsTheTagWhereverItStartsInTheLine) {
       const std::string prefix = before + std::string(offset, '.');
       TelemetryFrame frame;
       EXPECT_TRUE(DecodeBeaconLine(prefix + "quorVIK1 B" + std::string(30, 'A'), frame)) << prefix;
-      EXPECT_EQ(frame.status(1), "Normal Command Pending") << prefix;
+      EXPECT_EQ(frame.Status[1], "Normal Command Pending") << prefix;
       EXPECT_FALSE(IsBeaconLine(prefix + nearQ + "UORVIK1")) << prefix;
     }
   }
@@ -90,10 +90,10 @@ TEST(DecodeBeaconLine, KeepsWhatTheLineDoesNotSupply) {
   // E and T are no symbols: statuses become empty, values keep their number.
   ASSERT_TRUE(DecodeBeaconLine("QUORVIK1 EAAAAA ETA ZZZ AAAAAAAAAAAAAAA BA9P", frame));
   EXPECT_EQ(frame.TimeLabel, "12:34");
-  EXPECT_EQ(frame.status(1), "");
-  EXPECT_EQ(frame.value(7), 4.62);
-  EXPECT_EQ(frame.value(8), 1837);
-  EXPECT_EQ(frame.value(9), -40);
+  EXPECT_EQ(frame.Status[1], "");
+  EXPECT_EQ(frame.Value[7], 4.62);
+  EXPECT_EQ(frame.Value[8], 1837);
+  EXPECT_EQ(frame.Value[9], -40);
 }
 
 TEST(DecodeBeaconLine, ALineEndingAtTheTagReadsTheKeysOfSymbolOne) {
@@ -102,14 +102,14 @@ TEST(DecodeBeaconLine, ALineEndingAtTheTagReadsTheKeysOfSymbolOne) {
   frame.Status.fill("old");
   ASSERT_TRUE(DecodeBeaconLine("QUORVIK1", frame));
   const char* statuses[] = {"", "", "", "", "1", "4.125"};
-  for (int k = 1; k <= 6; ++k) EXPECT_EQ(frame.status(k), statuses[k - 1]) << k;
-  EXPECT_DOUBLE_EQ(frame.value(27), 0.1312);
-  EXPECT_DOUBLE_EQ(frame.value(29), 0.1312);
-  EXPECT_EQ(frame.value(28), 60000);
-  EXPECT_EQ(frame.value(30), 1800);
+  for (int k = 1; k <= 6; ++k) EXPECT_EQ(frame.Status[k], statuses[k - 1]) << k;
+  EXPECT_DOUBLE_EQ(frame.Value[27], 0.1312);
+  EXPECT_DOUBLE_EQ(frame.Value[29], 0.1312);
+  EXPECT_EQ(frame.Value[28], 60000);
+  EXPECT_EQ(frame.Value[30], 1800);
   for (int k = 7; k <= 31; ++k) {
     if (k < 27 || k > 30) {
-      EXPECT_EQ(frame.value(k), 7.5) << k;
+      EXPECT_EQ(frame.Value[k], 7.5) << k;
     }
   }
 }
@@ -118,14 +118,14 @@ TEST(DecodeBeaconLine, PayloadFollowsTheFirstTagCharacterByCharacter) {
   TelemetryFrame frame;
   // The second tag is payload: Q U O R V I K 1 for channels 1 to 8.
   ASSERT_TRUE(DecodeBeaconLine("QUORVIK1QUORVIK1", frame));
-  EXPECT_EQ(frame.status(5), "SUPER CAP High Discharge I");  // "C_V11"
-  EXPECT_EQ(frame.status(6), "DMAC Error");  // "C_I12"
-  EXPECT_DOUBLE_EQ(frame.value(8), (-3.674 + 0.167 * 25) * 1000);
+  EXPECT_EQ(frame.Status[5], "SUPER CAP High Discharge I");  // "C_V11"
+  EXPECT_EQ(frame.Status[6], "DMAC Error");  // "C_I12"
+  EXPECT_DOUBLE_EQ(frame.Value[8], (-3.674 + 0.167 * 25) * 1000);
 
   // A tab is a character: it becomes channel 1 and shifts everything on.
   ASSERT_TRUE(DecodeBeaconLine("QUORVIK1\tBAAAAA", frame));
-  EXPECT_EQ(frame.status(1), "");
-  EXPECT_EQ(frame.status(2), "Non Volatile Memory Fail");
+  EXPECT_EQ(frame.Status[1], "");
+  EXPECT_EQ(frame.Status[2], "Non Volatile Memory Fail");
 
   // A non-ASCII character is one character; each ill-formed byte is one too.
   const std::pair<const char*, const char*> shifted[] = {
@@ -136,12 +136,12 @@ TEST(DecodeBeaconLine, PayloadFollowsTheFirstTagCharacterByCharacter) {
   for (const auto& [line, status] : shifted) {
     SCOPED_TRACE(line);
     EXPECT_TRUE(DecodeBeaconLine(line, frame));
-    EXPECT_EQ(frame.status(1), "");
-    EXPECT_TRUE(frame.status(2) == status || frame.status(3) == status);
+    EXPECT_EQ(frame.Status[1], "");
+    EXPECT_TRUE(frame.Status[2] == status || frame.Status[3] == status);
   }
   // Only ASCII letters are upper-cased: a dotless i is no I.
   ASSERT_TRUE(DecodeBeaconLine("QUORVIK1AAAAA\xC4\xB1", frame));
-  EXPECT_EQ(frame.status(6), "");
+  EXPECT_EQ(frame.Status[6], "");
 }
 
 TEST(DecodeBeaconLine, TimeLabelsAreValidUtf8) {
@@ -169,14 +169,14 @@ TEST(DecodeBeaconLine, AgreesWithLookupMatrixForEveryCharacter) {
       EXPECT_TRUE(DecodeBeaconLine(line, frame));
       const std::string cell = LookupMatrix(key);
       if (info.kind == ChannelKind::Status) {
-        EXPECT_EQ(frame.status(channel), cell);
+        EXPECT_EQ(frame.Status[channel], cell);
       } else {
         double number = -1.5;
         if (!cell.empty()) {
           std::from_chars(cell.data(), cell.data() + cell.size(), number);
           number *= info.scale;
         }
-        EXPECT_EQ(frame.value(channel), number);
+        EXPECT_EQ(frame.Value[channel], number);
       }
     }
   }

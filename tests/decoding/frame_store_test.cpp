@@ -21,7 +21,7 @@ TEST_F(FrameStoreTest, ExampleTextGivesOneFrame) {
   store->DecodeBeaconText("12:34:56 quorvik1 BAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P");
   EXPECT_EQ(store->FrameCount(), 1);
   EXPECT_EQ(store->Frames(1).TimeLabel, "12:34");
-  EXPECT_EQ(store->Frames(1).value(7), 4.62);
+  EXPECT_EQ(store->Frames(1).Value[7], 4.62);
 }
 
 TEST_F(FrameStoreTest, SplitsLinesAtCrLfOnly) {
@@ -48,8 +48,8 @@ TEST_F(FrameStoreTest, SplitsLinesAtCrLfOnly) {
 TEST_F(FrameStoreTest, LoneLineFeedsMakeOneLineWithTheFirstTagsPayload) {
   store->DecodeBeaconText("QUORVIK1 B\nQUORVIK1 C");
   EXPECT_EQ(store->FrameCount(), 1);
-  EXPECT_EQ(store->Frames(1).status(1), "Normal Command Pending");
-  EXPECT_EQ(store->Frames(1).status(2), "");  // the LF itself
+  EXPECT_EQ(store->Frames(1).Status[1], "Normal Command Pending");
+  EXPECT_EQ(store->Frames(1).Status[2], "");  // the LF itself
 }
 
 TEST_F(FrameStoreTest, NothingIsEverCleared) {
@@ -61,7 +61,7 @@ TEST_F(FrameStoreTest, NothingIsEverCleared) {
   store->DecodeBeaconText(Beacon("10:01", 'B'));
   EXPECT_EQ(store->FrameCount(), 1);
   EXPECT_EQ(store->Frames(1).TimeLabel, "10:01");
-  EXPECT_EQ(store->Frames(1).status(1), "Normal Command Pending");
+  EXPECT_EQ(store->Frames(1).Status[1], "Normal Command Pending");
   EXPECT_EQ(store->Frames(2).TimeLabel, "10:01");
 
   // No beacon line at all: the count drops, the frames stay.
@@ -72,7 +72,7 @@ TEST_F(FrameStoreTest, NothingIsEverCleared) {
   // A line without a colon keeps the entry's label.
   store->DecodeBeaconText("QUORVIK1 C");
   EXPECT_EQ(store->Frames(1).TimeLabel, "10:01");
-  EXPECT_EQ(store->Frames(1).status(1), "Normal Telemetry Ready");
+  EXPECT_EQ(store->Frames(1).Status[1], "Normal Telemetry Ready");
 }
 
 // The entry keeps what an earlier line left in it; its verdict is always
@@ -98,7 +98,7 @@ TEST_F(FrameStoreTest, CountsBeaconLinesPastTheHundredthButStoresNone) {
   store->DecodeBeaconText(text);
   EXPECT_EQ(store->FrameCount(), 101);
   EXPECT_EQ(store->Frames(100).TimeLabel, "11:39");
-  EXPECT_EQ(store->Frames(100).status(1), "Normal Ready to Receive Commands");
+  EXPECT_EQ(store->Frames(100).Status[1], "Normal Ready to Receive Commands");
 }
 
 TEST_F(FrameStoreTest, ReadsEveryLineOfAMillionLineText) {
@@ -107,7 +107,7 @@ TEST_F(FrameStoreTest, ReadsEveryLineOfAMillionLineText) {
   for (int i = 0; i < 1'000'000; ++i) text += i % 4 == 0 ? Beacon("12:00", 'C') + "\r\n" : "noise line\r\n";
   store->DecodeBeaconText(text);
   EXPECT_EQ(store->FrameCount(), 250'000);
-  EXPECT_EQ(store->Frames(100).status(1), "Normal Telemetry Ready");
+  EXPECT_EQ(store->Frames(100).Status[1], "Normal Telemetry Ready");
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ TEST(LongLineDecoder, KeepsNothingOfALongLineButWhatItNeeds) {
   TelemetryFrame frame;
   ASSERT_TRUE(decoder.finish(frame));
   EXPECT_EQ(frame.TimeLabel, "07:15");
-  EXPECT_EQ(frame.status(1), "Normal Telemetry Ready");
-  EXPECT_EQ(frame.status(2), "");  // 'X'
+  EXPECT_EQ(frame.Status[1], "Normal Telemetry Ready");
+  EXPECT_EQ(frame.Status[2], "");  // 'X'
 }
 
 }  // namespace

@@ -47,8 +47,9 @@ QByteArray ExportText() {
 TEST(FramesExport, SavesWhatTheCommandLineWritesForTheText) {
   const test::ScratchFolder folder;
   const QString path = QString::fromStdString((folder / "pass.csv").string());
-  FramesWindow window;
-  window.setText(ExportText());
+  test::WindowOverText over;
+  FramesWindow& window = over.window;
+  over.read(ExportText());
   test::SaveDialogAnswer answer(path);
   test::MessageBoxWatcher watcher;
   window.exportButton()->click();
@@ -77,7 +78,7 @@ TEST(FramesExport, ABlockedPathGetsAMessageAndLeavesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     test::MessageBoxWatcher watcher;
-    EXPECT_FALSE(SaveFramesCsv(nullptr, QString::fromStdString(c.path), ExportText()));
+    EXPECT_FALSE(SaveFramesCsv(nullptr, QString::fromStdString(c.path), test::View(ExportText())));
     EXPECT_TRUE(watcher.shown());
     EXPECT_EQ(watcher.icon(), QMessageBox::Warning);
     EXPECT_TRUE(watcher.text().contains(QString::fromStdString(c.path) + ": " + c.reason)) << watcher.text().toStdString();

@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QString>
 #include <ostream>
+#include <string_view>
+#include <utility>
+
+#include "frameswindow/frames_window.h"
 
 // Qt texts in GoogleTest's messages as text, not bytes.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -19,5 +23,25 @@ inline QByteArray CleanLineAt(int minute) {
 
 // Lines joined as the main window hands them over: CR LF between them.
 inline QByteArray Joined(const QList<QByteArray>& lines) { return lines.isEmpty() ? QByteArray() : lines.join("\r\n"); }
+
+inline std::string_view View(const QByteArray& text) {
+  return std::string_view(text.constData(), static_cast<std::size_t>(text.size()));
+}
+
+// A frames window over a text the test holds, as the main window's is over
+// its input box.
+class WindowOverText {
+public:
+  // Replaces the text and has the window read it whole.
+  void read(QByteArray text) {
+    text_ = std::move(text);
+    window.readText();
+  }
+
+  FramesWindow window{[this] { return View(text_); }};
+
+private:
+  QByteArray text_;
+};
 
 }  // namespace quorvik1::test

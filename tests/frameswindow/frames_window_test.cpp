@@ -34,8 +34,9 @@ QByteArray PassText() {
 }
 
 TEST(FramesWindow, TablesEveryBeaconLineWithItsVerdictAndMarksTheSuspectOnes) {
-  FramesWindow window;
-  window.setText(PassText());
+  test::WindowOverText over;
+  FramesWindow& window = over.window;
+  over.read(PassText());
   const FramesModel& model = *window.model();
   ASSERT_EQ(model.rowCount(), 102);
   EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("FramesSummary"))->text(), "102 frames, 1 suspect");
@@ -75,10 +76,11 @@ TEST(FramesWindow, TablesEveryBeaconLineWithItsVerdictAndMarksTheSuspectOnes) {
 // An edit changes only the rows it touches: the operator's selection and
 // place in a long table stay.
 TEST(FramesWindow, FollowsEachNewTextChangingOnlyTheRowsThatDiffer) {
-  FramesWindow window;
+  test::WindowOverText over;
+  FramesWindow& window = over.window;
   window.show();
   QList<QByteArray> lines{kCleanLine, kSuspectLine, CleanLineAt(1), CleanLineAt(2)};
-  window.setText(Joined(lines));
+  over.read(Joined(lines));
   QTableView& table = *window.table();
   table.selectRow(2);
   QSignalSpy selected(&window, &FramesWindow::frameSelected);
@@ -88,22 +90,22 @@ TEST(FramesWindow, FollowsEachNewTextChangingOnlyTheRowsThatDiffer) {
   QSignalSpy reset(window.model(), &QAbstractItemModel::modelReset);
 
   lines[1] = "12:40 QUORVIK1 BAAAAA49OZZZAAAAAAAAAAAAAAABA9P";  // the damaged line mended
-  window.setText(Joined(lines));
+  over.read(Joined(lines));
   ASSERT_EQ(changed.size(), 1);
   EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
   EXPECT_EQ(changed[0][1].toModelIndex().row(), 1);
   EXPECT_EQ(Cell(*window.model(), 1, FramesModel::kQualityColumn), "clean");
 
   lines.insert(0, "chatter");  // every line number moves, no frame changes
-  window.setText(Joined(lines));
+  over.read(Joined(lines));
   EXPECT_EQ(Cell(*window.model(), 3, FramesModel::kLineColumn), "5");
 
   lines.insert(0, CleanLineAt(9));  // a frame before the selected one
-  window.setText(Joined(lines));
+  over.read(Joined(lines));
   ASSERT_EQ(inserted.size(), 1);
   EXPECT_EQ(inserted[0][1].toInt(), 0);
   lines.removeLast();
-  window.setText(Joined(lines));
+  over.read(Joined(lines));
   ASSERT_EQ(removed.size(), 1);
   EXPECT_EQ(removed[0][1].toInt(), 4);
 
@@ -113,14 +115,15 @@ TEST(FramesWindow, FollowsEachNewTextChangingOnlyTheRowsThatDiffer) {
   ASSERT_FALSE(selected.isEmpty());
   EXPECT_EQ(selected.last()[0].toInt(), 4);
 
-  window.setText({});
+  over.read({});
   EXPECT_EQ(window.model()->rowCount(), 0);
   EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("FramesSummary"))->text(), "0 frames, 0 suspect");
 }
 
 TEST(FramesWindow, ScreenReadersNameTheTableTheVerdictsAndTheExportButton) {
-  FramesWindow window;
-  window.setText(Joined({kCleanLine, kSuspectLine}));
+  test::WindowOverText over;
+  FramesWindow& window = over.window;
+  over.read(Joined({kCleanLine, kSuspectLine}));
   window.show();
   const auto name = [](QAccessibleInterface* accessible) {
     return accessible != nullptr ? accessible->text(QAccessible::Name) : QStringLiteral("<none>");
@@ -137,12 +140,14 @@ TEST(FramesWindow, ScreenReadersNameTheTableTheVerdictsAndTheExportButton) {
 
 TEST(FramesWindow, RemembersItsSizeForTheNextRun) {
   {
-    FramesWindow window;
+    test::WindowOverText over;
+  FramesWindow& window = over.window;
     window.show();
     window.resize(700, 333);
     window.close();
   }
-  FramesWindow next;
+  test::WindowOverText nextOver;
+  FramesWindow& next = nextOver.window;
   EXPECT_EQ(next.size(), QSize(700, 333));
 }
 

@@ -16,9 +16,9 @@ void AppendTagged(std::string& out, const ChannelInfo& channel, const TelemetryF
   out += channel.caption;
   out += '=';
   if (channel.kind == ChannelKind::Status) {
-    out += frame.status(channel.number);
+    out += frame.Status[channel.number];
   } else {
-    AppendShortest(out, frame.value(channel.number));
+    AppendShortest(out, frame.Value[channel.number]);
   }
   out += '>';
 }

@@ -81,6 +81,10 @@ TEST_F(HistoryWindowTest, ChartsEachPassAsARunOfItsOwnOnAUtcAxis) {
   EXPECT_EQ(runs[0].lastBucket, BucketOf(kDay1 + 240));
   EXPECT_EQ(runs[2].firstBucket, BucketOf(kDay2));
   EXPECT_EQ(chart.chartedFrames(), 12u);
+  // The mouse over a bucket's column finds that bucket, for its tool tip.
+  const int middle = BucketOf(kDay1 + 7200);
+  EXPECT_EQ(chart.bucketAt(QPoint(chart.bucketX(middle), chart.height() / 2)), middle);
+  EXPECT_EQ(chart.bucketAt(QPoint(0, 0)), -1);
   EXPECT_TRUE(chart.timeLabels().contains("11-02 00:00")) << chart.timeLabels().join(", ").toStdString();
   EXPECT_EQ(window.summary()->text(), "2026-11-01 09:00 \u2013 " +
                                           QDateTime::fromSecsSinceEpoch(window.grid().range.to, Qt::UTC).toString("yyyy-MM-dd hh:mm") +

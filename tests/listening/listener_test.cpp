@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "decoding/frame_decoder.h"
@@ -81,10 +83,13 @@ std::vector<Case> Cases() {
     fading.fadePeriod = 7;
     cases.push_back({"fading 10 dB, 5 dB at the top", Scene({fading}, 5), {}, {kBeacon}});
   }
-  {
-    testing::KeyedSignal drifting = Signal(kBeacon, 20, 900);
-    drifting.drift = 1.0;  // Hz per second, 40 Hz over the line
-    cases.push_back({"drifting 1 Hz a second", Scene({drifting}, 0), {}, {kBeacon}});
+  // Doppler, uncorrected: the line centred on 1500 Hz.
+  for (const auto& [name, drift] : {std::pair{"drifting 1 Hz a second", 1.0}, std::pair{"drifting 10 Hz a second", 10.0},
+                                    std::pair{"drifting 30 Hz a second", 30.0}, std::pair{"drifting -60 Hz a second", -60.0}}) {
+    testing::KeyedSignal drifting = Signal(kBeacon, 20);
+    drifting.drift = drift;
+    drifting.tone = 1500 - drift * (drifting.start + testing::SendingSeconds(kBeacon, 20) / 2);
+    cases.push_back({name, Scene({drifting}, 0), {}, {kBeacon}});
   }
   {
     testing::Scene scene = Scene({Signal(kBeacon, 22, 700)}, 0);
@@ -105,6 +110,18 @@ std::vector<Case> Cases() {
     testing::KeyedSignal late = Signal("CQ TEST K\n" + kBeacon, 20, 700);
     late.start = 25;
     cases.push_back({"25 s of noise before the first mark", Scene({late}, 0), {}, {"CQ TEST K", kBeacon}});
+  }
+  // A receiver's CW filter leaves noise only near the tone; the line starts
+  // after a second and a half of that noise and is heard from its first mark.
+  for (const auto& [name, low, high, seed] : {std::tuple{"a 250 Hz CW filter", 575.0, 825.0, 1U},
+                                              std::tuple{"a 500 Hz CW filter, off centre", 620.0, 1120.0, 2U}}) {
+    testing::KeyedSignal line = Signal(kBeacon, 22, 700);
+    line.start = 1.5;
+    testing::Scene scene = Scene({line}, 0);
+    scene.filterLow = low;
+    scene.filterHigh = high;
+    scene.seed = seed;
+    cases.push_back({name, scene, {}, {kBeacon}});
   }
   // A beacon after other text on the same tone, a word gap or two later,
   // is a line of its own, whole and clean.

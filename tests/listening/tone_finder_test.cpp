@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "tests/support/morse_synth.h"
 
@@ -58,21 +61,39 @@ TEST(ToneFinder, LocksOnTheKeyedSignal) {
   }
 }
 
-TEST(ToneFinder, FollowsSlowDrift) {
-  testing::Scene scene;
-  scene.rate = kRate;
-  testing::KeyedSignal signal = Keyed(1000);
-  signal.drift = 1.0;  // Hz per second, over about 20 seconds
-  scene.keyed = {signal};
-  scene.snr = 0;
-  scene.tail = 0.5;
-  const std::vector<float> audio = testing::Synthesize(scene);
-  ToneFinder finder(kRate, 300, 3000);
-  finder.process(audio);
-  ASSERT_TRUE(finder.tone());
-  const double end = static_cast<double>(audio.size()) / kRate;
-  // The long spectrum lags its frames by about two seconds.
-  EXPECT_NEAR(*finder.tone(), 1000 + signal.drift * (end - 2.5), 2.0);
+// Doppler: the tone of every moment, for the demodulator that runs behind,
+// from the line's first mark on.
+TEST(ToneFinder, FollowsTheToneAsItMoves) {
+  const struct {
+    const char* name;
+    double drift;  // Hz per second
+  } rows[] = {{"drift 5 Hz/s", 5}, {"drift 30 Hz/s", 30}, {"drift -60 Hz/s", -60}};
+  for (const auto& row : rows) {
+    testing::Scene scene;
+    scene.rate = kRate;
+    testing::KeyedSignal signal = Keyed(1500);
+    signal.text = "QUORVIK1 BAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P";
+    signal.drift = row.drift;
+    const double sending = testing::SendingSeconds(signal.text, signal.wpm);
+    // Centred on 1500 Hz over the line.
+    signal.tone = 1500 - row.drift * (signal.start + sending / 2);
+    scene.keyed = {signal};
+    scene.snr = 0;
+    const std::vector<float> audio = testing::Synthesize(scene);
+    ToneFinder finder(kRate, 300, 3000);
+    const std::size_t lag = static_cast<std::size_t>(4 * kRate);  // how far the demodulator runs behind
+    int checked = 0;
+    for (std::size_t at = 0; at < audio.size(); at += 800) {
+      finder.process(std::span<const float>(audio.data() + at, std::min<std::size_t>(800, audio.size() - at)));
+      const double seconds = (static_cast<double>(at) - lag) / kRate;
+      if (at < lag || seconds < signal.start || seconds > signal.start + sending) continue;
+      const std::optional<double> tone = finder.toneAt(static_cast<std::int64_t>(at - lag));
+      ASSERT_TRUE(tone) << row.name;
+      EXPECT_NEAR(*tone, signal.tone + row.drift * seconds, 3.0) << row.name << " at " << seconds << " s";
+      ++checked;
+    }
+    EXPECT_GT(checked, 100) << row.name;
+  }
 }
 
 TEST(ToneFinder, NeverLocksOnACarrierAlone) {

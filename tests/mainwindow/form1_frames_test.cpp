@@ -1,5 +1,9 @@
 #include <QAction>
+#include <QSignalSpy>
 #include <QTableView>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <random>
 
 #include "form1_fixture.h"
 #include "frametext/frames_csv.h"
@@ -72,6 +76,74 @@ TEST_F(Form1FramesTest, SelectingAFrameRingsItsPointOnTheChartAndChartsNothingNe
   Chart()->redraw();
   EXPECT_TRUE(Chart()->drawnHighlight().isEmpty());
   EXPECT_EQ(Chart()->rows().size(), charted.size());
+}
+
+// Every cell of every row, as a view shows it.
+QStringList Cells(const QAbstractItemModel& model) {
+  QStringList cells;
+  for (int row = 0; row < model.rowCount(); ++row) {
+    for (int column = 0; column < model.columnCount(); ++column) cells << model.index(row, column).data().toString();
+  }
+  return cells;
+}
+
+// The table follows edits line by line; after each of many edits, at places
+// and of kinds drawn from a fixed seed, with undo among them, it must read
+// as a table made afresh from the whole text.
+TEST_F(Form1FramesTest, TheTableFollowingEditsStaysWhatAFreshReadingGives) {
+  QStringList lines{"chatter"};
+  for (int i = 0; i < 12; ++i) lines << BeaconAt(i) << (i % 3 == 0 ? "E 12:00 QUORVIK1 AB" : "de N0CALL");
+  Paste(lines.join('\n'));
+  Trigger("MenuViewFrames");
+  QPlainTextEdit& box = *form.inputBox();
+  const QString pieces[] = {"e", "\n", QString(QChar::LineSeparator), "QUORVIK1 ", "7", "\n12:59 quorvik1 BA\n"};
+  std::mt19937 random(24);
+  int firstWrong = -1;
+  for (int step = 0; step < 300 && firstWrong < 0; ++step) {
+    const int length = box.document()->characterCount() - 1;
+    const int from = static_cast<int>(random() % static_cast<unsigned>(length + 1));
+    const int to = std::min(length, from + static_cast<int>(random() % 40));
+    QTextCursor cursor(box.document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    switch (random() % 4) {
+      case 0: cursor.clearSelection(), cursor.insertText(pieces[random() % std::size(pieces)]); break;
+      case 1: cursor.removeSelectedText(); break;
+      case 2: cursor.insertText(pieces[random() % std::size(pieces)]); break;
+      default: box.undo(); break;
+    }
+    const QByteArray text = BeaconText(*box.document());
+    FramesWindow fresh([&text] { return std::string_view(text.constData(), static_cast<std::size_t>(text.size())); });
+    fresh.readText();
+    if (Cells(*form.framesWindow()->model()) != Cells(*fresh.model())) firstWrong = step;
+  }
+  EXPECT_EQ(firstWrong, -1) << "the table went wrong at this step";
+  EXPECT_GT(TableRows(), 0);
+}
+
+// A keystroke in one beacon line announces its row alone: the selection,
+// the scroll position and the chart's ring stay where they are.
+TEST_F(Form1FramesTest, AKeystrokeChangesOnlyItsRow) {
+  QStringList lines;
+  for (int i = 0; i < 40; ++i) lines << BeaconAt(i);
+  Paste(lines.join('\n'));
+  Trigger("MenuViewFrames");
+  QTableView& table = *form.framesWindow()->table();
+  table.selectRow(30);
+  QSignalSpy changed(form.framesWindow()->model(), &QAbstractItemModel::dataChanged);
+  QSignalSpy moved(form.framesWindow()->model(), &QAbstractItemModel::rowsInserted);
+  QSignalSpy selected(form.framesWindow(), &FramesWindow::frameSelected);
+
+  QTextCursor cursor(form.inputBox()->document()->findBlockByNumber(5));
+  cursor.movePosition(QTextCursor::EndOfBlock);
+  cursor.insertText(QStringLiteral("E"));  // text after the payload
+  ASSERT_EQ(changed.size(), 1);
+  EXPECT_EQ(changed[0][0].toModelIndex().row(), 5);
+  EXPECT_EQ(changed[0][1].toModelIndex().row(), 5);
+  EXPECT_EQ(form.framesWindow()->model()->index(5, FramesModel::kQualityColumn).data().toString(), "text after the payload");
+  EXPECT_TRUE(moved.isEmpty());
+  EXPECT_TRUE(selected.isEmpty());
+  EXPECT_EQ(table.currentIndex().row(), 30);
 }
 
 TEST_F(Form1FramesTest, TheChartMarksTheFramesOfSuspectLines) {

@@ -145,7 +145,7 @@ TEST_F(Form1Test, ValueChannelChartsEveryFrameUnderItsCaption) {
   EXPECT_EQ(ChartCaption(), "Battery Curr [mA]");
   ASSERT_EQ(Chart()->rowCount(), 2);
   for (int row = 1; row <= 2; ++row) {
-    EXPECT_EQ(Chart()->value(row), form.frameStore().Frames(row).value(8)) << row;
+    EXPECT_EQ(Chart()->value(row), form.frameStore().Frames(row).Value[8]) << row;
   }
   EXPECT_EQ(Chart()->rowLabel(1), "12:34");
   EXPECT_EQ(Chart()->rowLabel(2), "12:36");

@@ -41,16 +41,24 @@ while read -r command rest; do
     done
     continue
   fi
+  # "archive add ...": archive's commands are its next word.
+  words=("$command")
+  if [[ $command == archive ]]; then
+    read -r sub rest <<<"$rest"
+    check "command archive $sub offered" offered "$sub" quorvik1 archive
+    command="archive $sub"
+    words=(archive "$sub")
+  fi
   check "command $command in the man page" in_man_page "\\fBquorvik1 $command\\fR"
-  check "command $command offered" offered "$command" quorvik1
+  check "command ${words[0]} offered" offered "${words[0]}" quorvik1
   for option in $(grep -o -- '--[a-z-]*' <<<"$rest"); do
     check "$command $option in the man page" in_man_page "\\fB$option\\fR"
-    check "$command $option offered" offered "$option" quorvik1 "$command"
+    check "$command $option offered" offered "$option" quorvik1 "${words[@]}"
   done
   formats=$(grep -o -- '--format [a-z|]*' <<<"$rest" | cut -d' ' -f2)
   for format in ${formats//|/ }; do
     check "$command --format $format in the man page" in_man_page "\\fB$format\\fR"
-    check "$command --format $format offered" offered "$format" quorvik1 "$command" --format
+    check "$command --format $format offered" offered "$format" quorvik1 "${words[@]}" --format
   done
 done <<<"$usage"
 

@@ -12,6 +12,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Without user folders, as a program run from its build: only conf.ini beside
+// it counts, whatever the user running the tests keeps in theirs.
+const UserFolders kNoUserFolders;
+
 // A program folder of its own for each test.
 class LoadSettingsTest : public testing::Test {
 protected:
@@ -24,29 +28,29 @@ protected:
 
 TEST_F(LoadSettingsTest, WithoutConfIniTheDefaultsStand) {
   WriteConf("IMAGE_PATH=/elsewhere/\nSCREENSHOT=NO\n");
-  ASSERT_FALSE(settings_.LoadSettings(program_));
+  ASSERT_FALSE(settings_.LoadSettings(program_, kNoUserFolders));
   fs::remove(folder_ / "conf.ini");
 
-  EXPECT_TRUE(settings_.LoadSettings(program_));
+  EXPECT_TRUE(settings_.LoadSettings(program_, kNoUserFolders));
   EXPECT_EQ(settings_.ImagePath(), program_ + "/");
   EXPECT_EQ(settings_.ConfigPath(), program_ + "/conf.ini");
 }
 
 TEST_F(LoadSettingsTest, EmptyOrUnreadableConfIniLeavesTheDefaults) {
   WriteConf("");
-  EXPECT_TRUE(settings_.LoadSettings(program_));
+  EXPECT_TRUE(settings_.LoadSettings(program_, kNoUserFolders));
   EXPECT_EQ(settings_.ImagePath(), program_ + "/");
 
   // A folder opens but every read fails: the loop must still end.
   fs::remove(folder_ / "conf.ini");
   fs::create_directory(folder_ / "conf.ini");
-  EXPECT_TRUE(settings_.LoadSettings(program_));
+  EXPECT_TRUE(settings_.LoadSettings(program_, kNoUserFolders));
   EXPECT_EQ(settings_.ImagePath(), program_ + "/");
 }
 
 TEST_F(LoadSettingsTest, CrLfFileSetsBothSettings) {
   WriteConf("# snapshots\r\n[paths]\r\n image_path = /srv/Quorvik Snaps/ \r\n\r\nSCREENSHOT=No\r\n");
-  EXPECT_FALSE(settings_.LoadSettings(program_));
+  EXPECT_FALSE(settings_.LoadSettings(program_, kNoUserFolders));
   EXPECT_EQ(settings_.ImagePath(), "/srv/Quorvik Snaps/");
   EXPECT_EQ(settings_.ConfigPath(), program_ + "/conf.ini");
 }

@@ -1,9 +1,11 @@
 #include "tests/support/morse_synth.h"
 
+#include <fftw3.h>
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <numbers>
 #include <random>
@@ -70,6 +72,25 @@ double Envelope(const std::vector<Interval>& intervals, std::size_t& next, doubl
   return edge(t - i.on) * (1 - edge(t - i.off));
 }
 
+// A receiver's filter: everything outside [low, high] Hz taken out, over
+// the whole audio at once.
+void PassBand(std::vector<double>& mix, double rate, double low, double high) {
+  const int n = static_cast<int>(mix.size());
+  std::vector<std::complex<float>> x(mix.begin(), mix.end());
+  auto* data = reinterpret_cast<fftwf_complex*>(x.data());
+  fftwf_plan forward = fftwf_plan_dft_1d(n, data, data, FFTW_FORWARD, FFTW_ESTIMATE);
+  fftwf_plan backward = fftwf_plan_dft_1d(n, data, data, FFTW_BACKWARD, FFTW_ESTIMATE);
+  fftwf_execute(forward);
+  for (int k = 0; k < n; ++k) {
+    const double hz = std::min(k, n - k) * rate / n;
+    if (hz < low || hz > high) x[k] = 0;
+  }
+  fftwf_execute(backward);
+  fftwf_destroy_plan(forward);
+  fftwf_destroy_plan(backward);
+  for (int i = 0; i < n; ++i) mix[i] = x[i].real() / n;
+}
+
 }  // namespace
 
 double SendingSeconds(const std::string& line, double wpm) {
@@ -125,6 +146,7 @@ std::vector<float> Synthesize(const Scene& scene) {
     std::normal_distribution<double> gauss(0.0, std::sqrt(variance));
     for (double& x : mix) x += gauss(random);
   }
+  if (scene.filterHigh > 0) PassBand(mix, scene.rate, scene.filterLow, scene.filterHigh);
   for (const double click : scene.clicks) {
     const auto n = static_cast<std::size_t>(click * scene.rate);
     for (std::size_t k = n; k < n + 3 && k < count; ++k) mix[k] = (k % 2 ? -0.95 : 0.95);

@@ -10,7 +10,8 @@
 // and seeded white Gaussian noise at a set signal-to-noise ratio.
 //
 // SNR convention: the power of the first signal's tone while the key is
-// down, over the power of the noise in a 2.5 kHz bandwidth.
+// down, over the power of the noise in a 2.5 kHz bandwidth (for filtered
+// noise, the density inside the filter times 2.5 kHz).
 namespace quorvik1::testing {
 
 struct KeyedSignal {
@@ -39,6 +40,8 @@ struct Scene {
   double tail = 2.0;              // seconds after the last mark
   std::vector<double> clicks;     // times of full-scale impulses
   double amplitude = 0.25;        // peak of the first signal's tone
+  double filterLow = 0;           // Hz: a receiver's filter over signals and noise,
+  double filterHigh = 0;          // none when filterHigh is 0
 };
 
 std::vector<float> Synthesize(const Scene& scene);

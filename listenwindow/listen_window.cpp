@@ -1,0 +1,198 @@
+#include "listenwindow/listen_window.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "listening/udp_source.h"
+#include "listenwindow/waterfall_view.h"
+#include "soundcard/sound_card_source.h"
+
+namespace quorvik1 {
+namespace {
+
+constexpr int kRedrawMilliseconds = 33;  // about 30 a second
+constexpr double kMarkSeconds = 60;      // how long a heard signal stays marked
+const QString kOff = QStringLiteral("off");
+const QString kUdp = QStringLiteral("udp");
+
+QSettings Store() { return QSettings(QStringLiteral("quorvik1"), QStringLiteral("quorvik1-decoder")); }
+
+template <class Widget>
+Widget* Named(Widget* widget, const char* objectName, const QString& accessibleName) {
+  widget->setObjectName(QString::fromLatin1(objectName));
+  widget->setAccessibleName(accessibleName);
+  return widget;
+}
+
+}  // namespace
+
+ListenWindow::ListenWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("ListenWindow"));
+  setWindowTitle(QStringLiteral("Listen"));
+  setAccessibleName(QStringLiteral("Listen"));
+
+  source_ = Named(new QComboBox(this), "Source", QStringLiteral("Source"));
+  port_ = Named(new QSpinBox(this), "UdpPort", QStringLiteral("UDP port"));
+  port_->setRange(1, 65535);
+  port_->setValue(listening::kDefaultUdpPort);
+  start_ = Named(new QPushButton(QStringLiteral("Start"), this), "Start", QStringLiteral("Start"));
+  stop_ = Named(new QPushButton(QStringLiteral("Stop"), this), "Stop", QStringLiteral("Stop"));
+  // Made with the columns of 48 kHz audio; other rates are drawn to the same band.
+  const listening::WaterfallRows shape(listening::kUdpRate);
+  waterfall_ = Named(new WaterfallView(shape.columns(), shape.toneOf(0), shape.toneOf(shape.columns() - 1), this),
+                     "Waterfall", QStringLiteral("Waterfall 300 to 3000 Hz"));
+  level_ = Named(new QProgressBar(this), "Level", QStringLiteral("Level"));
+  level_->setRange(-60, 0);
+  level_->setValue(-60);
+  level_->setFormat(QStringLiteral("%v dB"));
+  heard_ = Named(new QPlainTextEdit(this), "HeardText", QStringLiteral("Text heard"));
+  heard_->setReadOnly(true);
+  heard_->setMaximumBlockCount(1000);
+  status_ = Named(new QLabel(this), "ListenStatus", QStringLiteral("Status"));
+
+  auto* sourceLabel = new QLabel(QStringLiteral("&Source:"), this);
+  sourceLabel->setBuddy(source_);
+  auto* portLabel = new QLabel(QStringLiteral("UDP &port:"), this);
+  portLabel->setBuddy(port_);
+  auto* controls = new QHBoxLayout;
+  controls->addWidget(sourceLabel);
+  controls->addWidget(source_, 1);
+  controls->addWidget(portLabel);
+  controls->addWidget(port_);
+  controls->addWidget(start_);
+  controls->addWidget(stop_);
+  auto* levelRow = new QHBoxLayout;
+  auto* levelLabel = new QLabel(QStringLiteral("Level:"), this);
+  levelLabel->setBuddy(level_);
+  levelRow->addWidget(levelLabel);
+  levelRow->addWidget(level_, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(controls);
+  layout->addWidget(waterfall_, 3);
+  layout->addLayout(levelRow);
+  layout->addWidget(heard_, 2);
+  layout->addWidget(status_);
+
+  fillSources();
+  connect(start_, &QPushButton::clicked, this, &ListenWindow::start);
+  connect(stop_, &QPushButton::clicked, this, &ListenWindow::stop);
+  connect(source_, &QComboBox::currentIndexChanged, this, &ListenWindow::showState);
+  redraw_.setInterval(kRedrawMilliseconds);
+  connect(&redraw_, &QTimer::timeout, this, &ListenWindow::takeNews);
+
+  const QSettings store = Store();
+  if (!restoreGeometry(store.value(QStringLiteral("listening/geometry")).toByteArray())) resize(640, 520);
+  showState();
+}
+
+// Gone with the main window: nobody is left to take the last line.
+ListenWindow::~ListenWindow() {
+  if (session_) session_->finish();
+}
+
+void ListenWindow::fillSources() {
+  const QSettings store = Store();
+  const QString chosen = store.value(QStringLiteral("listening/source"), kUdp).toString();
+  port_->setValue(store.value(QStringLiteral("listening/udpPort"), listening::kDefaultUdpPort).toInt());
+  source_->addItem(QStringLiteral("Off"), kOff);
+  source_->addItem(QStringLiteral("UDP audio (48 kHz, from SDR programs)"), kUdp);
+  source_->addItem(QStringLiteral("Default sound card"), QStringLiteral("device:default"));
+  for (const SoundCard& card : SoundCards()) {
+    source_->addItem(QStringLiteral("Sound card: %1").arg(QString::fromStdString(card.description)),
+                     QStringLiteral("device:") + QString::fromStdString(card.id));
+  }
+  const int index = source_->findData(chosen);
+  source_->setCurrentIndex(index >= 0 ? index : 1);
+}
+
+void ListenWindow::start() {
+  if (session_) return;
+  const QString chosen = source_->currentData().toString();
+  if (chosen == kOff) return;
+  const auto port = static_cast<std::uint16_t>(port_->value());
+  const std::string device = chosen.mid(7).toStdString();
+  try {
+    session_ = std::make_unique<listening::LiveSession>([&](const listening::StopSignal& stop) -> std::unique_ptr<listening::AudioSource> {
+      if (chosen == kUdp) return std::make_unique<listening::UdpSource>("127.0.0.1", port, std::nullopt, &stop);
+      return std::make_unique<SoundCardSource>(device, &stop);
+    });
+  } catch (const listening::AudioError& error) {
+    status_->setText(QString::fromStdString(error.what()));
+    return;
+  }
+  remember();
+  status_->setText(chosen == kUdp ? QStringLiteral("Listening on UDP port %1").arg(port) : QStringLiteral("Listening"));
+  redraw_.start();
+  showState();
+}
+
+void ListenWindow::stop() {
+  if (!session_) return;
+  session_->finish();
+  applyNews(session_->takeNews());
+}
+
+void ListenWindow::takeNews() {
+  if (session_) applyNews(session_->takeNews());
+}
+
+void ListenWindow::applyNews(listening::LiveNews news) {
+  waterfall_->addRows(news.rows);
+  if (!news.rows.empty()) level_->setValue(std::clamp(static_cast<int>(std::lround(news.level)), level_->minimum(), 0));
+  const auto now = std::chrono::steady_clock::now();
+  for (const listening::HeardLine& line : news.lines) {
+    const QString text = QString::fromStdString(line.text);
+    heard_->appendPlainText(text);
+    ++linesHeard_;
+    marks_.push_back({line.tone, now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                           std::chrono::duration<double>(kMarkSeconds))});
+    emit lineHeard(text);
+  }
+  while (!marks_.empty() && marks_.front().until < now) marks_.pop_front();
+  std::vector<double> tones;
+  for (const Mark& mark : marks_) tones.push_back(mark.tone);
+  waterfall_->setMarks(std::move(tones));
+  if (news.ended) {
+    redraw_.stop();
+    session_.reset();
+    status_->setText(news.failure.empty() ? QStringLiteral("Stopped; lines heard: %1").arg(linesHeard_)
+                                          : QString::fromStdString(news.failure));
+    showState();
+  }
+}
+
+void ListenWindow::showState() {
+  const bool on = session_ != nullptr;
+  const bool off = source_->currentData().toString() == kOff;
+  start_->setEnabled(!on && !off);
+  stop_->setEnabled(on);
+  source_->setEnabled(!on);
+  port_->setEnabled(!on && source_->currentData().toString() == kUdp);
+}
+
+void ListenWindow::remember() const {
+  QSettings store = Store();
+  store.setValue(QStringLiteral("listening/source"), source_->currentData().toString());
+  store.setValue(QStringLiteral("listening/udpPort"), port_->value());
+}
+
+void ListenWindow::closeEvent(QCloseEvent* event) {
+  stop();
+  QSettings store = Store();
+  store.setValue(QStringLiteral("listening/geometry"), saveGeometry());
+  event->accept();
+}
+
+}  // namespace quorvik1

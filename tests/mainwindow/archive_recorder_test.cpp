@@ -1,0 +1,105 @@
+#include "mainwindow/archive_recorder.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextCursor>
+
+#include "archive/archive.h"
+#include "mainwindow/form1.h"
+#include "tests/support/message_box_watcher.h"
+#include "tests/support/scratch_folder.h"
+
+namespace quorvik1 {
+namespace {
+
+constexpr const char* kLine = "12:34:56 QUORVIK1 BAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P";
+constexpr const char* kOtherLine = "12:36:10 QUORVIK1 BAAAAA 2YO ZZZ AAAAAAAAAAAAAAA BA9P";
+
+// Each test's window archives into a data folder of its own.
+class ArchiveRecorderTest : public ::testing::Test {
+protected:
+  ArchiveRecorderTest() { ::setenv("XDG_DATA_HOME", data_.path().c_str(), 1); }
+
+  std::vector<std::pair<std::string, archive::Source>> archived() {
+    std::vector<std::pair<std::string, archive::Source>> frames;
+    if (!std::filesystem::exists(archive::DefaultArchivePath())) return frames;
+    archive::Archive archive(archive::DefaultArchivePath());
+    archive.forEachFrame({}, false, [&](const archive::StoredFrame& f) { frames.emplace_back(f.line, f.source); });
+    return frames;
+  }
+
+  QAction* keepEntry(Form1& form) { return form.findChild<QAction*>(QStringLiteral("MenuFileKeepInArchive")); }
+
+  test::ScratchFolder data_;
+};
+
+TEST_F(ArchiveRecorderTest, TypingIsKeptOnceStillAPasteAtOnce) {
+  Form1 form;
+  QPlainTextEdit* box = form.inputBox();
+  box->setFocus();
+  QTest::keyClicks(box, QString::fromLatin1(kLine));
+  // Every keystroke decoded a beacon line; none of the half-typed ones is kept.
+  form.archiveRecorder()->waitUntilArchived();
+  EXPECT_EQ(archived(), (std::vector<std::pair<std::string, archive::Source>>{{kLine, archive::Source::Text}}));
+
+  QTextCursor cursor = box->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(QStringLiteral("\n") + QString::fromLatin1(kOtherLine));
+  form.archiveRecorder()->waitUntilArchived();
+  EXPECT_EQ(archived().size(), 2u);
+}
+
+TEST_F(ArchiveRecorderTest, EnterEndsALineAndKeepsItWithoutWaiting) {
+  Form1 form;
+  QTest::keyClicks(form.inputBox(), QString::fromLatin1(kLine));
+  QTest::keyClick(form.inputBox(), Qt::Key_Return);
+  // Handed over at the line end: waiting for the archiver alone finds it.
+  for (int i = 0; i < 200 && archived().empty(); ++i) QTest::qWait(10);
+  EXPECT_EQ(archived().size(), 1u);
+}
+
+TEST_F(ArchiveRecorderTest, TurnedOffKeepsNothingAndIsRemembered) {
+  {
+    Form1 form;
+    QAction* keep = keepEntry(form);
+    ASSERT_NE(keep, nullptr);
+    EXPECT_TRUE(keep->isChecked());
+    keep->trigger();
+    EXPECT_FALSE(form.archiveRecorder()->keeping());
+    form.inputBox()->setPlainText(QString::fromLatin1(kLine));
+    form.archiveRecorder()->waitUntilArchived();
+  }
+  EXPECT_TRUE(archived().empty());
+  Form1 again;
+  EXPECT_FALSE(keepEntry(again)->isChecked());
+  keepEntry(again)->trigger();
+  again.inputBox()->setPlainText(QString::fromLatin1(kLine));
+  again.archiveRecorder()->waitUntilArchived();
+  EXPECT_EQ(archived().size(), 1u);
+}
+
+TEST_F(ArchiveRecorderTest, AnArchiveThatCannotBeWrittenIsToldOnceAndArchivingStops) {
+  const auto path = archive::DefaultArchivePath();
+  std::filesystem::create_directories(path.parent_path());
+  test::WriteBytes(path, "not an archive\n");
+  Form1 form;
+  const test::MessageBoxWatcher watcher;
+  form.inputBox()->setPlainText(QString::fromLatin1(kLine));
+  form.archiveRecorder()->waitUntilArchived();
+  for (int i = 0; i < 200 && !watcher.shown(); ++i) QTest::qWait(10);
+  EXPECT_TRUE(watcher.shown());
+  EXPECT_TRUE(watcher.text().contains(QStringLiteral("is not a quorvik1 archive"))) << watcher.text().toStdString();
+  EXPECT_FALSE(keepEntry(form)->isChecked());
+  EXPECT_EQ(test::ReadBytes(path), "not an archive\n");
+  // The operator's setting stays: the next run tries again.
+  keepEntry(form)->trigger();
+  EXPECT_TRUE(form.archiveRecorder()->keeping());
+}
+
+}  // namespace
+}  // namespace quorvik1
