@@ -72,6 +72,16 @@ void AddMainMenus(QMenuBar& menuBar, const WindowCommands& commands) {
     QAction* showFrames = view->addAction(QStringLiteral("Frames\u2026"));
     showFrames->setObjectName(QStringLiteral("MenuViewFrames"));
     QObject::connect(showFrames, &QAction::triggered, showFrames, commands.showFrames);
+    if (commands.showHistory) {
+      QAction* showHistory = view->addAction(QStringLiteral("History\u2026"));
+      showHistory->setObjectName(QStringLiteral("MenuViewHistory"));
+      QObject::connect(showHistory, &QAction::triggered, showHistory, commands.showHistory);
+    }
+    if (commands.editLimits) {
+      QAction* editLimits = view->addAction(QStringLiteral("Limits\u2026"));
+      editLimits->setObjectName(QStringLiteral("MenuViewLimits"));
+      QObject::connect(editLimits, &QAction::triggered, editLimits, commands.editLimits);
+    }
   }
   if (commands.keepInArchive) {
     QAction* keep = file->addAction(QStringLiteral("Keep frames in archive"));

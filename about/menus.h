@@ -14,6 +14,8 @@ struct WindowCommands {
   std::function<void()> exportFrames;   // File, "Export frames…"
   std::function<void()> editStation;    // File, "Station…"
   std::function<void()> showFrames;     // View, "Frames…"
+  std::function<void()> showHistory;    // View, "History…"
+  std::function<void()> editLimits;     // View, "Limits…"
   // File, "Keep frames in archive", checkable, shown checked as given.
   std::function<void(bool)> keepInArchive;
   bool keepingInArchive = false;
@@ -22,7 +24,7 @@ struct WindowCommands {
 // Fills the main window's menu bar: "File" with "Exit", and "Info" as a
 // command on the bar itself. Given the window's commands, "File" starts
 // with "Open recording…", "Export frames…" and "Station…", and a "View" menu with
-// "Frames…" follows "File".
+// "Frames…" (and "History…", "Limits…") follows "File".
 void AddMainMenus(QMenuBar& menuBar, const WindowCommands& commands = {});
 
 // Shows the one Info dialog, loading it first when it is not open, and

@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/frame_writer.h"
 #include "cli/output_sink.h"
+#include "limits/limits_file.h"
 
 namespace quorvik1::cli {
 namespace {
@@ -23,6 +24,25 @@ void Reading(Read&& read) {
   }
 }
 
+// The limits --out-of-limits judges by; what is wrong with the file, and a
+// file without an alarm limit, are told on standard error.
+Limits AlarmLimits() {
+  const std::string path = LimitsPath();
+  const LimitsFile file = LoadLimits(path);
+  std::string told;
+  for (const std::string& problem : file.reading.problems) told += "quorvik1: " + problem + "\n";
+  const Limits& limits = file.reading.usable;
+  bool anyAlarm = false;
+  for (int k = kFirstValueChannel; k <= kChannelCount; ++k) anyAlarm = anyAlarm || limits.channel(k).alarm.anySet();
+  if (!anyAlarm) told += "quorvik1: no alarm limit is set in '" + path + "': no frame is outside one\n";
+  if (!told.empty()) {
+    OutputSink err(STDERR_FILENO);
+    err.text().append(told);
+    err.flush();
+  }
+  return limits;
+}
+
 }  // namespace
 
 int RunArchiveExport(const ArchiveExportRequest& request) {
@@ -35,10 +55,12 @@ int RunArchiveExport(const ArchiveExportRequest& request) {
   writer->begin(sink);
   sink.frameDone();
   DecodeTotals totals;
+  const Limits limits = request.outOfLimits ? AlarmLimits() : Limits();
   try {
     Reading([&] {
       archive::ForEachArchivedBeacon(*archive, {request.range, request.cleanOnly},
                                      [&](const BeaconLine& beacon, const archive::StoredFrame& stored) {
+                                       if (request.outOfLimits && !limits.anyAlarm(beacon.frame, beacon.readings)) return;
                                        received.clear();
                                        archive::AppendUtcTime(received, stored.received);
                                        writer->frame(sink, beacon);

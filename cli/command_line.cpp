@@ -23,6 +23,7 @@ constexpr std::array<std::pair<std::string_view, OutputFormat>, 4> kFormatNames{
 
 constexpr std::string_view kFormatOption = "--format";
 constexpr std::string_view kCleanOnlyOption = "--clean-only";
+constexpr std::string_view kOutOfLimitsOption = "--out-of-limits";
 
 // The options that take a value, per command, and what the value is.
 struct ValueOption {
@@ -63,7 +64,7 @@ struct Flag {
   std::string_view command;
   std::string_view name;
 };
-constexpr std::array<Flag, 10> kFlags{{
+constexpr std::array<Flag, 11> kFlags{{
     {"decode", kCleanOnlyOption},
     {"decode", kStoreOption},
     {"listen", kStoreOption},
@@ -74,6 +75,7 @@ constexpr std::array<Flag, 10> kFlags{{
     {"upload", "--dry-run"},
     {"upload", "--include-suspect"},
     {"upload", "--retry-rejected"},
+    {"archive export", kOutOfLimitsOption},
 }};
 
 using listening::Limits;
@@ -320,6 +322,8 @@ Request ParseArchiveExport(const CommandWords& words) {
   for (const auto& [name, value] : words.options) {
     if (name == kCleanOnlyOption) {
       request.cleanOnly = true;
+    } else if (name == kOutOfLimitsOption) {
+      request.outOfLimits = true;
     } else if (name == kArchiveOption) {
       request.archive.path = *value;
     } else if (name == kFormatOption) {
@@ -395,7 +399,8 @@ std::string Usage() {
   quorvik1 listen --device ID|default [--tone HZ] [--wpm N] [--format ...] [--store] [--archive PATH]
   quorvik1 listen --list-devices
   quorvik1 archive add [FILE|-] [--date YYYY-MM-DD] [--archive PATH]
-  quorvik1 archive export [--from T] [--to T] [--clean-only] [--format csv|jsonl] [--archive PATH]
+  quorvik1 archive export [--from T] [--to T] [--clean-only] [--out-of-limits] [--format csv|jsonl]
+                          [--archive PATH]
   quorvik1 archive stats [--archive PATH]
   quorvik1 matrix [--csv]
   quorvik1 convert [CSV [OUT]]
@@ -464,7 +469,10 @@ Decodes the CW (Morse) telemetry beacon of the Quorvik-1 CubeSat.
                       from --from (default: the first) until before --to,
                       with their reception time first (UTC): a "Received"
                       column in csv (default), "received" in jsonl;
-                      --clean-only leaves suspect frames out
+                      --clean-only leaves suspect frames out;
+                      --out-of-limits keeps only frames with a value
+                      outside its alarm range in limits.ini
+                      ($XDG_CONFIG_HOME/quorvik1, as the window sets them)
              stats    frames, suspect ones, passes, first and last reception
   matrix   Prints the calibration matrix as its 646 lookup lines; with --csv,
            as the calibration spreadsheet.

@@ -62,6 +62,7 @@ struct ArchiveAddRequest {
 struct ArchiveExportRequest {
   archive::TimeRange range;
   bool cleanOnly = false;
+  bool outOfLimits = false;  // only frames with a value outside its alarm range
   OutputFormat format = OutputFormat::Csv;  // csv or jsonl
   ArchiveChoice archive;
 };

@@ -35,16 +35,13 @@ std::string FormatWholeNumber(double value) {
   return ToChars(std::round(value) + 0.0, std::chars_format::fixed, 0);
 }
 
+std::string DisplayValue(int channel, double value) {
+  return Channel(channel).display == DisplayRule::WholeNumber ? FormatWholeNumber(value) : FormatTwoDecimals(value);
+}
+
 std::string DisplayText(const TelemetryFrame& frame, int channel) {
-  switch (Channel(channel).display) {
-    case DisplayRule::Text:
-      return std::string(frame.Status[channel]);
-    case DisplayRule::WholeNumber:
-      return FormatWholeNumber(frame.Value[channel]);
-    case DisplayRule::TwoDecimals:
-      break;
-  }
-  return FormatTwoDecimals(frame.Value[channel]);
+  if (Channel(channel).display == DisplayRule::Text) return std::string(frame.Status[channel]);
+  return DisplayValue(channel, frame.Value[channel]);
 }
 
 }  // namespace quorvik1

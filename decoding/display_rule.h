@@ -13,6 +13,9 @@ std::string FormatTwoDecimals(double value);
 // Rounded to the nearest whole number, halves away from zero ("12", "-40").
 std::string FormatWholeNumber(double value);
 
+// How a number of value channel (7..31) shows: the channel's display rule.
+std::string DisplayValue(int channel, double value);
+
 // What the value box of a channel (1..31) shows for a frame.
 std::string DisplayText(const TelemetryFrame& frame, int channel);
 

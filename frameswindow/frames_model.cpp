@@ -10,6 +10,8 @@
 #include "decoding/channel_map.h"
 #include "decoding/display_rule.h"
 #include "frametext/frames_csv.h"
+#include "limits/limit_text.h"
+#include "limitsview/limit_colours.h"
 
 namespace quorvik1 {
 namespace {
@@ -124,6 +126,34 @@ void FramesModel::replaceRows(std::size_t first, std::size_t end, std::vector<Ro
   }
 }
 
+void FramesModel::setLimits(const Limits& limits) {
+  if (limits == limits_) return;
+  limits_ = limits;
+  if (!rows_.empty()) emit dataChanged(index(0, kFirstChannelColumn), index(rowCount() - 1, columnCount() - 1));
+}
+
+int FramesModel::channelOf(int column) {
+  return column >= kFirstChannelColumn ? ColumnChannels()[static_cast<std::size_t>(column - kFirstChannelColumn)] : 0;
+}
+
+LimitCheck FramesModel::limitCheck(const Row& row, int column) const {
+  const int channel = channelOf(column);
+  if (channel == 0 || Channel(channel).kind != ChannelKind::Value) return {};
+  return limits_.check(channel, row.frame.Value[channel]);
+}
+
+// A value past a limit says which; a suspect line's findings follow.
+QVariant FramesModel::toolTip(const Row& row, int column) const {
+  QStringList lines;
+  const LimitCheck check = limitCheck(row, column);
+  if (check.outside()) {
+    const int channel = channelOf(column);
+    lines << QString::fromStdString(DescribeValue(channel, row.frame.Value[channel], check));
+  }
+  if (!row.verdict.clean()) lines << findingsText(row);
+  return lines.isEmpty() ? QVariant() : QVariant(lines.join(u'\n'));
+}
+
 int FramesModel::suspectCount() const {
   return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const Row& row) { return !row.verdict.clean(); }));
 }
@@ -156,18 +186,26 @@ QVariant FramesModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       return displayText(row, column);
     case Qt::ToolTipRole:
-      return suspect ? findingsText(row) : QVariant();
+      return toolTip(row, column);
+    case Qt::ForegroundRole: {
+      const LimitCheck check = limitCheck(row, column);
+      return check.outside() ? QVariant(LimitTextColour(check.level)) : QVariant();
+    }
     case Qt::BackgroundRole:
       return suspect ? QVariant(kSuspectRowColour) : QVariant();
     case Qt::DecorationRole:
       if (column == kQualityColumn && suspect) return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
       return {};
     case Qt::AccessibleTextRole:
+      if (const LimitCheck check = limitCheck(row, column); check.outside()) {
+        const int channel = channelOf(column);
+        return QString::fromStdString(DescribeValue(channel, row.frame.Value[channel], check));
+      }
       if (column != kQualityColumn) return {};
       return suspect ? QStringLiteral("Suspect: ") + FromUtf8(VerdictText(row.verdict, "; ")) : QStringLiteral("Clean");
     case Qt::TextAlignmentRole:
       if (column == kLineColumn) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-      if (column >= kFirstChannelColumn && Channel(ColumnChannels()[column - kFirstChannelColumn]).kind == ChannelKind::Value) {
+      if (channelOf(column) != 0 && Channel(channelOf(column)).kind == ChannelKind::Value) {
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
       }
       return {};

@@ -8,6 +8,7 @@
 #include "decoding/line_splitters.h"
 #include "decoding/line_verdict.h"
 #include "decoding/telemetry_frame.h"
+#include "limits/limits.h"
 
 namespace quorvik1 {
 
@@ -36,6 +37,10 @@ public:
   // (the text's lines edit.first to edit.newEnd, joined by CR LF).
   void followEdit(const LineEdit& edit, std::string_view newLines);
 
+  // Values outside these limits are coloured, and their tool tip and
+  // accessible text say which limit they passed. No limit set, no change.
+  void setLimits(const Limits& limits);
+
   int suspectCount() const;
   // Row from 0; the verdict of its line.
   const LineVerdict& verdict(int row) const { return rows_[static_cast<std::size_t>(row)].verdict; }
@@ -57,6 +62,12 @@ private:
 
   QVariant displayText(const Row& row, int column) const;
   QString findingsText(const Row& row) const;
+  // The channel of a column, 0 for the line, time and quality columns.
+  static int channelOf(int column);
+  // Where the value of a cell stands against the limits; Within for cells
+  // that hold no value.
+  LimitCheck limitCheck(const Row& row, int column) const;
+  QVariant toolTip(const Row& row, int column) const;
   // Rows from first to end (exclusive) become rows, which is left moved
   // from; only what differs is changed and announced. shift is added to the
   // line numbers of the rows after them.
@@ -64,6 +75,7 @@ private:
   // Reads the lines of text, numbered from firstLine + 1, into incoming_.
   void readLines(std::string_view text, std::uint64_t firstLine);
 
+  Limits limits_;
   std::vector<Row> rows_;
   std::vector<Row> incoming_;
 };

@@ -83,6 +83,8 @@ void FramesWindow::rowsRead(bool wasEmpty) {
   announceSelection();
 }
 
+void FramesWindow::setLimits(const Limits& limits) { model_->setLimits(limits); }
+
 void FramesWindow::announceSelection() {
   const QModelIndex current = table_->selectionModel()->currentIndex();
   const int frame = isVisible() && current.isValid() ? current.row() + 1 : 0;

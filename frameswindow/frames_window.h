@@ -13,6 +13,7 @@ class QTableView;
 namespace quorvik1 {
 
 class FramesModel;
+class Limits;
 
 // The frames window: a table of every beacon line of the main window's
 // text with its verdict, suspect rows marked, and the CSV export. Modeless;
@@ -32,6 +33,9 @@ public:
   void readText();
   // The text changed by edit: reads only the lines it touched.
   void followEdit(const LineEdit& edit, std::string_view newLines);
+
+  // Values outside these are marked in the table.
+  void setLimits(const Limits& limits);
 
   QTableView* table() const { return table_; }
   FramesModel* model() const { return model_; }

@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,7 +24,10 @@
 #include "decoding/line_verdict.h"
 #include "frameswindow/frames_export.h"
 #include "frameswindow/frames_window.h"
+#include "archive/archive.h"
 #include "geometry/twips_rect.h"
+#include "historywindow/history_window.h"
+#include "limitsview/limits_dialog.h"
 #include "mainwindow/archive_recorder.h"
 #include "mainwindow/beacon_text_mirror.h"
 #include "mainwindow/fonts.h"
@@ -110,6 +114,8 @@ Form1::Form1(const QString& programFolder, QWidget* parent) : QMainWindow(parent
                             .exportFrames = [this] { exportFrames(); },
                             .editStation = [this] { sharing_->showStationDialog(); },
                             .showFrames = [this] { showFramesWindow(); },
+                            .showHistory = [this] { showHistoryWindow(); },
+                            .editLimits = [this] { editLimits(); },
                             .keepInArchive = [this](bool keep) { archive_->setKeeping(keep); },
                             .keepingInArchive = archive_->keeping()});
   if (auto* keep = menuBar()->findChild<QAction*>(QStringLiteral("MenuFileKeepInArchive"))) {
@@ -186,6 +192,12 @@ void Form1::setKeyboardOrder() {
 void Form1::load(const QString& programFolder) {
   panel_->setChannelCaptions();
   command1_->setVisible(settings_.LoadSettings(programFolder.toStdString()));
+  limitsFile_ = LoadLimits(LimitsPath());
+  applyLimits();
+  // Told once the window is up, not before it: the other limits apply.
+  if (!limitsFile_.reading.problems.empty()) {
+    QMetaObject::invokeMethod(this, &Form1::reportLimitProblems, Qt::QueuedConnection);
+  }
   // The snapshot surface hides itself when it is made; it is stretched over
   // the client area on every resize, the first one included.
 }
@@ -218,6 +230,7 @@ void Form1::plotChannel(int p) {
   frame1_->setTitle(unit.isEmpty() ? caption : caption + QStringLiteral(" [") + unit + u']');
   chart_->setAccessibleDescription(frame1_->title());
   if (p < kFirstValueChannel) return;
+  chart_->setLimits(limits().channel(p));
 
   // A row for every frame of the text that the store holds: those past its
   // last entry are counted, but kept nowhere.
@@ -291,6 +304,7 @@ void Form1::onInputChanged() {
 void Form1::showFramesWindow() {
   if (framesWindow_ == nullptr) {
     framesWindow_ = new FramesWindow([this] { return beaconText_->text(); }, this);
+    framesWindow_->setLimits(limits());
     connect(framesWindow_, &FramesWindow::frameSelected, chart_, &HistoryChart::setHighlightedRow);
   }
   // Read whole now, so an edit not yet followed is not followed again.
@@ -301,11 +315,51 @@ void Form1::showFramesWindow() {
   framesWindow_->activateWindow();
 }
 
+LimitsDialog* Form1::editLimits() {
+  auto* dialog = new LimitsDialog(limitsFile_, LimitsPath(), this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QDialog::accepted, this, [this, dialog] {
+    limitsFile_ = dialog->file();
+    applyLimits();
+  });
+  dialog->open();
+  return dialog;
+}
+
+void Form1::applyLimits() {
+  panel_->setLimits(limits());
+  for (int p = kFirstValueChannel; p <= kChannelCount; ++p) {
+    if (panel_->selector(p)->isChecked()) chart_->setLimits(limits().channel(p));
+  }
+  if (framesWindow_ != nullptr) framesWindow_->setLimits(limits());
+  if (historyWindow_ != nullptr) historyWindow_->setLimits(limits());
+}
+
+void Form1::showHistoryWindow() {
+  if (historyWindow_ == nullptr) {
+    historyWindow_ = new HistoryWindow(archive::DefaultArchivePath(), this);
+    historyWindow_->setLimits(limits());
+  }
+  historyWindow_->show();
+  historyWindow_->raise();
+  historyWindow_->activateWindow();
+}
+
+void Form1::reportLimitProblems() {
+  QString text = QStringLiteral("Some lines of the limits file could not be used; the other limits apply.");
+  for (const std::string& problem : limitsFile_.reading.problems) text += u'\n' + QString::fromStdString(problem);
+  auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+  box->setObjectName(QStringLiteral("LimitsProblemsMessage"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+}
+
 void Form1::exportFrames() { ExportFramesCsv(this, beaconText_->text()); }
 
 // The frames window belongs to this window's text: it goes with it.
 void Form1::closeEvent(QCloseEvent* event) {
   if (framesWindow_ != nullptr) framesWindow_->close();
+  if (historyWindow_ != nullptr) historyWindow_->close();
   if (listenWindow_ != nullptr) listenWindow_->close();
   // Typing still waiting for its pause is kept too.
   archive_->waitUntilArchived();

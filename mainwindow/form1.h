@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "decoding/frame_store.h"
+#include "limits/limits_file.h"
 #include "settings/settings.h"
 
 class QGroupBox;
@@ -30,6 +31,8 @@ class ArchiveRecorder;
 class BeaconTextMirror;
 class FramesWindow;
 class HistoryChart;
+class HistoryWindow;
+class LimitsDialog;
 class ListenWindow;
 class SnapshotSurface;
 class TelemetryPanel;
@@ -80,9 +83,19 @@ public:
   // Shows the frames window with the current text and brings it to the
   // front; View, "Frames…".
   void showFramesWindow();
+  // The History window over the archive, nullptr until first shown; View,
+  // "History…" shows it and brings it to the front.
+  HistoryWindow* historyWindow() const { return historyWindow_; }
+  void showHistoryWindow();
   // Asks where, then saves the frames of the current text as CSV; File,
   // "Export frames…".
   void exportFrames();
+
+  // The limits in use, from limits.ini in the user's settings folder.
+  const Limits& limits() const { return limitsFile_.reading.usable; }
+  // Opens the limits dialog over this window (View, "Limits…"); once it has
+  // saved, every view marks values by the new limits.
+  LimitsDialog* editLimits();
 
   // Entry n (1..100) of the frame store into the value boxes.
   void showFrame(int n);
@@ -103,10 +116,13 @@ private:
   void onInputChanged();
   void onSelectorTurnedOn(int index);
   void chooseRecording();
+  void applyLimits();
+  void reportLimitProblems();
   void addHeardLine(const QString& line);
 
   FrameStore store_;
   Settings settings_;
+  LimitsFile limitsFile_;
 
   QWidget* clientArea_ = nullptr;
   QPlainTextEdit* text8_ = nullptr;
@@ -119,6 +135,7 @@ private:
   QPushButton* command2_ = nullptr;
   FramesWindow* framesWindow_ = nullptr;
   WindowSharing* sharing_ = nullptr;
+  HistoryWindow* historyWindow_ = nullptr;
   ListenWindow* listenWindow_ = nullptr;
   // The input box's text as the decoder reads it, followed edit by edit.
   std::unique_ptr<BeaconTextMirror> beaconText_;

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <limits>
 
+#include "historywindow/value_scale.h"
+#include "limitsview/limit_bands.h"
 #include "mainwindow/fonts.h"
 
 namespace quorvik1 {
@@ -52,43 +54,15 @@ bool SameRows(const QList<ChartRow>& a, const QList<ChartRow>& b) {
   });
 }
 
-// A step of 1, 2 or 5 times a power of ten that cuts span into about six.
-double NiceStep(double span) {
-  const double rough = span / 6;
-  const double power = std::pow(10.0, std::floor(std::log10(rough)));
-  for (const double factor : {1.0, 2.0, 5.0}) {
-    if (rough <= factor * power) return factor * power;
-  }
-  return 10 * power;
-}
-
-// The value axis: whole steps around the data, with a margin so that no
-// point sits on the plot's edge.
-struct ValueScale {
-  double low;
-  double high;
-  double step;
-};
-
 ValueScale ScaleFor(const QList<QPointF>& points) {
-  if (points.isEmpty()) return {0.0, 1.0, 0.2};
+  if (points.isEmpty()) return NiceScale(1, 0);
   const auto [lowest, highest] = std::minmax_element(
       points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
-  const double span = highest->y() - lowest->y();
-  const double margin = span > 0 ? span * 0.03 : std::max(std::fabs(highest->y()) * 0.1, 1.0);
-  const double low = lowest->y() - margin;
-  const double high = highest->y() + margin;
-  const double step = NiceStep(high - low);
-  // A hair above the top step, so that the sum of steps the axis makes on
-  // its way up does not round past the end and drop the top label.
-  return {std::floor(low / step) * step, std::ceil(high / step) * step + step * 1e-6, step};
+  return NiceScale(lowest->y(), highest->y());
 }
 
-// As many decimals as the step needs: "2.4", "500".
-QString LabelFormat(double step) {
-  const int decimals = std::clamp(static_cast<int>(-std::floor(std::log10(step))), 0, 6);
-  return QStringLiteral("%.%1f").arg(decimals);
-}
+// "2.4", "500".
+QString LabelFormat(double step) { return QStringLiteral("%.%1f").arg(ScaleDecimals(step)); }
 
 }  // namespace
 
@@ -100,6 +74,8 @@ struct HistoryChart::Drawing {
   QCategoryAxis* rowAxis = new QCategoryAxis;
   QValueAxis* valueAxis = new QValueAxis;
   QChartView* view = nullptr;
+  std::vector<LimitZone> zones;
+  std::pair<double, double> zonesScale;
   QStringList shownLabels;
 };
 
@@ -158,6 +134,12 @@ HistoryChart::~HistoryChart() = default;
 void HistoryChart::setRows(QList<ChartRow> rows) {
   if (SameRows(rows, rows_)) return;
   rows_ = std::move(rows);
+  markChanged();
+}
+
+void HistoryChart::setLimits(const ChannelLimits& limits) {
+  if (limits == limits_) return;
+  limits_ = limits;
   markChanged();
 }
 
@@ -232,7 +214,17 @@ void HistoryChart::redraw() {
   d.valueAxis->setRange(scale.low, scale.high);
   d.valueAxis->setTickAnchor(scale.low);
   d.valueAxis->setTickInterval(scale.step);
+
+  // The limits lie behind everything, as the plot area's background.
+  std::vector<LimitZone> zones = LimitZones(limits_, scale.low, scale.high);
+  if (zones != d.zones || d.zonesScale != std::pair(scale.low, scale.high)) {
+    d.chart->setPlotAreaBackgroundBrush(LimitBandsBrush(zones, scale.low, scale.high, Qt::white));
+    d.zones = std::move(zones);
+    d.zonesScale = {scale.low, scale.high};
+  }
 }
+
+std::vector<LimitZone> HistoryChart::drawnLimitZones() const { return drawing_->zones; }
 
 QList<QPointF> HistoryChart::drawnPoints() const { return drawing_->series->points(); }
 

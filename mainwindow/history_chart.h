@@ -8,6 +8,9 @@
 #include <limits>
 #include <memory>
 #include <utility>
+#include <vector>
+
+#include "limits/limit_zones.h"
 
 namespace quorvik1 {
 
@@ -40,6 +43,11 @@ public:
   QString rowLabel(int row) const;
   double value(int row) const;
 
+  // The limits of the channel charted, drawn as bands behind the points.
+  void setLimits(const ChannelLimits& limits);
+  // The bands drawn, as of the last redraw.
+  std::vector<LimitZone> drawnLimitZones() const;
+
   // Rings the point of row (from 1), to show which one a frame elsewhere
   // stands for; 0, or a row without a point, rings none.
   void setHighlightedRow(int row);
@@ -69,6 +77,7 @@ private:
   int suspectRowAt(QPoint pos) const;
 
   QList<ChartRow> rows_;
+  ChannelLimits limits_;
   int highlightedRow_ = 0;
   bool changed_ = false;
   std::unique_ptr<Drawing> drawing_;

@@ -11,6 +11,8 @@
 #include "decoding/symbol_alphabet.h"
 #include "decoding/display_rule.h"
 #include "geometry/twips_rect.h"
+#include "limits/limit_text.h"
+#include "limitsview/limit_colours.h"
 #include "mainwindow/fonts.h"
 
 namespace quorvik1 {
@@ -78,6 +80,13 @@ void FitCaption(QRadioButton& selector) {
   selector.setFont(font);
 }
 
+void SetTextColour(QWidget& widget, const QColor& colour) {
+  if (widget.palette().color(QPalette::Text) == colour) return;
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::Text, colour);
+  widget.setPalette(palette);
+}
+
 bool ValidIndex(int index) { return index >= 0 && index < kControlArraySize; }
 
 void SetBackColour(QWidget& widget, const QColor& colour) {
@@ -113,6 +122,7 @@ TelemetryPanel::TelemetryPanel(QWidget& clientArea) : QGroupBox(&clientArea) {
 
     if (place.unitLabel) unitLabels_[k] = MakeControl<QLabel>(parent, "Label2", k, *place.unitLabel);
   }
+  plainTextColour_ = valueBoxes_[kFirstValueChannel]->palette().color(QPalette::Text);
 }
 
 QRadioButton* TelemetryPanel::selector(int index) const {
@@ -149,6 +159,30 @@ void TelemetryPanel::showFrame(const TelemetryFrame& frame) {
     if (valueBoxes_[k]->text() == text) continue;
     valueBoxes_[k]->setText(text);
     valueBoxes_[k]->setCursorPosition(0);  // show a text's start, not its end
+  }
+  shownValues_ = frame.Value;
+  markLimits();
+}
+
+void TelemetryPanel::setLimits(const Limits& limits) {
+  limits_ = limits;
+  markLimits();
+}
+
+void TelemetryPanel::markLimits() {
+  if (!shownValues_) return;
+  for (const ChannelInfo& channel : kChannelMap) {
+    if (channel.kind != ChannelKind::Value) continue;
+    const int k = channel.number;
+    const double value = (*shownValues_)[k];
+    const LimitCheck check = limits_.check(k, value);
+    const QString mark = check.outside() ? QString::fromStdString(DescribeValue(k, value, check)) : QString();
+    if (mark == limitMarks_[k]) continue;  // so without limits no box is touched
+    limitMarks_[k] = mark;
+    QLineEdit& box = *valueBoxes_[k];
+    box.setToolTip(mark);
+    box.setAccessibleDescription(mark.isEmpty() ? FromView(channel.unit) : mark);
+    SetTextColour(box, check.outside() ? LimitTextColour(check.level) : plainTextColour_);
   }
 }
 

@@ -4,8 +4,10 @@
 #include <QGroupBox>
 #include <QList>
 #include <array>
+#include <optional>
 
 #include "decoding/telemetry_frame.h"
+#include "limits/limits.h"
 #include "mainwindow/channel_layout.h"
 
 class QLabel;
@@ -39,6 +41,11 @@ public:
   // The display text of channels 1..31 of frame into their boxes.
   void showFrame(const TelemetryFrame& frame);
 
+  // Marks the values outside these limits, in the frame shown and every
+  // frame after it: text colour, tool tip and accessible description. Until
+  // a limit is set, no box changes.
+  void setLimits(const Limits& limits);
+
   // The box of index gets the highlight, every other box plain white.
   void highlight(int index);
 
@@ -55,6 +62,14 @@ signals:
   void selectorTurnedOn(int index);
 
 private:
+  void markLimits();
+
+  Limits limits_;
+  QColor plainTextColour_;
+  // The values of the frame shown, none before the first.
+  std::optional<decltype(TelemetryFrame::Value)> shownValues_;
+  // What each value box says of its limits now, empty while within them.
+  std::array<QString, kControlArraySize> limitMarks_{};
   std::array<QRadioButton*, kControlArraySize> selectors_{};
   std::array<QLineEdit*, kControlArraySize> valueBoxes_{};
   std::array<QLabel*, kControlArraySize> unitLabels_{};

@@ -9,12 +9,12 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-30}
 build=build-fuzz
 scratch=$build/scratch
-targets=(decode line lookup settings convert listen archive udp)
+targets=(decode line lookup settings limits convert listen archive udp)
 # Long enough for each target's interesting inputs (over a hundred beacon
 # lines for decode, a full row and more for convert), short enough to stay fast.
 # listen: a few seconds of 8 kHz audio, or a small sound file; udp: a few
 # dozen datagrams; archive: a batch-size byte and a few dozen lines.
-declare -A max_len=([decode]=8192 [line]=512 [lookup]=16 [settings]=1024 [convert]=4096 [listen]=65536 [archive]=4096 [udp]=16384)
+declare -A max_len=([decode]=8192 [line]=512 [lookup]=16 [settings]=1024 [limits]=2048 [convert]=4096 [listen]=65536 [archive]=4096 [udp]=16384)
 
 # The conversion and archive targets write files: a memory-backed folder keeps it fast.
 work=$(mktemp -d -p /dev/shm quorvik1-fuzz.XXXXXX 2>/dev/null || mktemp -d)
