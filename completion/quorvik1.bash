@@ -46,7 +46,7 @@ _quorvik1() {
       ;;
     "archive add") options='--date --archive --help' ;;
     "archive export")
-      options='--from --to --clean-only --format --archive --help'
+      options='--from --to --clean-only --out-of-limits --format --archive --help'
       formats='csv jsonl'
       ;;
     "archive stats") options='--archive --help' ;;

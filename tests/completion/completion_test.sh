@@ -45,7 +45,7 @@ expect "archive add file"         "<files>"                        quorvik1 arch
 expect "archive add options"      "--date --archive --help"        quorvik1 archive add -
 expect "archive add date"         "<nothing>"                      quorvik1 archive add --date ''
 expect "archive file"             "<files>"                        quorvik1 archive add --archive ''
-expect "archive export no file"   "--from --to --clean-only --format --archive --help" quorvik1 archive export ''
+expect "archive export no file"   "--from --to --clean-only --out-of-limits --format --archive --help" quorvik1 archive export ''
 expect "archive export formats"   "csv jsonl"                      quorvik1 archive export --format ''
 expect "archive export time"      "<nothing>"                      quorvik1 archive export --from ''
 expect "archive stats"            "--archive --help"               quorvik1 archive stats ''
