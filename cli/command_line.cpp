@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "cli/command_error.h"
-#include "sharing/upload_url.h"
+#include "frametext/text_format.h"
 #include "listening/limits.h"
+#include "sharing/upload_url.h"
 
 namespace quorvik1::cli {
 namespace {
@@ -196,14 +197,6 @@ Request ParseDecode(const CommandWords& words) {
   return request;
 }
 
-std::optional<double> NumberIn(std::string_view text) {
-  double value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
 // "[HOST:]PORT", with an IPv6 host in brackets.
 std::optional<UdpAddress> UdpAddressIn(std::string_view text) {
   UdpAddress address;
@@ -267,7 +260,7 @@ Request ParseListen(const CommandWords& words) {
       request.frames = *format;
       continue;
     }
-    const std::optional<double> number = NumberIn(*value);
+    const std::optional<double> number = ReadDecimal(*value);
     if (name == "--rate") {
       // Zero and the like are bad audio rather than a bad command line.
       if (!number) return UsageError{"--rate needs the sample rate in Hz, not " + Quoted(*value)};
@@ -378,7 +371,7 @@ Request ParseUpload(const CommandWords& words) {
       if (std::optional<std::string> refusal = sharing::UploadUrlRefusal(*value)) return UsageError{"--url: " + *refusal};
       request.url = std::string(*value);
     } else if (name == "--timeout") {
-      const std::optional<double> seconds = NumberIn(*value);
+      const std::optional<double> seconds = ReadDecimal(*value);
       if (!seconds || *seconds <= 0 || *seconds > kLongestTimeout) {
         return UsageError{"--timeout needs seconds above 0 and up to 600, not " + Quoted(*value)};
       }

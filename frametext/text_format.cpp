@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 
 namespace quorvik1 {
 namespace {
@@ -119,6 +120,14 @@ void AppendPrintable(std::string& out, std::string_view text) {
       out += static_cast<char>(c);
     }
   }
+}
+
+std::optional<double> ReadDecimal(std::string_view text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
 }  // namespace quorvik1

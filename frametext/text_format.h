@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ void AppendShortest(std::string& out, double value);
 void AppendSignificant(std::string& out, double value);
 
 void AppendInteger(std::string& out, std::uint64_t value);
+
+// The finite decimal number that is the whole of text, read with a point
+// whatever the locale; none for anything else (blanks, "inf", "1e999").
+std::optional<double> ReadDecimal(std::string_view text);
 
 // Whether text reads the same in every format, with no escape or quotes:
 // printable ASCII other than blanks, quotes, backslashes and commas, as a

@@ -1,8 +1,6 @@
 #include "limits/limits_file.h"
 
 #include <array>
-#include <charconv>
-#include <cmath>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -107,10 +105,7 @@ std::string RangeName(LimitRange range) { return range == LimitRange::Warning ? 
 
 std::optional<double> ParseLimitValue(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  double number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(number)) return std::nullopt;
-  return number;
+  return ReadDecimal(text);
 }
 
 LimitsReading ReadLimits(std::string_view text) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "frametext/text_format.h"
 #include "settings/settings_rules.h"
 #include "sharing/upload_url.h"
 
@@ -18,15 +19,7 @@ constexpr std::string_view kNo = "NO";
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-std::optional<double> NumberIn(std::string_view text) {
-  double value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-std::optional<unsigned> WholeNumberIn(std::string_view text) {
+std::optional<unsigned> WholeReadDecimal(std::string_view text) {
   unsigned value = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
@@ -52,7 +45,7 @@ std::optional<std::string> ReadDegrees(std::string_view value, std::optional<dou
     degrees.reset();
     return std::nullopt;
   }
-  const std::optional<double> number = NumberIn(value);
+  const std::optional<double> number = ReadDecimal(value);
   if (!number || std::fabs(*number) > limit) {
     return std::string(key) + " needs decimal degrees from -" + std::to_string(static_cast<int>(limit)) + " to " +
            std::to_string(static_cast<int>(limit)) + " (" + std::string(positive) + " positive), not " +
@@ -75,7 +68,7 @@ std::optional<std::string> ReadNoradId(std::string_view value, StationSettings& 
     settings.noradId.reset();
     return std::nullopt;
   }
-  const std::optional<unsigned> number = WholeNumberIn(value);
+  const std::optional<unsigned> number = WholeReadDecimal(value);
   if (!number) return "NORAD_ID needs the satellite's catalogue number, not " + Quoted(value);
   settings.noradId = *number;
   return std::nullopt;

@@ -26,11 +26,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/listening/text_scoring.h"
 #include "decoding/frame_decoder.h"
 #include "listening/listener.h"
 #include "tests/support/morse_synth.h"
 
 using namespace quorvik1;
+using bench::EditDistance;
+using bench::Normalized;
 
 namespace {
 
@@ -46,32 +49,6 @@ std::vector<std::string> ReadPass(const std::string& path) {
     lines.push_back(line);
   }
   return lines;
-}
-
-std::string Normalized(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
-    out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
-std::size_t EditDistance(const std::string& a, const std::string& b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t up = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = up;
-    }
-  }
-  return row[b.size()];
 }
 
 bool SameFrame(const TelemetryFrame& a, const TelemetryFrame& b) {
