@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/listening/multimon_lines.h"
 #include "bench/listening/text_scoring.h"
 #include "decoding/frame_decoder.h"
 #include "listening/listener.h"
@@ -308,26 +309,6 @@ std::vector<std::string> Ours(const std::vector<float>& audio, double& seconds) 
   return lines;
 }
 
-std::vector<std::string> Multimon(const std::vector<float>& audio, const std::string& folder) {
-  const std::string wav = folder + "/line.wav";
-  const std::string out = folder + "/multimon.txt";
-  testing::WriteSound(wav, audio, kRate, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-  if (!Run("sox -q " + wav + " -t raw -r 22050 -e signed -b 16 -c 1 - | multimon-ng -q -t raw -a MORSE_CW - > " + out +
-           " 2>/dev/null")) {
-    return {};
-  }
-  std::ifstream in(out);
-  std::stringstream text;
-  text << in.rdbuf();
-  // Unknown codes come as <...>: one wrong character each.
-  const std::string heard = std::regex_replace(text.str(), std::regex("<[^>]*>"), "*");
-  std::vector<std::string> lines;
-  std::stringstream split(heard);
-  std::string line;
-  while (std::getline(split, line)) lines.push_back(line);
-  return lines;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -369,7 +350,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s %+.0f dB %.0f WPM: sent %s\n", c.name, snr, wpm, beacon.c_str());
             for (const auto& l : heard) std::fprintf(stderr, "    heard %s\n", l.c_str());
           }
-          const auto other = Multimon(r.audio, folder);
+          const auto other = bench::MultimonLines(r.audio, kRate, folder);
           if (show && !FrameRight(beacon, SplitAtBeacons(other))) {
             for (const auto& l : other) std::fprintf(stderr, "    multimon-ng heard %s\n", l.c_str());
           }

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/listening/multimon_lines.h"
 #include "bench/listening/text_scoring.h"
 #include "decoding/frame_decoder.h"
 #include "listening/listener.h"
@@ -146,25 +147,6 @@ bool Have(const char* program) {
   return std::system(command.c_str()) == 0;
 }
 
-std::vector<std::string> Multimon(const std::vector<float>& audio, const std::string& folder) {
-  const std::string wav = folder + "/pass.wav";
-  const std::string out = folder + "/multimon.txt";
-  testing::WriteSound(wav, audio, kRate, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-  const std::string command = "sox -q " + wav + " -t raw -r 22050 -e signed -b 16 -c 1 - | multimon-ng -q -t raw -a MORSE_CW - > " +
-                              out + " 2>/dev/null";
-  if (std::system(command.c_str()) != 0) return {};
-  std::ifstream in(out);
-  std::stringstream text;
-  text << in.rdbuf();
-  // Unknown codes come as <...>: one wrong character each.
-  std::string heard = std::regex_replace(text.str(), std::regex("<[^>]*>"), "*");
-  std::vector<std::string> lines;
-  std::stringstream split(heard);
-  std::string line;
-  while (std::getline(split, line)) lines.push_back(line);
-  return lines;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -208,7 +190,7 @@ int main(int argc, char** argv) {
       const auto heard = Listen(audio, ourSeconds);
       if (std::getenv("SHOW")) for (const auto& l : heard) std::fprintf(stderr, "  %s\n", l.c_str());
       Add(ours, pass, heard);
-      if (compare) Add(theirs, pass, Multimon(audio, folder));
+      if (compare) Add(theirs, pass, bench::MultimonLines(audio, kRate, folder));
     }
     const auto cer = [](const Score& s) { return 100.0 * s.errors / std::max<std::size_t>(1, s.characters); };
     if (compare) {
@@ -241,7 +223,7 @@ int main(int argc, char** argv) {
   const auto heard = Listen(audio, ignored);
   std::printf("\nPure noise, %.0f minutes: ours %d beacon(s), %zu line(s)", kNoiseMinutes, beacons(heard), heard.size());
   if (compare) {
-    const auto theirs = Multimon(audio, folder);
+    const auto theirs = bench::MultimonLines(audio, kRate, folder);
     std::string all;
     for (const auto& l : theirs) all += l;
     std::printf("; multimon-ng %d beacon(s), %zu character(s) of text", beacons(theirs), Normalized(all).size());
