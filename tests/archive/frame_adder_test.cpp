@@ -61,7 +61,9 @@ TEST(FrameAdder, AddsEachBeaconLineOnceOnly) {
 TEST(FrameAdder, KeepsLinesExactlyAsHeardWithWhatTheListenerKnew) {
   test::ScratchFolder folder;
   Archive archive(folder / "archive.sqlite");
-  const std::string odd = std::string("12:00 quorvik1 aaaaaa\xff\x00 \t", 27) + "zz";
+  // Not UTF-8, a NUL, a tab: the bytes go in and come out as they are.
+  constexpr char kOdd[] = "12:00 quorvik1 aaaaaa\xff\x00 \t";
+  const std::string odd = std::string(kOdd, sizeof kOdd - 1) + "zz";
   FrameAdder adder(archive, Source::Live, ReceptionClock(kDay, kNow));
   adder.heardLine(odd, StartOfDay(kDay) + 99, 742.5, 0.875);
   adder.heardLine("CQ CQ DE DL1ABC", StartOfDay(kDay) + 100, 742.5, 0.9);
