@@ -167,6 +167,10 @@ std::string LimitsFileText(std::string_view previousText, const Limits& limits) 
   };
   ForEachLine(previousText, [&](std::uint64_t number, std::string_view line) {
     const ReadLine read = ReadOneLine(number, line);
+    // A CR left at a line's end (a CR CR LF ending) would turn into a line
+    // end of its own once written back before the LF: it goes, so saving
+    // the saved file changes nothing.
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     switch (read.kind) {
       case ReadLine::Kind::Other:
         text.append(line);

@@ -142,6 +142,17 @@ TEST(LimitsFileText, KeepsCommentsAndBadLinesAndPutsEachLimitOnItsLine) {
   EXPECT_TRUE(reading.problems.empty());
 }
 
+// A line ended CR CR LF keeps one CR after the line's end is taken off;
+// written back before an LF, it became a line end of its own, so every
+// save changed the file again.
+TEST(LimitsFileText, SavingTheSavedFileChangesNothingWhateverTheLineEnds) {
+  const std::string before = "# kept\r\r\nBATTERY_TEMP_WARN_HIGH = -5\r\r\nnot a limit\r\r\n";
+  const Limits limits = ReadLimits(before).written;
+  const std::string saved = LimitsFileText(before, limits);
+  EXPECT_EQ(LimitsFileText(saved, limits), saved);
+  EXPECT_EQ(saved.find('\r'), std::string::npos);
+}
+
 TEST(LimitsFileText, ANewFileExplainsItself) {
   const std::string text = LimitsFileText("", Make({{kBatteryVolt, R::Alarm, E::Low, 3.3}}));
   EXPECT_EQ(text.substr(0, 2), "# ");
