@@ -158,7 +158,7 @@ void ListenWindow::applyNews(listening::LiveNews news) {
     ++linesHeard_;
     marks_.push_back({line.tone, now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                            std::chrono::duration<double>(kMarkSeconds))});
-    emit lineHeard(text);
+    emit lineHeard(text, line.tone, line.confidence);
   }
   while (!marks_.empty() && marks_.front().until < now) marks_.pop_front();
   std::vector<double> tones;
