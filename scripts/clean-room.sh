@@ -6,7 +6,8 @@
 # would (without the sanitizer build: .ci/run has just run it on the same
 # commit, and it needs nothing the optimised build does not; and without the
 # style check, which compares with git history the room does not have).
-# Then starts the window program under xvfb-run and checks that it stays up: a missing run-time plugin or font shows there, not in a build.
+# Then starts the window program under xvfb-run and checks that it stays up:
+# a missing run-time plugin or font shows there, not in a build.
 # Then builds the Debian package there (scripts/package.sh) and installs it
 # into a second bare root, as an operator would: only run-time libraries may
 # come with it, and the programs, the man page and the menu entry must work.
