@@ -41,6 +41,12 @@ void FrameOutput::piece(std::string_view piece, bool lineEnds) {
   }
 }
 
+void FrameOutput::heardLine(std::string_view line, const HeardAudio& audio) {
+  writer_->hear(&audio);
+  piece(line, true);
+  writer_->hear(nullptr);
+}
+
 void FrameOutput::end() {
   writer_->end(sink_, totals_);
   sink_.flush();
