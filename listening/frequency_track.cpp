@@ -14,6 +14,7 @@ void FrequencyTrack::start(double hz) {
   rate_ = 0;
   lastHeard_ = frame_;
   elsewhere_.clear();
+  step_.reset();
 }
 
 bool FrequencyTrack::strongestPeak(std::span<const float> power, double around, double halfWidth, double outside,
@@ -36,12 +37,20 @@ bool FrequencyTrack::strongestPeak(std::span<const float> power, double around, 
   return true;
 }
 
+bool FrequencyTrack::sidebandOfStronger(std::span<const float> power, double hz) const {
+  const int bins = static_cast<int>(power.size());
+  const int at = std::clamp(static_cast<int>(std::lround(hz / binHz_)), 0, bins - 1);
+  const int reach = static_cast<int>(std::ceil(tuning_.stepHz / binHz_));
+  const float strongest = *std::max_element(power.begin() + std::max(0, at - reach), power.begin() + std::min(bins, at + reach + 1));
+  return strongest * std::pow(10.0, -tuning_.sidebandDb / 10) > power[at];
+}
+
 bool FrequencyTrack::take(std::span<const float> power, double noisePerBin, double& heard) {
   ++frame_;
   if (!following_) return false;
   hz_ += rate_;
   const double threshold = tuning_.peakOverNoise * noisePerBin;
-  if (strongestPeak(power, hz_, tuning_.followHz, 0, threshold, heard)) {
+  if (strongestPeak(power, hz_, tuning_.followHz, 0, threshold, heard) && !sidebandOfStronger(power, heard)) {
     const double offset = heard - hz_;
     hz_ += tuning_.frequencyGain * offset;
     const double fastest = tuning_.fastestRate * frameSeconds_;
@@ -72,9 +81,20 @@ void FrequencyTrack::considerStep() {
     }
   }
   if (since < tuning_.stepFrames || before > 0) return;
+  Step step{frame_ - lastHeard_, hz_, {}};
+  for (const Peak& peak : elsewhere_) {
+    if (peak.frame > lastHeard_ && std::abs(peak.hz - candidate) <= tuning_.stepSameHz) step.peaks.emplace_back(frame_ - peak.frame, peak.hz);
+  }
+  step_ = std::move(step);
   hz_ = candidate;
   lastHeard_ = frame_;
   elsewhere_.clear();
+}
+
+std::optional<FrequencyTrack::Step> FrequencyTrack::takeStep() {
+  std::optional<Step> step = std::move(step_);
+  step_.reset();
+  return step;
 }
 
 }  // namespace quorvik1::listening

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <utility>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace quorvik1::listening {
 
@@ -28,6 +31,11 @@ struct FrequencyTrackTuning {
   int stepFrames = 4;
   double stepSameHz = 16;
   double quietHistorySeconds = 1.5;
+  // A peak this far under a stronger one within stepHz is that one's
+  // keying sidebands: without this a strong signal that stepped 100 Hz
+  // (ebook2cw, +20 dB) drew the track along its sidebands instead of a
+  // step (3 of 16 frames lost); 6 and 10 dB both lose none.
+  double sidebandDb = 10;
 };
 
 // Follows one keyed signal's pitch frame by frame through the short
@@ -57,6 +65,17 @@ public:
   // Seconds since the signal was last heard where it was expected.
   double silentSeconds() const { return (frame_ - lastHeard_) * frameSeconds_; }
 
+  // A retuning step, told once: the signal was last heard at fromHz
+  // lastHeardAgo frames before the frame just taken, and the peaks it has
+  // left at the new place since (frames ago, Hz; oldest first) are peaks of
+  // the signal too, heard before the step could be told from a neighbour.
+  struct Step {
+    std::int64_t lastHeardAgo = 0;
+    double fromHz = 0;
+    std::vector<std::pair<std::int64_t, double>> peaks;
+  };
+  std::optional<Step> takeStep();
+
 private:
   struct Peak {
     std::int64_t frame;
@@ -66,6 +85,7 @@ private:
   // between bins by a parabola; outside skips the bins within it of around.
   bool strongestPeak(std::span<const float> power, double around, double halfWidth, double outside, double threshold,
                      double& hz) const;
+  bool sidebandOfStronger(std::span<const float> power, double hz) const;
   void considerStep();
 
   double binHz_;
@@ -77,6 +97,7 @@ private:
   std::int64_t frame_ = 0;
   std::int64_t lastHeard_ = 0;
   std::deque<Peak> elsewhere_;  // peaks near but not where the signal was
+  std::optional<Step> step_;    // not yet told
 };
 
 }  // namespace quorvik1::listening

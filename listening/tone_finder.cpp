@@ -82,6 +82,13 @@ constexpr double kOutlierHz = 3.0;
 // The demodulator's tone: a line through the track's peaks within this
 // much either side, where there are at least so many.
 constexpr double kSmoothSeconds = 1.0;
+// Beside a retuning step, where a second holds too few peaks on the
+// sample's side of it.
+constexpr double kStepSmoothSeconds = 3.0;
+// The peaks of one clean signal lie within a few hertz of a line through
+// them; a step of tens of hertz inside the second either side scatters them
+// wider than this.
+constexpr double kStepScatterHz = 8.0;
 constexpr double kFewestHeard = 20;
 constexpr int kProminenceBins = 100;
 
@@ -121,11 +128,41 @@ void ToneFinder::follow(double hz) {
 
 ToneFinder::Fit ToneFinder::fitAt(std::int64_t sample) const {
   if (heard_.empty()) return {};
-  const auto span = static_cast<std::int64_t>(kSmoothSeconds * rate_);
-  const auto first = std::lower_bound(heard_.begin(), heard_.end(), sample - span,
+  constexpr auto kEarliest = std::numeric_limits<std::int64_t>::min();
+  constexpr auto kLatest = std::numeric_limits<std::int64_t>::max();
+  const Fit whole = lineThrough(peaksAround(sample, kSmoothSeconds, kEarliest, kLatest), sample);
+  // A step the track took while it lagged behind fast drift leaves the
+  // peaks on one line; only a step that scatters them splits them.
+  if (steps_.empty() || (whole.valid && whole.scatterHz <= kStepScatterHz)) return whole;
+  // The sample's side of the steps, from further either side where that
+  // side is short.
+  std::int64_t left = kEarliest;
+  std::int64_t right = kLatest;
+  for (const StepMark& step : steps_) {
+    if (step.sample <= sample) {
+      left = std::max(left, step.sample);
+    } else {
+      right = std::min(right, step.sample);
+    }
+  }
+  Fit side = lineThrough(peaksAround(sample, kSmoothSeconds, left, right), sample);
+  if (!side.valid) side = lineThrough(peaksAround(sample, kStepSmoothSeconds, left, right), sample);
+  side.besideStep = true;
+  return side;
+}
+
+ToneFinder::PeakRange ToneFinder::peaksAround(std::int64_t sample, double seconds, std::int64_t left,
+                                              std::int64_t right) const {
+  const auto span = static_cast<std::int64_t>(seconds * rate_);
+  const auto first = std::lower_bound(heard_.begin(), heard_.end(), std::max(sample - span, left),
                                       [](const auto& entry, std::int64_t s) { return entry.first < s; });
   auto last = first;
-  while (last != heard_.end() && last->first <= sample + span) ++last;
+  while (last != heard_.end() && last->first <= std::min(sample + span, right)) ++last;
+  return {first, last};
+}
+
+ToneFinder::Fit ToneFinder::lineThrough(PeakRange peaks, std::int64_t sample) const {
+  const auto [first, last] = peaks;
   if (last - first < kFewestHeard) return {};
   const auto seconds = [&](std::int64_t at) { return static_cast<double>(at - sample) / rate_; };
   // A straight line through the peaks, then again through those near it:
@@ -170,13 +207,24 @@ ToneFinder::Fit ToneFinder::fitAt(std::int64_t sample) const {
   // is not carried further.
   const double at = std::clamp(0.0, seconds(first->first), seconds(std::prev(last)->first));
   const double fitted = meanF + slope * (at - meanT);
-  return {true, fitted, slope == 0};
+  return {true, fitted, slope == 0, false, std::sqrt(residual)};
+}
+
+// Before a step the signal was at the step's old place; the tone now is
+// where it went.
+std::optional<double> ToneFinder::beforeStep(std::int64_t sample) const {
+  for (const StepMark& step : steps_) {
+    if (sample < step.sample) return step.fromHz;
+  }
+  return std::nullopt;
 }
 
 std::optional<double> ToneFinder::toneAt(std::int64_t sample) const {
   if (fixed_) return tone_;
   const Fit fit = fitAt(sample);
-  return fit.valid && !fit.steady ? std::optional(fit.hz) : tone_;
+  if (fit.valid && (!fit.steady || fit.besideStep)) return fit.hz;
+  if (const std::optional<double> old = beforeStep(sample)) return old;
+  return tone_;
 }
 
 bool ToneFinder::heardNear(double hz, double halfWidth) const {
@@ -188,6 +236,19 @@ void ToneFinder::startTrack(double hz) {
   track_.start(hz);
   heard_.clear();
   trackBack_ = true;
+}
+
+// Rig control retuned between characters: the demodulator, which runs
+// behind, changes its tone where the signal changed its place, and the
+// peaks heard at the new place while the step was still in doubt count.
+void ToneFinder::takeStep(const FrequencyTrack::Step& step) {
+  const std::int64_t now = framesTaken_ - 1;
+  const std::int64_t lastOld = frameCentre(now - step.lastHeardAgo);
+  const std::int64_t firstNew = frameCentre(now - (step.peaks.empty() ? 0 : step.peaks.front().first));
+  steps_.push_back({(lastOld + firstNew) / 2, step.fromHz});
+  for (const auto& [ago, hz] : step.peaks) heard_.emplace_back(frameCentre(now - ago), hz);
+  while (heard_.size() > static_cast<std::size_t>(kHistoryFrames)) heard_.pop_front();
+  tone_ = track_.hz();
 }
 
 // The lock comes a little into the signal: a track runs back from it
@@ -222,7 +283,12 @@ void ToneFinder::takeShortFrame(std::span<const float> power) {
   if (tone_ && !fixed_) {
     if (!track_.following()) startTrack(*tone_);
     double heard = 0;
-    if (track_.take(power, noiseVariance_ * short_.noiseGain(), heard)) {
+    const bool tookPeak = track_.take(power, noiseVariance_ * short_.noiseGain(), heard);
+    if (const std::optional<FrequencyTrack::Step> step = track_.takeStep()) takeStep(*step);
+    // A step is forgotten once the demodulator is well past it.
+    const std::int64_t remembered = frameCentre(framesTaken_) - static_cast<std::int64_t>(kHistoryFrames) * kShortHop;
+    while (!steps_.empty() && steps_.front().sample < remembered) steps_.pop_front();
+    if (tookPeak) {
       heard_.emplace_back(frameCentre(framesTaken_ - 1), heard);
       if (heard_.size() > static_cast<std::size_t>(kHistoryFrames)) heard_.pop_front();
       // A drifting signal's tone is where the track is now; a steady one

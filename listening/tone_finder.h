@@ -64,9 +64,17 @@ private:
     bool valid = false;   // enough peaks heard around the sample
     double hz = 0;
     bool steady = false;  // no drift nor offset from the tone stands out
+    bool besideStep = false;  // a retuning step bounds the peaks fitted
+    double scatterHz = 0;     // of the peaks about the line
   };
   Fit fitAt(std::int64_t sample) const;
+  using Peaks = std::deque<std::pair<std::int64_t, double>>;
+  using PeakRange = std::pair<Peaks::const_iterator, Peaks::const_iterator>;
+  PeakRange peaksAround(std::int64_t sample, double seconds, std::int64_t left, std::int64_t right) const;
+  Fit lineThrough(PeakRange peaks, std::int64_t sample) const;
+  std::optional<double> beforeStep(std::int64_t sample) const;
   void startTrack(double hz);
+  void takeStep(const FrequencyTrack::Step& step);
   void trackBack();
   std::int64_t frameCentre(std::int64_t frame) const;
 
@@ -95,8 +103,15 @@ private:
   std::int64_t framesTaken_ = 0;
   // Where the track heard the signal: the sample at a frame's centre and
   // the peak's frequency there.
-  std::deque<std::pair<std::int64_t, double>> heard_;
+  Peaks heard_;
   bool trackBack_ = false;  // once the noise at a new lock is measured
+  // Where the track stepped (the sample between the signal's last peak at
+  // the old place and its first at the new), and the old place.
+  struct StepMark {
+    std::int64_t sample;
+    double fromHz;
+  };
+  std::deque<StepMark> steps_;
 };
 
 }  // namespace quorvik1::listening

@@ -91,6 +91,13 @@ std::vector<Case> Cases() {
     drifting.tone = 1500 - drift * (drifting.start + testing::SendingSeconds(kBeacon, 20) / 2);
     cases.push_back({name, Scene({drifting}, 0), {}, {kBeacon}});
   }
+  // Rig control retunes between characters.
+  for (const auto& [name, step] : {std::pair{"a step of +100 Hz mid-line", 100.0}, std::pair{"a step of -100 Hz mid-line", -100.0}}) {
+    testing::KeyedSignal stepping = Signal(kBeacon, 20, 1200);
+    stepping.step = step;
+    stepping.stepAfter = stepping.start + testing::SendingSeconds(kBeacon, 20) / 2;
+    cases.push_back({name, Scene({stepping}, 0), {}, {kBeacon}});
+  }
   {
     testing::Scene scene = Scene({Signal(kBeacon, 22, 700)}, 0);
     scene.carriers = {{950, 10}};

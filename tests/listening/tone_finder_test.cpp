@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <vector>
@@ -61,20 +62,26 @@ TEST(ToneFinder, LocksOnTheKeyedSignal) {
   }
 }
 
-// Doppler: the tone of every moment, for the demodulator that runs behind,
-// from the line's first mark on.
+// Doppler and rig control's retuning: the tone of every moment, for the
+// demodulator that runs behind, from the line's first mark on.
 TEST(ToneFinder, FollowsTheToneAsItMoves) {
   const struct {
     const char* name;
     double drift;  // Hz per second
-  } rows[] = {{"drift 5 Hz/s", 5}, {"drift 30 Hz/s", 30}, {"drift -60 Hz/s", -60}};
+    double step;   // Hz, between characters mid-line
+  } rows[] = {{"drift 5 Hz/s", 5, 0},         {"drift 30 Hz/s", 30, 0},       {"drift -60 Hz/s", -60, 0},
+              {"a step of +100 Hz", 0, 100}, {"a step of -100 Hz", 0, -100}, {"drift 20 Hz/s and a step of -60 Hz", 20, -60}};
   for (const auto& row : rows) {
     testing::Scene scene;
     scene.rate = kRate;
     testing::KeyedSignal signal = Keyed(1500);
     signal.text = "QUORVIK1 BAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P";
     signal.drift = row.drift;
+    signal.step = row.step;
     const double sending = testing::SendingSeconds(signal.text, signal.wpm);
+    signal.stepAfter = signal.start + sending / 2;
+    const double stepAt = testing::StepSeconds(signal);
+    const double letterGap = 3 * 1.2 / signal.wpm;
     // Centred on 1500 Hz over the line.
     signal.tone = 1500 - row.drift * (signal.start + sending / 2);
     scene.keyed = {signal};
@@ -87,9 +94,12 @@ TEST(ToneFinder, FollowsTheToneAsItMoves) {
       finder.process(std::span<const float>(audio.data() + at, std::min<std::size_t>(800, audio.size() - at)));
       const double seconds = (static_cast<double>(at) - lag) / kRate;
       if (at < lag || seconds < signal.start || seconds > signal.start + sending) continue;
+      // Within the gap the step falls in, either tone will do.
+      if (std::abs(seconds - stepAt) < letterGap / 2) continue;
       const std::optional<double> tone = finder.toneAt(static_cast<std::int64_t>(at - lag));
       ASSERT_TRUE(tone) << row.name;
-      EXPECT_NEAR(*tone, signal.tone + row.drift * seconds, 3.0) << row.name << " at " << seconds << " s";
+      EXPECT_NEAR(*tone, signal.tone + row.drift * seconds + (seconds >= stepAt ? row.step : 0), 3.0)
+          << row.name << " at " << seconds << " s";
       ++checked;
     }
     EXPECT_GT(checked, 100) << row.name;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <unistd.h>
@@ -91,6 +92,17 @@ void PassBand(std::vector<double>& mix, double rate, double low, double high) {
   for (int i = 0; i < n; ++i) mix[i] = x[i].real() / n;
 }
 
+// The middle of the first gap of at least a letter gap that begins after
+// from: where rig control's retuning lands between characters.
+double LetterGapAfter(const std::vector<Interval>& intervals, double from, double unit) {
+  for (std::size_t i = 0; i + 1 < intervals.size(); ++i) {
+    if (intervals[i].off >= from && intervals[i + 1].on - intervals[i].off > 2.5 * unit) {
+      return (intervals[i].off + intervals[i + 1].on) / 2;
+    }
+  }
+  return std::numeric_limits<double>::infinity();
+}
+
 }  // namespace
 
 double SendingSeconds(const std::string& line, double wpm) {
@@ -101,6 +113,12 @@ double SendingSeconds(const std::string& line, double wpm) {
   double end = 0;
   KeyIntervals(signal, end);
   return end;
+}
+
+double StepSeconds(const KeyedSignal& signal) {
+  if (signal.step == 0) return std::numeric_limits<double>::infinity();
+  double end = 0;
+  return LetterGapAfter(KeyIntervals(signal, end), signal.stepAfter, 1.2 / signal.wpm);
 }
 
 std::vector<float> Synthesize(const Scene& scene) {
@@ -118,9 +136,10 @@ std::vector<float> Synthesize(const Scene& scene) {
     const double amplitude = scene.amplitude * std::pow(10.0, signal.level / 20);
     std::size_t next = 0;
     double phase = 0;
+    const double stepAt = StepSeconds(signal);
     for (std::size_t n = 0; n < count; ++n) {
       const double t = n / scene.rate;
-      const double frequency = signal.tone + signal.drift * t;
+      const double frequency = signal.tone + signal.drift * t + (t >= stepAt ? signal.step : 0);
       phase += 2 * std::numbers::pi * frequency / scene.rate;
       const double envelope = Envelope(keys[s], next, t);
       if (envelope == 0) continue;

@@ -24,6 +24,8 @@ struct KeyedSignal {
   double fadeDepth = 0;   // dB from the top to the bottom of a slow fade
   double fadePeriod = 8;  // seconds
   double drift = 0;       // Hz per second
+  double step = 0;        // Hz: rig control retuning, in the first letter gap after stepAfter
+  double stepAfter = 0;   // seconds from the start of the audio
 };
 
 struct Carrier {
@@ -48,6 +50,9 @@ std::vector<float> Synthesize(const Scene& scene);
 
 // Seconds that a text takes to send at a speed, gaps inside it included.
 double SendingSeconds(const std::string& line, double wpm);
+
+// When the signal's retuning step happens, in seconds (infinity without one).
+double StepSeconds(const KeyedSignal& signal);
 
 // Writes mono audio with libsndfile; format is a libsndfile SF_FORMAT_*
 // value. Returns false when the file cannot be written.
