@@ -18,7 +18,10 @@ struct Gathered {
 class BucketCut {
 public:
   BucketCut(UtcSeconds from, UtcSeconds to, int buckets)
-      : from_(from), to_(to), buckets_(static_cast<unsigned>(buckets)), span_(static_cast<unsigned __int128>(to - from)) {}
+      : from_(from),
+        to_(to),
+        buckets_(static_cast<unsigned>(buckets)),
+        span_(static_cast<unsigned __int128>(to - from)) {}
 
   std::size_t bucketOf(UtcSeconds t) const {
     return static_cast<std::size_t>(static_cast<unsigned __int128>(t - from_) * buckets_ / span_);
@@ -68,7 +71,8 @@ std::vector<ChannelSeries> ReadChannelSeries(Archive& archive, const SeriesReque
   const UtcSeconds to = std::min(request.range.to, kLatest);
   if (bucketCount == 0 || from >= to) return series;
   const BucketCut cut(from, to, bucketCount);
-  std::vector<std::vector<Gathered>> gathered(series.size(), std::vector<Gathered>(static_cast<std::size_t>(bucketCount)));
+  std::vector<std::vector<Gathered>> gathered(series.size(),
+                                              std::vector<Gathered>(static_cast<std::size_t>(bucketCount)));
 
   // Blocks inside one bucket count by their summaries ...
   BlockReader blocks(archive.connection());

@@ -42,8 +42,7 @@ void FrameAdder::beaconLineAt(std::string_view line, const LineShape& shape, con
   store(received, line, shape, verdict.clean(), std::nullopt);
 }
 
-void FrameAdder::heardLine(std::string_view line, std::optional<UtcSeconds> heardAt, double tone,
-                           double confidence) {
+void FrameAdder::heardLine(std::string_view line, std::optional<UtcSeconds> heardAt, double tone, double confidence) {
   const std::optional<BeaconLine> beacon = reader_.read(line, true);
   if (!beacon) return;
   const UtcSeconds received = heardAt ? *heardAt : clock_.timeOf(reader_.shape());

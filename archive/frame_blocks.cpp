@@ -40,8 +40,7 @@ bool TakeReading(std::string_view& from, int channel, std::uint8_t& reading) {
 
 // The summary of the frames the archive holds in one block.
 BlockSummary SummarizeBlockFrames(const SqliteDatabase& database, BlockKey key) {
-  SqliteStatement select(database, "SELECT id, line FROM frames WHERE id >= ?1 AND id < ?2 AND clean = ?3",
-                         kWriting);
+  SqliteStatement select(database, "SELECT id, line FROM frames WHERE id >= ?1 AND id < ?2 AND clean = ?3", kWriting);
   select.bind(1, FirstIdOf(BlockStartOfKey(key)));
   select.bind(2, FirstIdOf(BlockStartOfKey(key) + kBlockSeconds));
   select.bind(3, std::int64_t{CleanOfKey(key)});
@@ -112,9 +111,8 @@ void PendingBlocks::addFrame(UtcSeconds received, bool clean, const PayloadReadi
 
 void PendingBlocks::write(const SqliteDatabase& database) {
   if (blocks_.empty()) return;
-  SqliteStatement select(database,
-                         "SELECT frames, first_second, last_second, channels FROM frame_blocks WHERE block = ?1",
-                         kWriting);
+  SqliteStatement select(
+      database, "SELECT frames, first_second, last_second, channels FROM frame_blocks WHERE block = ?1", kWriting);
   SqliteStatement store(database,
                         "INSERT OR REPLACE INTO frame_blocks (block, frames, first_second, last_second, channels)"
                         " VALUES (?1, ?2, ?3, ?4, ?5)",

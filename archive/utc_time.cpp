@@ -29,7 +29,8 @@ bool InSpan(UtcSeconds time) { return time >= kEarliest && time < kLatest; }
 }  // namespace
 
 UtcSeconds StartOfDay(const CivilDate& date) {
-  const sys_days days{year{date.year} / month{static_cast<unsigned>(date.month)} / day{static_cast<unsigned>(date.day)}};
+  const sys_days days{year{date.year} / month{static_cast<unsigned>(date.month)} /
+                      day{static_cast<unsigned>(date.day)}};
   return static_cast<UtcSeconds>(days.time_since_epoch().count()) * kSecondsPerDay;
 }
 
@@ -76,7 +77,8 @@ void AppendUtcTime(std::string& out, UtcSeconds time) {
   const auto ofDay = static_cast<int>(time - StartOfDay(date));
   char text[] = "0000-00-00T00:00:00Z";
   const auto put = [&text](std::size_t at, int number, int digits) {
-    for (std::size_t i = at + static_cast<std::size_t>(digits); i > at; number /= 10) text[--i] = static_cast<char>('0' + number % 10);
+    for (std::size_t i = at + static_cast<std::size_t>(digits); i > at; number /= 10)
+      text[--i] = static_cast<char>('0' + number % 10);
   };
   put(0, date.year, 4);
   put(5, date.month, 2);

@@ -49,9 +49,8 @@ int RunArchiveExport(const ArchiveExportRequest& request) {
   const std::unique_ptr<archive::Archive> archive = OpenArchiveToRead(request.archive);
   OutputSink sink(STDOUT_FILENO);
   std::string received;
-  const std::unique_ptr<FrameWriter> writer = request.format == OutputFormat::Jsonl
-                                                  ? MakeReceivedJsonLinesWriter(received)
-                                                  : MakeReceivedCsvWriter(received);
+  const std::unique_ptr<FrameWriter> writer =
+      request.format == OutputFormat::Jsonl ? MakeReceivedJsonLinesWriter(received) : MakeReceivedCsvWriter(received);
   writer->begin(sink);
   sink.frameDone();
   DecodeTotals totals;
@@ -61,7 +60,8 @@ int RunArchiveExport(const ArchiveExportRequest& request) {
       if (!archive) return;
       archive::ForEachArchivedBeacon(*archive, {request.range, request.cleanOnly},
                                      [&](const BeaconLine& beacon, const archive::StoredFrame& stored) {
-                                       if (request.outOfLimits && !limits.anyAlarm(beacon.frame, beacon.readings)) return;
+                                       if (request.outOfLimits && !limits.anyAlarm(beacon.frame, beacon.readings))
+                                         return;
                                        received.clear();
                                        archive::AppendUtcTime(received, stored.received);
                                        writer->frame(sink, beacon);

@@ -19,7 +19,9 @@ std::unique_ptr<archive::Archive> OpenArchive(const ArchiveChoice& choice) {
   if (!choice.path) {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
-    if (error) throw CommandError("cannot make the archive's folder " + Quoted(path.parent_path().string()) + ": " + error.message());
+    if (error)
+      throw CommandError("cannot make the archive's folder " + Quoted(path.parent_path().string()) + ": " +
+                         error.message());
   }
   try {
     return std::make_unique<archive::Archive>(path);

@@ -283,8 +283,10 @@ Request ParseListen(const CommandWords& words) {
   if (!words.files.empty()) request.input = words.files[0];
   if (request.udp && request.device) return UsageError{"--udp and --device are two sources: choose one"};
   const char* live = request.udp ? "--udp" : request.device ? "--device" : nullptr;
-  if (live && !words.files.empty()) return UsageError{std::string(live) + " listens instead of reading " + Quoted(words.files[0])};
-  if (live && rateGiven) return UsageError{std::string("--rate is for raw audio on standard input; ") + live + " sets its own"};
+  if (live && !words.files.empty())
+    return UsageError{std::string(live) + " listens instead of reading " + Quoted(words.files[0])};
+  if (live && rateGiven)
+    return UsageError{std::string("--rate is for raw audio on standard input; ") + live + " sets its own"};
   if (request.sender && !request.udp) return UsageError{"--from is for --udp"};
   if (rateGiven && request.input != kStandardInput) {
     return UsageError{"--rate is for raw audio on standard input; a sound file gives its own rate"};
@@ -320,7 +322,8 @@ Request ParseArchiveExport(const CommandWords& words) {
     } else if (name == kArchiveOption) {
       request.archive.path = *value;
     } else if (name == kFormatOption) {
-      if (*value != "csv" && *value != "jsonl") return UsageError{"unknown format " + Quoted(*value) + ": choose csv or jsonl"};
+      if (*value != "csv" && *value != "jsonl")
+        return UsageError{"unknown format " + Quoted(*value) + ": choose csv or jsonl"};
       request.format = *value == "csv" ? OutputFormat::Csv : OutputFormat::Jsonl;
     } else {
       const std::optional<archive::UtcSeconds> time = archive::ParseUtcTime(*value);
@@ -368,7 +371,8 @@ Request ParseUpload(const CommandWords& words) {
     } else if (name == kArchiveOption) {
       request.archive.path = std::string(*value);
     } else if (name == "--url") {
-      if (std::optional<std::string> refusal = sharing::UploadUrlRefusal(*value)) return UsageError{"--url: " + *refusal};
+      if (std::optional<std::string> refusal = sharing::UploadUrlRefusal(*value))
+        return UsageError{"--url: " + *refusal};
       request.url = std::string(*value);
     } else if (name == "--timeout") {
       const std::optional<double> seconds = ReadDecimal(*value);
@@ -541,7 +545,8 @@ Request ParseCommandLine(std::span<const std::string_view> arguments) {
   if (command == "archive") {
     return UsageError{"unknown archive command " + Quoted(arguments[1]) + ": choose add, export or stats"};
   }
-  return UsageError{"unknown command " + Quoted(command) + ": choose decode, listen, archive, matrix, convert or upload"};
+  return UsageError{"unknown command " + Quoted(command) +
+                    ": choose decode, listen, archive, matrix, convert or upload"};
 }
 
 }  // namespace quorvik1::cli

@@ -22,7 +22,8 @@ archive::Source SourceOf(const InputFile& input) {
 int RunDecode(const DecodeRequest& request) {
   const InputFile input(request.input);
   std::optional<ArchiveStore> store;
-  if (request.store) store.emplace(request.archive, SourceOf(input), archive::ReceptionClock(std::nullopt, archive::UtcNow()));
+  if (request.store)
+    store.emplace(request.archive, SourceOf(input), archive::ReceptionClock(std::nullopt, archive::UtcNow()));
   LineReader reader(input.fd());
   OutputSink sink(STDOUT_FILENO);
   FrameOutput output(request.format, request.cleanOnly, sink);

@@ -4,10 +4,14 @@ namespace quorvik1::cli {
 
 std::unique_ptr<FrameWriter> MakeFrameWriter(OutputFormat format) {
   switch (format) {
-    case OutputFormat::Csv: return MakeCsvWriter();
-    case OutputFormat::Json: return MakeJsonWriter();
-    case OutputFormat::Jsonl: return MakeJsonLinesWriter();
-    case OutputFormat::Table: break;
+    case OutputFormat::Csv:
+      return MakeCsvWriter();
+    case OutputFormat::Json:
+      return MakeJsonWriter();
+    case OutputFormat::Jsonl:
+      return MakeJsonLinesWriter();
+    case OutputFormat::Table:
+      break;
   }
   return MakeTableWriter();
 }

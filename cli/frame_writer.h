@@ -23,7 +23,7 @@ struct HeardAudio {
   double toneHz = 0;
   double startSeconds = 0;  // from the start of the audio
   double endSeconds = 0;
-  double confidence = 0;    // nats by which the reading beat the next best
+  double confidence = 0;  // nats by which the reading beat the next best
 };
 
 // Writes decoded frames in one output format. The decode loop calls begin

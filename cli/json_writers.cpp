@@ -29,7 +29,9 @@ void AppendChannelMember(std::string& out, const ChannelInfo& channel, const Tel
 }
 
 // A number to the given step: a tone to 0.1 Hz is not written as 700.1234567.
-void AppendRounded(std::string& out, double value, double step) { AppendShortest(out, std::round(value / step) * step); }
+void AppendRounded(std::string& out, double value, double step) {
+  AppendShortest(out, std::round(value / step) * step);
+}
 
 // ", \"audio\": {...}": where in the audio a heard line was.
 std::string AudioMember(const HeardAudio& audio) {

@@ -6,8 +6,8 @@ namespace {
 constexpr ChannelInfo Status(int number, std::string_view caption) {
   return {number, caption, "", ChannelKind::Status, 6 + number, 1.0, DisplayRule::Text};
 }
-constexpr ChannelInfo Value(int number, std::string_view caption, std::string_view unit, int column,
-                            double scale, DisplayRule display = DisplayRule::TwoDecimals) {
+constexpr ChannelInfo Value(int number, std::string_view caption, std::string_view unit, int column, double scale,
+                            DisplayRule display = DisplayRule::TwoDecimals) {
   return {number, caption, unit, ChannelKind::Value, column, scale, display};
 }
 constexpr ChannelInfo Unused(int number, std::string_view unit) {

@@ -33,7 +33,8 @@ void CheckDecoding(FrameStore& store, ExpectedStore& expected, std::string_view 
     const bool beacon = HoldsBeaconTag(line);
     if (beacon) ++beaconLines;
     if (beacon && beaconLines <= kFrameStoreSize) {
-      Require(ReferenceDecodeLine(line, expected.frames[beaconLines - 1]), "the byte and code point tag tests disagree");
+      Require(ReferenceDecodeLine(line, expected.frames[beaconLines - 1]),
+              "the byte and code point tag tests disagree");
       expected.findings[beaconLines - 1] = ReferenceFindings(line);
     }
   }
@@ -54,7 +55,8 @@ void CheckDecoding(FrameStore& store, ExpectedStore& expected, std::string_view 
            Described(expected.findings[k - 1]));
     }
     const auto labelLength = CodePointCount(store.Frames(k).TimeLabel);
-    Require(labelLength && *labelLength <= kTimeLabelLength, "a time label is no UTF-8 text of at most five characters");
+    Require(labelLength && *labelLength <= kTimeLabelLength,
+            "a time label is no UTF-8 text of at most five characters");
   }
 }
 

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   TelemetryFrame plain = EarlierFrame();
-  fuzz::Require(DecodeBeaconLine(line, plain) == expectedBeacon, "DecodeBeaconLine without a shape disagrees on the tag");
+  fuzz::Require(DecodeBeaconLine(line, plain) == expectedBeacon,
+                "DecodeBeaconLine without a shape disagrees on the tag");
   fuzz::Require(IsBeaconLine(line) == expectedBeacon, "IsBeaconLine disagrees on the tag");
   fuzz::Require(fuzz::HoldsBeaconTag(line) == expectedBeacon, "the byte and code point tag tests disagree");
   const std::string differences = fuzz::Differences(expected, frame);

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <numbers>
+#include <numeric>
 
-#include "listening/line_grammar.h"
 #include "listening/limits.h"
+#include "listening/line_grammar.h"
 #include "listening/line_levels.h"
 #include "listening/mark_evidence.h"
 #include "listening/morse_code.h"
@@ -44,7 +44,9 @@ constexpr double kOtherSpeeds[] = {1 / 2.0, 1 / 1.5, 1.5};
 constexpr double kRoughStepsPerUnit = 3.5;
 constexpr double kFewestMarksForUnit = 20;
 
-int StepSamples(double unit, double fewest = kFewestStepsPerUnit) { return std::max(1, static_cast<int>(unit / fewest)); }
+int StepSamples(double unit, double fewest = kFewestStepsPerUnit) {
+  return std::max(1, static_cast<int>(unit / fewest));
+}
 
 double FastestUnit(const Transmission& t) { return UnitSeconds(kFoundWpm.highest) * t.rate * 0.9; }
 
@@ -61,7 +63,8 @@ double ChooseUnit(const Transmission& t, const Levels& levels, double estimate, 
     SearchResult found;
   };
   const auto read = [&](double unit) {
-    const MarkEvidence evidence(excerpt, t.noiseVariance, levels.amplitude, levels.block, StepSamples(unit, kRoughStepsPerUnit));
+    const MarkEvidence evidence(excerpt, t.noiseVariance, levels.amplitude, levels.block,
+                                StepSamples(unit, kRoughStepsPerUnit));
     return Trial{unit, SearchLine(evidence, unit / evidence.step())};
   };
   std::vector<double> guesses{estimate};
@@ -93,9 +96,10 @@ std::vector<HeardLine> DecodeTransmission(const Transmission& transmission, std:
   if (transmission.samples.empty() || !(transmission.noiseVariance > 0)) return {};
   Levels levels = EstimateLevels(transmission);
   if (levels.amplitude.empty() || levels.snr <= 0) return {};
-  const double unit = wpm ? UnitSeconds(*wpm) * transmission.rate
-                          : ChooseUnit(transmission, levels, EstimateUnit(transmission, levels),
-                                       lastWpm ? std::optional(UnitSeconds(*lastWpm) * transmission.rate) : std::nullopt);
+  const double unit =
+      wpm ? UnitSeconds(*wpm) * transmission.rate
+          : ChooseUnit(transmission, levels, EstimateUnit(transmission, levels),
+                       lastWpm ? std::optional(UnitSeconds(*lastWpm) * transmission.rate) : std::nullopt);
   const bool weak = Weak(transmission, levels);
   MarkEvidence evidence(transmission.samples, transmission.noiseVariance, levels.amplitude, levels.block,
                         StepSamples(unit));

@@ -37,7 +37,7 @@ constexpr int kFastIterations = 10;
 // no mark is near (a lead of noise would otherwise fall to the deepest
 // fade and its crackle be read as dots), and no more.
 constexpr double kFastPriorWeight = 0.01;
-constexpr double kDeepestFade = 0.01;        // of the overall level, 20 dB
+constexpr double kDeepestFade = 0.01;  // of the overall level, 20 dB
 // How much better (log-likelihood) the fast level must foretell the window
 // energies than the slow one. Measured: a steady line, drifting, beside a
 // neighbour or a carrier, gains at most 4 a second (and 57 in all); a fade
@@ -176,13 +176,17 @@ Levels EstimateLevels(const Transmission& t) {
   const double blockWindows = static_cast<double>(levels.block) / window;
   const std::vector<double> slow = SlowLevels(z, r, m, blockWindows, blocks);
   std::vector<double> slowPerWindow(count);
-  for (std::size_t j = 0; j < count; ++j) slowPerWindow[j] = slow[std::min(blocks - 1, static_cast<std::size_t>(j / blockWindows))];
+  for (std::size_t j = 0; j < count; ++j)
+    slowPerWindow[j] = slow[std::min(blocks - 1, static_cast<std::size_t>(j / blockWindows))];
   const std::vector<double> fast = FollowFading(z, m, slowPerWindow, window / t.rate);
   double gain = 0;
-  for (std::size_t j = 0; j < count; ++j) gain += LogLikelihood(z[j], fast[j], m.share) - LogLikelihood(z[j], slowPerWindow[j], m.share);
+  for (std::size_t j = 0; j < count; ++j)
+    gain += LogLikelihood(z[j], fast[j], m.share) - LogLikelihood(z[j], slowPerWindow[j], m.share);
   levels.fading = gain > std::max(kFastGainAtLeast, kFastGainPerSecond * count * window / t.rate);
 
-  const auto amplitude = [&](double lambda) { return static_cast<float>(std::sqrt(lambda * t.noiseVariance / window)); };
+  const auto amplitude = [&](double lambda) {
+    return static_cast<float>(std::sqrt(lambda * t.noiseVariance / window));
+  };
   if (levels.fading) {
     levels.block = window;
     levels.amplitude.resize(count);
@@ -193,7 +197,6 @@ Levels EstimateLevels(const Transmission& t) {
   }
   return levels;
 }
-
 
 double EstimateUnit(const Transmission& t, const Levels& levels) {
   const double slowest = UnitSeconds(kFoundWpm.lowest) * t.rate;
@@ -211,9 +214,11 @@ double EstimateUnit(const Transmission& t, const Levels& levels) {
     Complex sum = 0;
     for (std::size_t k = begin; k < end; ++k) sum += t.samples[k];
     const double len = static_cast<double>(end - begin);
-    const double a = levels.fading ? levels.amplitude[std::min(levels.amplitude.size() - 1, i / levels.block)] : steadyAmplitude;
+    const double a =
+        levels.fading ? levels.amplitude[std::min(levels.amplitude.size() - 1, i / levels.block)] : steadyAmplitude;
     const float llr = static_cast<float>(
-        (LogBesselI0(static_cast<float>(2 * a * std::abs(sum) / t.noiseVariance)) - len * a * a / t.noiseVariance) / len);
+        (LogBesselI0(static_cast<float>(2 * a * std::abs(sum) / t.noiseVariance)) - len * a * a / t.noiseVariance) /
+        len);
     const float upFromUp = up, upFromDown = down - kSwitch;
     const float downFromDown = down, downFromUp = up - kSwitch;
     from[2 * i] = upFromDown > upFromUp;
@@ -277,6 +282,5 @@ double EstimateUnit(const Transmission& t, const Levels& levels) {
   }
   return weight > 0 ? sum / weight : bestUnit;
 }
-
 
 }  // namespace quorvik1::listening

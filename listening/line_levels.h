@@ -8,10 +8,10 @@ namespace quorvik1::listening {
 
 // How strong the key-down tone of a transmission is, against its noise.
 struct Levels {
-  double snr = 0;                  // per sample, key down over noise
-  std::vector<float> amplitude;    // per fading block
-  int block = 1;                   // samples per fading block
-  bool fading = false;             // blocks shorter than a mark: the level follows fast fading
+  double snr = 0;                // per sample, key down over noise
+  std::vector<float> amplitude;  // per fading block
+  int block = 1;                 // samples per fading block
+  bool fading = false;           // blocks shorter than a mark: the level follows fast fading
 };
 
 // Key-down level from a two-part mixture of window energies (noise alone,

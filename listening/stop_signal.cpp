@@ -18,7 +18,9 @@
 namespace quorvik1::listening {
 namespace {
 
-[[noreturn]] void Fail(const char* what) { throw AudioError(std::string("cannot ") + what + ": " + std::strerror(errno)); }
+[[noreturn]] void Fail(const char* what) {
+  throw AudioError(std::string("cannot ") + what + ": " + std::strerror(errno));
+}
 
 void Watch(int poller, int fd) {
   epoll_event event{};

@@ -125,10 +125,11 @@ void ListenWindow::start() {
   const auto port = static_cast<std::uint16_t>(port_->value());
   const std::string device = chosen.mid(7).toStdString();
   try {
-    session_ = std::make_unique<listening::LiveSession>([&](const listening::StopSignal& stop) -> std::unique_ptr<listening::AudioSource> {
-      if (chosen == kUdp) return std::make_unique<listening::UdpSource>("127.0.0.1", port, std::nullopt, &stop);
-      return std::make_unique<SoundCardSource>(device, &stop);
-    });
+    session_ = std::make_unique<listening::LiveSession>(
+        [&](const listening::StopSignal& stop) -> std::unique_ptr<listening::AudioSource> {
+          if (chosen == kUdp) return std::make_unique<listening::UdpSource>("127.0.0.1", port, std::nullopt, &stop);
+          return std::make_unique<SoundCardSource>(device, &stop);
+        });
   } catch (const listening::AudioError& error) {
     status_->setText(QString::fromStdString(error.what()));
     return;
@@ -195,7 +196,8 @@ void ListenWindow::dropLinesInProgress() {
 
 void ListenWindow::showLinesInProgress() {
   for (const listening::LineInProgress& line : following_) {
-    heard_->appendPlainText(QStringLiteral("%1 Hz: %2\u2026").arg(std::lround(line.tone)).arg(QString::fromStdString(line.text)));
+    heard_->appendPlainText(
+        QStringLiteral("%1 Hz: %2\u2026").arg(std::lround(line.tone)).arg(QString::fromStdString(line.text)));
     ++linesInProgressShown_;
   }
 }

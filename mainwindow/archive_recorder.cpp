@@ -18,7 +18,10 @@ QSettings Store() { return QSettings(QStringLiteral("quorvik1"), QStringLiteral(
 }  // namespace
 
 ArchiveRecorder::ArchiveRecorder(QTextDocument& document, std::function<std::string_view()> text, QWidget& window)
-    : document_(document), text_(std::move(text)), window_(window), keeping_(Store().value(kKeepingKey, true).toBool()) {
+    : document_(document),
+      text_(std::move(text)),
+      window_(window),
+      keeping_(Store().value(kKeepingKey, true).toBool()) {
   still_.setSingleShot(true);
   still_.setInterval(kStillMilliseconds);
   connect(&still_, &QTimer::timeout, this, &ArchiveRecorder::archiveText);
@@ -69,8 +72,8 @@ archive::BackgroundArchiver& ArchiveRecorder::archiver() {
   if (!archiver_) {
     archiver_ = std::make_unique<archive::BackgroundArchiver>(
         archive::DefaultArchivePath(), [this](const std::string& message) {
-          QMetaObject::invokeMethod(this, [this, text = QString::fromStdString(message)] { fail(text); },
-                                    Qt::QueuedConnection);
+          QMetaObject::invokeMethod(
+              this, [this, text = QString::fromStdString(message)] { fail(text); }, Qt::QueuedConnection);
         });
   }
   return *archiver_;

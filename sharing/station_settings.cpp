@@ -48,8 +48,7 @@ std::optional<std::string> ReadDegrees(std::string_view value, std::optional<dou
   const std::optional<double> number = ReadDecimal(value);
   if (!number || std::fabs(*number) > limit) {
     return std::string(key) + " needs decimal degrees from -" + std::to_string(static_cast<int>(limit)) + " to " +
-           std::to_string(static_cast<int>(limit)) + " (" + std::string(positive) + " positive), not " +
-           Quoted(value);
+           std::to_string(static_cast<int>(limit)) + " (" + std::string(positive) + " positive), not " + Quoted(value);
   }
   degrees = *number;
   return std::nullopt;
@@ -162,8 +161,8 @@ StationReading ReadStationSettingsFile(const std::string& path) {
 std::optional<std::string> MissingForUpload(const StationSettings& settings) {
   std::vector<std::string_view> missing;
   if (settings.callsign.empty()) missing.push_back(kCallsignKey);
-  const bool unsetPosition = !settings.latitude || !settings.longitude ||
-                             (*settings.latitude == 0 && *settings.longitude == 0);
+  const bool unsetPosition =
+      !settings.latitude || !settings.longitude || (*settings.latitude == 0 && *settings.longitude == 0);
   if (unsetPosition) {
     missing.push_back(kLatitudeKey);
     missing.push_back(kLongitudeKey);
@@ -195,7 +194,8 @@ std::string StationSettingsText(const StationSettings& settings) {
 
 std::string StationSettingsPath(const char* xdgConfigHome, const char* home) {
   constexpr std::string_view kRelative = "quorvik1/station.ini";
-  if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') return std::string(xdgConfigHome) + "/" + std::string(kRelative);
+  if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/')
+    return std::string(xdgConfigHome) + "/" + std::string(kRelative);
   if (home != nullptr && home[0] == '/') return std::string(home) + "/.config/" + std::string(kRelative);
   return {};
 }

@@ -28,7 +28,8 @@ UploadTally Uploader::run(const QueueChoice& choice, const std::function<bool()>
   while (keepGoing()) {
     const std::optional<QueuedFrame> queued = queue_.next(choice, after);
     if (!queued) break;
-    const HttpAnswer answer = poster_.post(station_.uploadUrl, UploadFormBody(station_, queued->frame, version_), userAgent);
+    const HttpAnswer answer =
+        poster_.post(station_.uploadUrl, UploadFormBody(station_, queued->frame, version_), userAgent);
     const UploadState state = StateAfter(answer);
     queue_.record(queued->id, state, AnswerText(answer), archive::UtcNow());
     if (state == UploadState::Accepted) {

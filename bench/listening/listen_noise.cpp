@@ -69,7 +69,8 @@ std::vector<float> Make(const Scene& scene, double minutes, std::uint32_t seed) 
     const double scale = ToneAmplitude(kHumDb) / std::sqrt(sumSquares);
     for (int k = 1; k * kHumHz <= kHumHighestHz; ++k) {
       const double phase = std::uniform_real_distribution<double>(0, 2 * std::numbers::pi)(random);
-      for (std::size_t n = 0; n < count; ++n) mix[n] += scale / k * std::sin(2 * std::numbers::pi * k * kHumHz * n / kRate + phase);
+      for (std::size_t n = 0; n < count; ++n)
+        mix[n] += scale / k * std::sin(2 * std::numbers::pi * k * kHumHz * n / kRate + phase);
     }
   }
   if (scene.crashes) {

@@ -32,7 +32,7 @@ QByteArray SymbolRow(const char* symbol) {
 class MaintenanceButtonTest : public QObject {
   Q_OBJECT
 
- private slots:
+private slots:
   void convertsTheSpreadsheetInTheWorkingFolderSilently() {
     ScratchWorkingFolder folder;
     WriteFile(QStringLiteral("quorvik_const.csv"), SymbolRow("A") + "\r\n" + SymbolRow("B") + "\r\n");
@@ -55,12 +55,14 @@ class MaintenanceButtonTest : public QObject {
     QTest::addColumn<QString>("fileNamed");
     QTest::addColumn<QString>("lineNamed");  // empty: no line to name
 
-    QTest::newRow("no spreadsheet") << QByteArray() << false << "quorvik_const.csv" << "";
-    QTest::newRow("line of 12 fields")
-        << SymbolRow("A") + "\r\n0;1;2;3;4;5;6;7;8;9;10;11\r\n" + SymbolRow("B") << false
-        << "quorvik_const.csv" << "2";
-    QTest::newRow("output cannot be written")
-        << SymbolRow("A") + "\r\n" << true << "constants.txt" << "";
+    QTest::newRow("no spreadsheet") << QByteArray() << false << "quorvik_const.csv"
+                                    << "";
+    QTest::newRow("line of 12 fields") << SymbolRow("A") + "\r\n0;1;2;3;4;5;6;7;8;9;10;11\r\n" + SymbolRow("B") << false
+                                       << "quorvik_const.csv"
+                                       << "2";
+    QTest::newRow("output cannot be written") << SymbolRow("A") + "\r\n"
+                                              << true << "constants.txt"
+                                              << "";
   }
 
   void failureNamesFileLineAndReason() {

@@ -73,7 +73,8 @@ TEST(ChannelTexts, GiveWhatFormattingEachChannelGivesForEveryReading) {
       ADD_FAILURE() << c.name << ": no beacon line";
       continue;
     }
-    EXPECT_EQ(Picked(tagged, shape.readings, frame), "before|" + Formatted(EveryChannel, AppendTagged, frame)) << c.name;
+    EXPECT_EQ(Picked(tagged, shape.readings, frame), "before|" + Formatted(EveryChannel, AppendTagged, frame))
+        << c.name;
     EXPECT_EQ(Picked(values, shape.readings, frame), "before|" + Formatted(ValuesOnly, AppendTagged, frame)) << c.name;
   }
 }

@@ -21,7 +21,8 @@ struct Heard {
   std::vector<std::int64_t> handedOutAt;  // samples consumed when each line came
 };
 
-Heard Listen(const std::vector<float>& audio, double rate, const ListenSettings& settings = {}, std::size_t block = 4096) {
+Heard Listen(const std::vector<float>& audio, double rate, const ListenSettings& settings = {},
+             std::size_t block = 4096) {
   Heard heard;
   Listener listener(rate, settings, [&](const HeardLine& line) {
     heard.lines.push_back(line);
@@ -72,30 +73,35 @@ testing::Scene Scene(std::vector<testing::KeyedSignal> signals, std::optional<do
 
 std::vector<Case> Cases() {
   std::vector<Case> cases;
-  cases.push_back({"clean, two lines", Scene({Signal("CQ CQ DE N0CALL K\n" + kShortBeacon)}, std::nullopt), {},
+  cases.push_back({"clean, two lines",
+                   Scene({Signal("CQ CQ DE N0CALL K\n" + kShortBeacon)}, std::nullopt),
+                   {},
                    {"CQ CQ DE N0CALL K", kShortBeacon}});
   cases.push_back({"12 WPM at 450 Hz, 0 dB", Scene({Signal(kBeacon, 12, 450)}, 0), {}, {kBeacon}});
   cases.push_back({"35 WPM at 2200 Hz, 5 dB", Scene({Signal(kBeacon, 35, 2200)}, 5), {}, {kBeacon}});
   cases.push_back({"48 kHz, 20 WPM, -5 dB", Scene({Signal(kBeacon, 20, 1100)}, -5, 48000), {}, {kBeacon}});
   // Spin and multipath: the level at the top of the fades.
-  for (const auto& [name, depth, period, snr] : {std::tuple{"fading 10 dB every 7 s, 5 dB at the top", 10.0, 7.0, 5.0},
-                                                 std::tuple{"fading 15 dB at 0.5 Hz, 20 dB at the top", 15.0, 2.0, 20.0},
-                                                 std::tuple{"fading 15 dB at 2 Hz, 20 dB at the top", 15.0, 0.5, 20.0}}) {
+  for (const auto& [name, depth, period, snr] :
+       {std::tuple{"fading 10 dB every 7 s, 5 dB at the top", 10.0, 7.0, 5.0},
+        std::tuple{"fading 15 dB at 0.5 Hz, 20 dB at the top", 15.0, 2.0, 20.0},
+        std::tuple{"fading 15 dB at 2 Hz, 20 dB at the top", 15.0, 0.5, 20.0}}) {
     testing::KeyedSignal fading = Signal(kBeacon, 25, 800);
     fading.fadeDepth = depth;
     fading.fadePeriod = period;
     cases.push_back({name, Scene({fading}, snr), {}, {kBeacon}});
   }
   // Doppler, uncorrected: the line centred on 1500 Hz.
-  for (const auto& [name, drift] : {std::pair{"drifting 1 Hz a second", 1.0}, std::pair{"drifting 10 Hz a second", 10.0},
-                                    std::pair{"drifting 30 Hz a second", 30.0}, std::pair{"drifting -60 Hz a second", -60.0}}) {
+  for (const auto& [name, drift] :
+       {std::pair{"drifting 1 Hz a second", 1.0}, std::pair{"drifting 10 Hz a second", 10.0},
+        std::pair{"drifting 30 Hz a second", 30.0}, std::pair{"drifting -60 Hz a second", -60.0}}) {
     testing::KeyedSignal drifting = Signal(kBeacon, 20);
     drifting.drift = drift;
     drifting.tone = 1500 - drift * (drifting.start + testing::SendingSeconds(kBeacon, 20) / 2);
     cases.push_back({name, Scene({drifting}, 0), {}, {kBeacon}});
   }
   // Rig control retunes between characters.
-  for (const auto& [name, step] : {std::pair{"a step of +100 Hz mid-line", 100.0}, std::pair{"a step of -100 Hz mid-line", -100.0}}) {
+  for (const auto& [name, step] :
+       {std::pair{"a step of +100 Hz mid-line", 100.0}, std::pair{"a step of -100 Hz mid-line", -100.0}}) {
     testing::KeyedSignal stepping = Signal(kBeacon, 20, 1200);
     stepping.step = step;
     stepping.stepAfter = stepping.start + testing::SendingSeconds(kBeacon, 20) / 2;
@@ -109,7 +115,9 @@ std::vector<Case> Cases() {
   {
     testing::KeyedSignal weaker = Signal("VVV DE N0CALL TEST TEST TEST TEST TEST", 16, 1100);
     weaker.level = -6;
-    cases.push_back({"a second signal 6 dB weaker", Scene({Signal(kBeacon, 22, 700), weaker}, 0), {},
+    cases.push_back({"a second signal 6 dB weaker",
+                     Scene({Signal(kBeacon, 22, 700), weaker}, 0),
+                     {},
                      {"VVV DE N0CALL TEST TEST TEST TEST TEST", kBeacon}});
   }
   // Several signals at once, each heard on its own; lines in the order
@@ -117,13 +125,17 @@ std::vector<Case> Cases() {
   {
     testing::KeyedSignal second = Signal(kShortBeacon, 22, 1400);
     second.start = 15;
-    cases.push_back({"two beacons on different tones, overlapping", Scene({Signal(kBeacon, 20, 700), second}, 3), {},
+    cases.push_back({"two beacons on different tones, overlapping",
+                     Scene({Signal(kBeacon, 20, 700), second}, 3),
+                     {},
                      {kBeacon, kShortBeacon}});
   }
   {
     testing::KeyedSignal caller = Signal("CQ CQ CQ DE N0CALL N0CALL K", 18, 850);
     caller.start = 3;
-    cases.push_back({"a station calling CQ as loud, 150 Hz away", Scene({Signal(kBeacon, 20, 700), caller}, 3), {},
+    cases.push_back({"a station calling CQ as loud, 150 Hz away",
+                     Scene({Signal(kBeacon, 20, 700), caller}, 3),
+                     {},
                      {"CQ CQ CQ DE N0CALL N0CALL K", kBeacon}});
   }
   {
@@ -150,12 +162,17 @@ std::vector<Case> Cases() {
   }
   // A beacon after other text on the same tone, a word gap or two later,
   // is a line of its own, whole and clean.
-  cases.push_back({"an ident, two word gaps, the beacon", Scene({Signal("DE QUORVIK1 DE QUORVIK1  " + kBeacon, 20, 700)}, 3),
-                   {}, {"DE QUORVIK1 DE QUORVIK1", kBeacon}});
+  cases.push_back({"an ident, two word gaps, the beacon",
+                   Scene({Signal("DE QUORVIK1 DE QUORVIK1  " + kBeacon, 20, 700)}, 3),
+                   {},
+                   {"DE QUORVIK1 DE QUORVIK1", kBeacon}});
   cases.push_back({"an ident, a word gap, a beacon without time label",
-                   Scene({Signal("DE QUORVIK1 DE QUORVIK1 " + kShortBeacon, 22, 700)}, 3), {},
+                   Scene({Signal("DE QUORVIK1 DE QUORVIK1 " + kShortBeacon, 22, 700)}, 3),
+                   {},
                    {"DE QUORVIK1 DE QUORVIK1", kShortBeacon}});
-  cases.push_back({"a call, a word gap, the beacon", Scene({Signal("CQ SAT DE N0CALL K " + kBeacon, 20, 700)}, 3), {},
+  cases.push_back({"a call, a word gap, the beacon",
+                   Scene({Signal("CQ SAT DE N0CALL K " + kBeacon, 20, 700)}, 3),
+                   {},
                    {"CQ SAT DE N0CALL K", kBeacon}});
   cases.push_back({"tone and speed given", Scene({Signal(kBeacon, 18, 1500)}, -3), {1500.0, 18.0}, {kBeacon}});
   return cases;
@@ -218,7 +235,8 @@ TEST(Listener, PureNoiseSaysNothing) {
 // once the squelch's silence has passed.
 TEST(Listener, HandsOutEachLineAsSoonAsItEnds) {
   const std::vector<std::string> sent = {"CQ TEST K", kBeacon, "QRZ DE N0CALL K", kShortBeacon, "TEST TEST"};
-  testing::KeyedSignal signal = Signal(sent[0] + "\n" + sent[1] + "\n" + sent[2] + "\n" + sent[3] + "\n" + sent[4], 20, 700);
+  testing::KeyedSignal signal =
+      Signal(sent[0] + "\n" + sent[1] + "\n" + sent[2] + "\n" + sent[3] + "\n" + sent[4], 20, 700);
   signal.lineGap = 6;
   const testing::Scene scene = Scene({signal}, 3);
   const Heard heard = Listen(testing::Synthesize(scene), scene.rate, {}, 800);

@@ -69,8 +69,9 @@ TEST(ToneFinder, FollowsTheToneAsItMoves) {
     const char* name;
     double drift;  // Hz per second
     double step;   // Hz, between characters mid-line
-  } rows[] = {{"drift 5 Hz/s", 5, 0},         {"drift 30 Hz/s", 30, 0},       {"drift -60 Hz/s", -60, 0},
-              {"a step of +100 Hz", 0, 100}, {"a step of -100 Hz", 0, -100}, {"drift 20 Hz/s and a step of -60 Hz", 20, -60}};
+  } rows[] = {{"drift 5 Hz/s", 5, 0},         {"drift 30 Hz/s", 30, 0},
+              {"drift -60 Hz/s", -60, 0},     {"a step of +100 Hz", 0, 100},
+              {"a step of -100 Hz", 0, -100}, {"drift 20 Hz/s and a step of -60 Hz", 20, -60}};
   for (const auto& row : rows) {
     testing::Scene scene;
     scene.rate = kRate;

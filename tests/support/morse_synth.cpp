@@ -3,6 +3,7 @@
 #include <fftw3.h>
 #include <sndfile.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -10,7 +11,6 @@
 #include <limits>
 #include <numbers>
 #include <random>
-#include <unistd.h>
 
 #include "listening/morse_code.h"
 
