@@ -60,8 +60,8 @@ void FrameAdder::store(UtcSeconds received, std::string_view line, const LineSha
     // Another line may hold the key its hash gives: the next free key of
     // the same second is this line's then.
     const std::uint64_t addedBefore = pending_.added;
-    FrameId id = PreferredId(received, line);
-    while (!storeAt(id, line, clean, heard)) id = NextIdOfSameSecond(id);
+    FrameId id = preferredId(received, line);
+    while (!storeAt(id, line, clean, heard)) id = nextIdOfSameSecond(id);
     if (pending_.added != addedBefore) blocks_.addFrame(received, clean, shape.readings);
   } catch (const ArchiveError&) {
     giveUpBatch();

@@ -32,8 +32,8 @@ constexpr double kIdleChainSeconds = 30;
 constexpr double kSameLineOverlap = 0.5;
 constexpr double kRememberedLineSeconds = 120;
 
-double CheckedRate(double rate) {
-  CheckSampleRate(rate);
+double checkedRate(double rate) {
+  checkSampleRate(rate);
   return rate;
 }
 
@@ -41,7 +41,7 @@ double CheckedRate(double rate) {
 
 struct Listener::Parts {
   Parts(double rate, const ListenSettings& settings, OnLine heard)
-      : settings(settings), heard(std::move(heard)), resampler(CheckedRate(rate), kWorkingRate), blanker(kWorkingRate) {
+      : settings(settings), heard(std::move(heard)), resampler(checkedRate(rate), kWorkingRate), blanker(kWorkingRate) {
     chains.push_back(makeChain(settings, 0));
   }
 
