@@ -161,19 +161,19 @@ namespace {
 // holds frames, clean and suspect together, in order. No pass ends inside
 // a block, so passes are told apart by the blocks alone.
 template <typename OnBlock>
-void ForEachBusyBlock(const SqliteDatabase& database, UtcSeconds from, UtcSeconds to, OnBlock&& onBlock) {
+void forEachBusyBlock(const SqliteDatabase& database, UtcSeconds from, UtcSeconds to, OnBlock&& onBlock) {
   BlockReader blocks(database);
   std::optional<UtcSeconds> start;
   UtcSeconds first = 0;
   UtcSeconds last = 0;
   blocks.forEach(from, to, [&](BlockKey key, const BlockSummary& summary) {
-    if (start == BlockStartOfKey(key)) {
+    if (start == blockStartOfKey(key)) {
       first = std::min(first, summary.first);
       last = std::max(last, summary.last);
       return;
     }
     if (start) onBlock(first, last);
-    start = BlockStartOfKey(key);
+    start = blockStartOfKey(key);
     first = summary.first;
     last = summary.last;
   });
@@ -187,9 +187,9 @@ ArchiveStats Archive::stats() {
   BlockReader blocks(db_);
   blocks.forEach(kEarliest, kLatest, [&](BlockKey key, const BlockSummary& summary) {
     stats.frames += summary.frames;
-    if (!CleanOfKey(key)) stats.suspect += summary.frames;
+    if (!cleanOfKey(key)) stats.suspect += summary.frames;
   });
-  ForEachBusyBlock(db_, kEarliest, kLatest, [&](UtcSeconds first, UtcSeconds last) {
+  forEachBusyBlock(db_, kEarliest, kLatest, [&](UtcSeconds first, UtcSeconds last) {
     if (!stats.last || first - *stats.last > kPassGap) ++stats.passes;
     if (!stats.first) stats.first = first;
     stats.last = last;
@@ -206,7 +206,7 @@ ReceivedSpan Archive::receivedSpan() {
   ends.reset();
   const UtcSeconds dayBefore = *span.last - kSecondsPerDay;
   std::optional<UtcSeconds> previous;
-  ForEachBusyBlock(db_, BlockStartOf(dayBefore), *span.last + 1, [&](UtcSeconds first, UtcSeconds last) {
+  forEachBusyBlock(db_, blockStartOf(dayBefore), *span.last + 1, [&](UtcSeconds first, UtcSeconds last) {
     if (!previous) {
       span.lastPassStart = std::max(first, dayBefore);
     } else if (first - *previous > kPassGap) {

@@ -38,7 +38,7 @@ public:
   void forEachCutBlock(OnCut&& onCut) const {
     UtcSeconds lastCut = -1;  // the start of the block handed on last
     const auto edge = [&](UtcSeconds t) {
-      const UtcSeconds start = BlockStartOf(t);
+      const UtcSeconds start = blockStartOf(t);
       if (start == t || start == lastCut) return;
       lastCut = start;
       onCut(std::max(start, from_), std::min(start + kBlockSeconds, to_));
@@ -54,7 +54,7 @@ private:
   unsigned __int128 span_;
 };
 
-bool Charted(int channel) { return channel >= kFirstValueChannel && channel <= kChannelCount; }
+bool charted(int channel) { return channel >= kFirstValueChannel && channel <= kChannelCount; }
 
 }  // namespace
 
@@ -73,13 +73,13 @@ std::vector<ChannelSeries> ReadChannelSeries(Archive& archive, const SeriesReque
   // Blocks inside one bucket count by their summaries ...
   BlockReader blocks(archive.connection());
   blocks.forEach(from, to, [&](BlockKey key, const BlockSummary& summary) {
-    const UtcSeconds start = BlockStartOfKey(key);
-    const bool clean = CleanOfKey(key);
+    const UtcSeconds start = blockStartOfKey(key);
+    const bool clean = cleanOfKey(key);
     if ((request.cleanOnly && !clean) || !cut.holdsWhole(start)) return;
     const std::size_t bucket = cut.bucketOf(start);
     for (std::size_t one = 0; one < series.size(); ++one) {
       const int channel = series[one].channel;
-      if (!Charted(channel)) continue;
+      if (!charted(channel)) continue;
       Gathered& into = gathered[one][bucket];
       into.tally.merge(channel, summary.channel(channel));
       if (!clean) into.suspect += summary.channel(channel).count;
@@ -103,7 +103,7 @@ std::vector<ChannelSeries> ReadChannelSeries(Archive& archive, const SeriesReque
       const std::size_t bucket = cut.bucketOf(ReceivedOf(select.integer(0)));
       for (std::size_t one = 0; one < series.size(); ++one) {
         const int channel = series[one].channel;
-        if (!Charted(channel)) continue;
+        if (!charted(channel)) continue;
         const int reading = beacon->readings[static_cast<std::size_t>(channel - 1)];
         if (!values.hasValue(channel, reading)) continue;
         Gathered& into = gathered[one][bucket];

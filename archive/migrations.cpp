@@ -34,7 +34,7 @@ CREATE TABLE frame_blocks (
   channels     BLOB NOT NULL         -- per value channel: count, least and greatest reading, sum of readings
 );
 )sql",
-     SummarizeAllFrames},
+     summarizeAllFrames},
 };
 
 }  // namespace

@@ -46,7 +46,7 @@ Limits AlarmLimits() {
 }  // namespace
 
 int RunArchiveExport(const ArchiveExportRequest& request) {
-  const std::unique_ptr<archive::Archive> archive = OpenArchiveToRead(request.archive);
+  const std::unique_ptr<archive::Archive> archive = openArchiveToRead(request.archive);
   OutputSink sink(STDOUT_FILENO);
   std::string received;
   const std::unique_ptr<FrameWriter> writer = request.format == OutputFormat::Jsonl
@@ -79,13 +79,13 @@ int RunArchiveExport(const ArchiveExportRequest& request) {
 }
 
 int RunArchiveStats(const ArchiveStatsRequest& request) {
-  const std::unique_ptr<archive::Archive> archive = OpenArchiveToRead(request.archive);
+  const std::unique_ptr<archive::Archive> archive = openArchiveToRead(request.archive);
   archive::ArchiveStats stats;
   if (archive) Reading([&] { stats = archive->stats(); });
   const auto time = [](const std::optional<archive::UtcSeconds>& at) {
     return at ? archive::UtcTimeText(*at) : std::string("-");
   };
-  std::string text = "archive  " + ArchivePathOf(request.archive).string() + "\n";
+  std::string text = "archive  " + archivePathOf(request.archive).string() + "\n";
   text += "frames   " + std::to_string(stats.frames) + "\n";
   text += "suspect  " + std::to_string(stats.suspect) + "\n";
   text += "passes   " + std::to_string(stats.passes) + "\n";

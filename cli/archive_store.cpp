@@ -10,12 +10,12 @@
 
 namespace quorvik1::cli {
 
-std::filesystem::path ArchivePathOf(const ArchiveChoice& choice) {
+std::filesystem::path archivePathOf(const ArchiveChoice& choice) {
   return choice.path ? std::filesystem::path(*choice.path) : archive::DefaultArchivePath();
 }
 
 std::unique_ptr<archive::Archive> OpenArchive(const ArchiveChoice& choice) {
-  const std::filesystem::path path = ArchivePathOf(choice);
+  const std::filesystem::path path = archivePathOf(choice);
   if (!choice.path) {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
@@ -28,8 +28,8 @@ std::unique_ptr<archive::Archive> OpenArchive(const ArchiveChoice& choice) {
   }
 }
 
-std::unique_ptr<archive::Archive> OpenArchiveToRead(const ArchiveChoice& choice) {
-  const std::filesystem::path path = ArchivePathOf(choice);
+std::unique_ptr<archive::Archive> openArchiveToRead(const ArchiveChoice& choice) {
+  const std::filesystem::path path = archivePathOf(choice);
   std::error_code error;
   const bool none = !std::filesystem::exists(path, error) ||
                     (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0);

@@ -58,13 +58,13 @@ private:
 // say: the stats count them, and over the log's day a series read from
 // summaries (one bucket) equals one read from the frames alone (buckets a
 // block wide whose edges cut every block in half).
-void RequireSummariesAgree(Archive& archive, std::uint64_t frames, std::uint64_t suspect) {
+void requireSummariesAgree(Archive& archive, std::uint64_t frames, std::uint64_t suspect) {
   const ArchiveStats stats = archive.stats();
   Require(stats.frames == frames && stats.suspect == suspect, "the stats count other frames than the archive holds");
   const std::vector<int> channels = {7, 9, 31};
   constexpr int kBlocks = kSecondsPerDay / kBlockSeconds + 2;
-  const TimeRange day{BlockStartOf(StartOfDay(kDay)) - kBlockSeconds / 2,
-                      BlockStartOf(StartOfDay(kDay)) + kBlocks * kBlockSeconds + kBlockSeconds / 2};
+  const TimeRange day{blockStartOf(StartOfDay(kDay)) - kBlockSeconds / 2,
+                      blockStartOf(StartOfDay(kDay)) + kBlocks * kBlockSeconds + kBlockSeconds / 2};
   const auto summed = ReadChannelSeries(archive, {day, channels, 1, false});
   const auto read = ReadChannelSeries(archive, {day, channels, kBlocks + 1, false});
   for (std::size_t one = 0; one < channels.size(); ++one) {
@@ -123,10 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
   Require(exported == first.added, "the export holds another number of frames than were added");
   Require(storedLines.size() == beaconLines.size(), "a beacon line of the log is not in the archive");
-  RequireSummariesAgree(archive, exported, suspect);
+  requireSummariesAgree(archive, exported, suspect);
 
   const AddTotals again = Add(archive, log, batch);
   Require(again.added == 0 && again.alreadyThere == beaconCount, "adding the log again changed the archive");
-  RequireSummariesAgree(archive, exported, suspect);
+  requireSummariesAgree(archive, exported, suspect);
   return 0;
 }

@@ -19,7 +19,7 @@ struct Kept {
   }
 };
 
-std::vector<Kept> KeptFrames(const std::filesystem::path& path) {
+std::vector<Kept> keptFrames(const std::filesystem::path& path) {
   Archive archive(path);
   std::vector<Kept> kept;
   archive.forEachFrame({}, false, [&](const StoredFrame& frame) {
@@ -52,7 +52,7 @@ TEST(BackgroundArchiver, ALineIsKeptAsFirstHandedOverHoweverOftenItsTextComesAga
     text += "\r\n" + std::string(kNextDay);
     archiver.add(text, Source::Text, nextEvening);
   }
-  EXPECT_EQ(KeptFrames(path), (std::vector<Kept>{
+  EXPECT_EQ(keptFrames(path), (std::vector<Kept>{
                                   {"2026-12-01T23:58:10Z", std::string(kUnlabelled), Source::Text, std::nullopt},
                                   {"2026-12-01T23:58:10Z", std::string(kFirst), Source::Text, std::nullopt},
                                   {"2026-12-01T23:59:30Z", std::string(kHeard), Source::Live, 712.5},

@@ -129,7 +129,7 @@ TEST_F(ChannelSeriesTest, ADamagedSummaryIsToldWhenReadAndMadeAgainWhenAddedTo) 
   const SeriesRequest wide{{kFrom + 333, kFrom + 7 * 12000 - 5}, {7}, 7, false};
   const UtcSeconds t = kFrom + 7 * 2000;  // a clean frame's
   RunSql(folder_ / "archive.sqlite", "UPDATE frame_blocks SET channels = x'ff' WHERE block = " +
-                                         std::to_string(BlockKeyOf(t, true)) +
+                                         std::to_string(blockKeyOf(t, true)) +
                                          "; DELETE FROM frames WHERE id >> 29 = " + std::to_string(t));
   try {
     ReadChannelSeries(archive_, wide);
