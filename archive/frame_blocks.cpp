@@ -40,16 +40,15 @@ bool takeReading(std::string_view& from, int channel, std::uint8_t& reading) {
 
 // The summary of the frames the archive holds in one block.
 BlockSummary summarizeBlockFrames(const SqliteDatabase& database, BlockKey key) {
-  SqliteStatement select(database, "SELECT id, line FROM frames WHERE id >= ?1 AND id < ?2 AND clean = ?3",
-                         kWriting);
-  select.bind(1, FirstIdOf(blockStartOfKey(key)));
-  select.bind(2, FirstIdOf(blockStartOfKey(key) + kBlockSeconds));
+  SqliteStatement select(database, "SELECT id, line FROM frames WHERE id >= ?1 AND id < ?2 AND clean = ?3", kWriting);
+  select.bind(1, firstIdOf(blockStartOfKey(key)));
+  select.bind(2, firstIdOf(blockStartOfKey(key) + kBlockSeconds));
   select.bind(3, std::int64_t{cleanOfKey(key)});
   BeaconLineReader reader;
   BlockSummary summary;
   while (select.step()) {
     if (const std::optional<BeaconLine> beacon = reader.read(select.blob(1), true)) {
-      summary.addFrame(ReceivedOf(select.integer(0)), beacon->readings);
+      summary.addFrame(receivedOf(select.integer(0)), beacon->readings);
     }
   }
   return summary;
@@ -112,9 +111,8 @@ void PendingBlocks::addFrame(UtcSeconds received, bool clean, const PayloadReadi
 
 void PendingBlocks::write(const SqliteDatabase& database) {
   if (blocks_.empty()) return;
-  SqliteStatement select(database,
-                         "SELECT frames, first_second, last_second, channels FROM frame_blocks WHERE block = ?1",
-                         kWriting);
+  SqliteStatement select(
+      database, "SELECT frames, first_second, last_second, channels FROM frame_blocks WHERE block = ?1", kWriting);
   SqliteStatement store(database,
                         "INSERT OR REPLACE INTO frame_blocks (block, frames, first_second, last_second, channels)"
                         " VALUES (?1, ?2, ?3, ?4, ?5)",
@@ -172,7 +170,7 @@ bool BlockReader::next(BlockKey& key, BlockSummary& summary) {
   if (!summary.decodeChannels(select_.blob(4))) {
     select_.reset();
     throw ArchiveError(std::string(kReading) + " archive " + database_.name() + ": the summary of the frames from " +
-                       UtcTimeText(start) + " is damaged");
+                       utcTimeText(start) + " is damaged");
   }
   return true;
 }
@@ -183,7 +181,7 @@ void summarizeAllFrames(const SqliteDatabase& database) {
   PendingBlocks pending;
   UtcSeconds block = -1;
   while (select.step()) {
-    const UtcSeconds received = ReceivedOf(select.integer(0));
+    const UtcSeconds received = receivedOf(select.integer(0));
     const std::optional<BeaconLine> beacon = reader.read(select.blob(1), true);
     if (!beacon) continue;
     // Frames come in order of reception: one block at a time is held.

@@ -39,6 +39,6 @@ CREATE TABLE frame_blocks (
 
 }  // namespace
 
-std::span<const MigrationStep> Migrations() { return kMigrations; }
+std::span<const MigrationStep> migrations() { return kMigrations; }
 
 }  // namespace quorvik1::archive

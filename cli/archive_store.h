@@ -17,7 +17,7 @@ std::filesystem::path archivePathOf(const ArchiveChoice& choice);
 
 // The archive a command reads or adds to; the default one's folder is made
 // when missing. Throws CommandError with the archive's reason.
-std::unique_ptr<archive::Archive> OpenArchive(const ArchiveChoice& choice);
+std::unique_ptr<archive::Archive> openArchive(const ArchiveChoice& choice);
 
 // The archive a command only reads from, or none when there is no archive
 // yet (no file, or an empty one), which is then told on standard error: a

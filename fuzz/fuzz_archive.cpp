@@ -19,8 +19,8 @@
 #include "archive/archive.h"
 #include "archive/archived_frames.h"
 #include "archive/channel_series.h"
-#include "archive/frame_blocks.h"
 #include "archive/frame_adder.h"
+#include "archive/frame_blocks.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/reference_decoder.h"
 
@@ -30,11 +30,11 @@ namespace {
 using namespace archive;
 
 const CivilDate kDay{2026, 12, 1};
-const UtcSeconds kNow = StartOfDay({2026, 12, 13}) + 8 * 3600;
+const UtcSeconds kNow = startOfDay({2026, 12, 13}) + 8 * 3600;
 
-AddTotals Add(Archive& archive, std::string_view log, std::size_t batch) {
+AddTotals add(Archive& archive, std::string_view log, std::size_t batch) {
   FrameAdder adder(archive, Source::File, ReceptionClock(kDay, kNow), batch);
-  for (const std::string_view line : CrLfLines(log)) adder.line(line);
+  for (const std::string_view line : crLfLines(log)) adder.line(line);
   return adder.finish();
 }
 
@@ -44,7 +44,7 @@ public:
   Folder() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp ? tmp : "/tmp") + "/quorvik1-fuzz-archive-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot make a folder for the archive");
+    if (::mkdtemp(pattern.data()) == nullptr) fail("cannot make a folder for the archive");
     path_ = pattern;
   }
   ~Folder() { std::filesystem::remove_all(path_); }
@@ -60,13 +60,13 @@ private:
 // block wide whose edges cut every block in half).
 void requireSummariesAgree(Archive& archive, std::uint64_t frames, std::uint64_t suspect) {
   const ArchiveStats stats = archive.stats();
-  Require(stats.frames == frames && stats.suspect == suspect, "the stats count other frames than the archive holds");
+  require(stats.frames == frames && stats.suspect == suspect, "the stats count other frames than the archive holds");
   const std::vector<int> channels = {7, 9, 31};
   constexpr int kBlocks = kSecondsPerDay / kBlockSeconds + 2;
-  const TimeRange day{blockStartOf(StartOfDay(kDay)) - kBlockSeconds / 2,
-                      blockStartOf(StartOfDay(kDay)) + kBlocks * kBlockSeconds + kBlockSeconds / 2};
-  const auto summed = ReadChannelSeries(archive, {day, channels, 1, false});
-  const auto read = ReadChannelSeries(archive, {day, channels, kBlocks + 1, false});
+  const TimeRange day{blockStartOf(startOfDay(kDay)) - kBlockSeconds / 2,
+                      blockStartOf(startOfDay(kDay)) + kBlocks * kBlockSeconds + kBlockSeconds / 2};
+  const auto summed = readChannelSeries(archive, {day, channels, 1, false});
+  const auto read = readChannelSeries(archive, {day, channels, kBlocks + 1, false});
   for (std::size_t one = 0; one < channels.size(); ++one) {
     Bucket fromFrames;
     for (const Bucket& bucket : read[one].buckets) {
@@ -78,11 +78,11 @@ void requireSummariesAgree(Archive& archive, std::uint64_t frames, std::uint64_t
       fromFrames.suspect += bucket.suspect;
     }
     const Bucket& fromSummaries = summed[one].buckets[0];
-    Require(fromSummaries.count == fromFrames.count && fromSummaries.suspect == fromFrames.suspect,
+    require(fromSummaries.count == fromFrames.count && fromSummaries.suspect == fromFrames.suspect,
             "the summaries count other values than the frames");
     if (fromFrames.count == 0) continue;
     const double mean = fromFrames.mean / fromFrames.count;
-    Require(fromSummaries.min == fromFrames.min && fromSummaries.max == fromFrames.max &&
+    require(fromSummaries.min == fromFrames.min && fromSummaries.max == fromFrames.max &&
                 std::abs(fromSummaries.mean - mean) <= 1e-9 * std::max(1.0, std::abs(mean)),
             "the summaries' least, greatest or mean value is not the frames'");
   }
@@ -99,34 +99,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::map<std::string_view, std::uint64_t> beaconLines;  // line: how often it stands in the log
   std::uint64_t beaconCount = 0;
-  for (const std::string_view line : CrLfLines(log)) {
-    if (!HoldsBeaconTag(line)) continue;
+  for (const std::string_view line : crLfLines(log)) {
+    if (!holdsBeaconTag(line)) continue;
     ++beaconLines[line];
     ++beaconCount;
   }
 
   const Folder folder;
   Archive archive(folder.file());
-  const AddTotals first = Add(archive, log, batch);
-  Require(first.added + first.alreadyThere == beaconCount, "a beacon line was neither added nor found there");
+  const AddTotals first = add(archive, log, batch);
+  require(first.added + first.alreadyThere == beaconCount, "a beacon line was neither added nor found there");
 
   std::uint64_t exported = 0;
   std::uint64_t suspect = 0;
   std::set<std::string, std::less<>> storedLines;
-  ForEachArchivedBeacon(archive, {}, [&](const quorvik1::BeaconLine& beacon, const StoredFrame& stored) {
+  forEachArchivedBeacon(archive, {}, [&](const quorvik1::BeaconLine& beacon, const StoredFrame& stored) {
     ++exported;
     suspect += stored.clean ? 0 : 1;
     storedLines.emplace(stored.line);
-    Require(beaconLines.count(stored.line) == 1, "a stored line is none of the log's beacon lines");
-    Require(stored.clean == ReferenceFindings(stored.line).empty(), "the stored verdict is not the line's");
-    Require(stored.clean == beacon.verdict.clean(), "the export judges the line otherwise");
+    require(beaconLines.count(stored.line) == 1, "a stored line is none of the log's beacon lines");
+    require(stored.clean == referenceFindings(stored.line).empty(), "the stored verdict is not the line's");
+    require(stored.clean == beacon.verdict.clean(), "the export judges the line otherwise");
   });
-  Require(exported == first.added, "the export holds another number of frames than were added");
-  Require(storedLines.size() == beaconLines.size(), "a beacon line of the log is not in the archive");
+  require(exported == first.added, "the export holds another number of frames than were added");
+  require(storedLines.size() == beaconLines.size(), "a beacon line of the log is not in the archive");
   requireSummariesAgree(archive, exported, suspect);
 
-  const AddTotals again = Add(archive, log, batch);
-  Require(again.added == 0 && again.alreadyThere == beaconCount, "adding the log again changed the archive");
+  const AddTotals again = add(archive, log, batch);
+  require(again.added == 0 && again.alreadyThere == beaconCount, "adding the log again changed the archive");
   requireSummariesAgree(archive, exported, suspect);
   return 0;
 }

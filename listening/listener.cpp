@@ -34,15 +34,15 @@ constexpr double kQuietUnitsToRead = 6;
 // How often the line in progress is read again for whoever watches it.
 constexpr double kProgressSeconds = 1.0;
 
-double CheckedRate(double rate) {
-  CheckSampleRate(rate);
+double checkedRate(double rate) {
+  checkSampleRate(rate);
   return rate;
 }
 
-int MorseUnits(std::string_view text) {
+int morseUnits(std::string_view text) {
   int units = 0;
   for (const char c : text) {
-    for (const char element : MorseCode(c)) units += (element == '-' ? 3 : 1) + 1;
+    for (const char element : morseCode(c)) units += (element == '-' ? 3 : 1) + 1;
     units += 2;  // the letter gap, one unit of it already counted
   }
   return units;
@@ -51,10 +51,10 @@ int MorseUnits(std::string_view text) {
 // The least time a whole beacon line takes, in units: the tag and the
 // payload of the shortest symbol. A shorter transmission is never read for
 // one before the silence ends it.
-int ShortestBeaconUnits() {
-  int shortest = MorseUnits(kSymbolAlphabet.substr(0, 1));
-  for (const char c : kSymbolAlphabet) shortest = std::min(shortest, MorseUnits(std::string_view(&c, 1)));
-  return MorseUnits(kBeaconTag) + kChannelCount * shortest;
+int shortestBeaconUnits() {
+  int shortest = morseUnits(kSymbolAlphabet.substr(0, 1));
+  for (const char c : kSymbolAlphabet) shortest = std::min(shortest, morseUnits(std::string_view(&c, 1)));
+  return morseUnits(kBeaconTag) + kChannelCount * shortest;
 }
 
 }  // namespace
@@ -63,14 +63,14 @@ struct Listener::Parts {
   Parts(double rate, const ListenSettings& settings, OnLine heard)
       : settings(settings),
         heard(std::move(heard)),
-        resampler(CheckedRate(rate), kWorkingRate),
+        resampler(checkedRate(rate), kWorkingRate),
         blanker(kWorkingRate),
         finder(kWorkingRate, settings.lowestTone, settings.highestTone),
         baseband(kWorkingRate),
         detector(kWorkingRate / Baseband::kDecimation, [this](Transmission&& t) { decode(std::move(t)); }),
-        shortestBeaconUnits(ShortestBeaconUnits()) {
+        shortestBeaconUnits(shortestBeaconUnits()) {
     if (settings.tone) finder.fix(*settings.tone);
-    if (settings.wpm) setUnit(UnitSeconds(*settings.wpm));
+    if (settings.wpm) setUnit(secondsPerUnit(*settings.wpm));
     baseband.setTone(settings.tone.value_or(kIdleTone));
   }
 
@@ -133,13 +133,14 @@ struct Listener::Parts {
   // every kProgressSeconds.
   void endIfWholeBeacon() {
     const bool quiet = detector.quietSeconds() >= kQuietUnitsToRead * unitSeconds;
-    const bool longEnough = detector.current().samples.size() >= shortestBeaconUnits * unitSeconds * detector.current().rate;
+    const bool longEnough =
+        detector.current().samples.size() >= shortestBeaconUnits * unitSeconds * detector.current().rate;
     const bool readForEnd = quiet && !readQuiet && longEnough;
     readQuiet = quiet;
     const bool readForProgress = progress && sinceRead >= kProgressSeconds;
     if (!readForEnd && !readForProgress) return;
     sinceRead = 0;
-    std::vector<HeardLine> lines = DecodeTransmission(detector.current(), settings.wpm, lastWpm);
+    std::vector<HeardLine> lines = decodeTransmission(detector.current(), settings.wpm, lastWpm);
     if (readForEnd && !lines.empty() && lines.back().beacon && lines.back().confidence >= kLowConfidence) {
       detector.endHere();
       handOut(lines);
@@ -162,14 +163,14 @@ struct Listener::Parts {
     if (following) tellProgress({});
   }
 
-  void decode(Transmission&& transmission) { handOut(DecodeTransmission(transmission, settings.wpm, lastWpm)); }
+  void decode(Transmission&& transmission) { handOut(decodeTransmission(transmission, settings.wpm, lastWpm)); }
 
   void handOut(const std::vector<HeardLine>& lines) {
     for (const HeardLine& line : lines) {
       // A beacon reading fits the grammar only at the right speed.
       if (!settings.wpm && (line.beacon || line.confidence >= kLowConfidence)) {
         lastWpm = line.wpm;
-        setUnit(UnitSeconds(line.wpm));
+        setUnit(secondsPerUnit(line.wpm));
       }
       heard(line);
     }
@@ -184,7 +185,7 @@ struct Listener::Parts {
   Baseband baseband;
   TransmissionDetector detector;
   int shortestBeaconUnits;
-  double unitSeconds = UnitSeconds(20);
+  double unitSeconds = secondsPerUnit(20);
   std::vector<float> work;
   std::deque<float> ahead;  // audio the tone finder has seen, not yet demodulated
   std::vector<float> chunk;

@@ -13,7 +13,7 @@ struct Kept {
   Source source;
   std::optional<double> tone;
   bool operator==(const Kept&) const = default;
-  friend void PrintTo(const Kept& kept, std::ostream* out) {
+  friend void printTo(const Kept& kept, std::ostream* out) {
     *out << kept.received << " " << kept.line << " from " << static_cast<int>(kept.source) << " at "
          << kept.tone.value_or(0) << " Hz";
   }
@@ -23,7 +23,7 @@ std::vector<Kept> keptFrames(const std::filesystem::path& path) {
   Archive archive(path);
   std::vector<Kept> kept;
   archive.forEachFrame({}, false, [&](const StoredFrame& frame) {
-    kept.push_back({UtcTimeText(frame.received), std::string(frame.line), frame.source, frame.tone});
+    kept.push_back({utcTimeText(frame.received), std::string(frame.line), frame.source, frame.tone});
   });
   return kept;
 }
@@ -38,8 +38,8 @@ constexpr std::string_view kNextDay = "00:04:00 QUORVIK1 BAAAAA 4CO ZZZ AAAAAAAA
 TEST(BackgroundArchiver, ALineIsKeptAsFirstHandedOverHoweverOftenItsTextComesAgain) {
   test::ScratchFolder folder;
   const auto path = folder / "archive.sqlite";
-  const UtcSeconds evening = *ParseUtcTime("2026-12-01T23:59:00Z");
-  const UtcSeconds nextEvening = *ParseUtcTime("2026-12-02T23:59:00Z");
+  const UtcSeconds evening = *parseUtcTime("2026-12-01T23:59:00Z");
+  const UtcSeconds nextEvening = *parseUtcTime("2026-12-02T23:59:00Z");
   std::string text = std::string(kFirst) + "\r\n" + std::string(kUnlabelled);
   {
     BackgroundArchiver archiver(path, [](const std::string& message) { ADD_FAILURE() << message; });
