@@ -8,6 +8,7 @@
 #include "archive/frame_adder.h"
 #include "archive/frame_blocks.h"
 #include "decoding/beacon_line_reader.h"
+#include "decoding/channel_map.h"
 #include "tests/archive/archive_lines.h"
 #include "tests/support/scratch_folder.h"
 
@@ -109,6 +110,12 @@ TEST_F(ChannelSeriesTest, BucketsMatchEachLineDecodedOnItsOwn) {
                  std::to_string(c.buckets));
     expectReference({{c.from, c.to}, {7, 31, 13}, c.buckets, c.cleanOnly});
   }
+  // Every value channel's mean comes from the sum of its readings.
+  std::vector<int> everyChannel;
+  for (int channel = kFirstValueChannel; channel <= kChannelCount; ++channel) {
+    if (channelInfo(channel).kind == ChannelKind::Value) everyChannel.push_back(channel);
+  }
+  expectReference({{kFrom + 333, kFrom + 7 * 12000 - 5}, everyChannel, 7, false});
 }
 
 TEST_F(ChannelSeriesTest, AnArchiveOfTheVersionBeforeIsSummedUpWhenOpened) {

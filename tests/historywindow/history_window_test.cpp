@@ -97,6 +97,21 @@ TEST_F(HistoryWindowTest, ChartsEachPassAsARunOfItsOwnOnAUtcAxis) {
   EXPECT_EQ(window.chart()->drawnRuns().size(), 6u);
 }
 
+TEST_F(HistoryWindowTest, ThisPassAndAllReachFromTheNewestPassOrTheFirstFrameToTheNewest) {
+  HistoryWindow& window = open();
+  const struct {
+    int span;
+    UtcSeconds from;
+    std::uint64_t frames;
+  } cases[] = {{0, kDay2, 3}, {4, kDay1, 12}};
+  for (const auto& c : cases) {
+    window.spanChooser()->setCurrentIndex(c.span);
+    EXPECT_EQ(window.grid().range.from, c.from) << c.span;
+    EXPECT_GT(window.grid().range.to, kDay2 + 120) << c.span;
+    EXPECT_EQ(window.chart()->chartedFrames(), c.frames) << c.span;
+  }
+}
+
 TEST_F(HistoryWindowTest, SuspectFramesAreMarkedOrLeftOut) {
   HistoryWindow& window = open();
   EXPECT_EQ(window.chart()->suspectMarks(), 1);
