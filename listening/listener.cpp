@@ -75,7 +75,9 @@ struct Listener::Parts {
   bool followed(double hz) const {
     return std::any_of(chains.begin(), chains.end(), [&](const auto& chain) {
       const std::optional<double> tone = chain->tone();
-      return (tone && std::abs(*tone - hz) < kSameSignalHz) || chain->finder().heardNear(hz, kSameSignalHz);
+      const std::optional<double> madeFor = chain->madeFor();
+      return (tone && std::abs(*tone - hz) < kSameSignalHz) || (madeFor && std::abs(*madeFor - hz) < kSameSignalHz) ||
+             chain->finder().heardNear(hz, kSameSignalHz);
     });
   }
 

@@ -43,6 +43,8 @@ public:
   const std::optional<LineInProgress>& inProgress() const { return inProgress_; }
 
   const ToneFinder& finder() const { return finder_; }
+  // The tone it was made to follow, for a chain beside the first.
+  std::optional<double> madeFor() const { return followFrom_; }
   // The tone of the transmission being heard, else the finder's lock, else
   // the tone it was made to follow.
   std::optional<double> tone() const;
