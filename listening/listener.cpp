@@ -113,6 +113,7 @@ struct Listener::Parts {
         pieceCopy.assign(recent.begin() + static_cast<std::ptrdiff_t>(at), recent.begin() + static_cast<std::ptrdiff_t>(at + length));
         chain->feed(pieceCopy);
       }
+      chain->caughtUp();
       chains.push_back(std::move(chain));
     }
   }
