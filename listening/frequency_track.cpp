@@ -59,7 +59,9 @@ bool FrequencyTrack::take(std::span<const float> power, double noisePerBin, doub
     return true;
   }
   double there = 0;
-  if (strongestPeak(power, hz_, tuning_.stepHz, tuning_.followHz, threshold, there)) elsewhere_.push_back({frame_, there});
+  if (strongestPeak(power, hz_, tuning_.stepHz, tuning_.followHz, threshold, there) && !sidebandOfStronger(power, there)) {
+    elsewhere_.push_back({frame_, there});
+  }
   const auto kept = static_cast<std::int64_t>(std::lround(tuning_.quietHistorySeconds / frameSeconds_)) + (frame_ - lastHeard_);
   while (!elsewhere_.empty() && elsewhere_.front().frame < frame_ - kept) elsewhere_.pop_front();
   considerStep();

@@ -15,56 +15,181 @@ namespace {
 // Windows for the level estimate: 20 ms, shorter than any dot.
 constexpr double kLevelWindowSeconds = 0.02;
 constexpr double kFadingBlockSeconds = 1.0;
+// The mixture's fit, and the share of key-down windows it starts from.
+constexpr int kMixtureIterations = 15;
+constexpr double kFirstShare = 0.4;
+// A block's level leans on the overall level as if it held this many more
+// key-down windows.
+constexpr double kPriorWindows = 5;
+
+// Fading as fast as 2 Hz and 20 dB deep (spin, multipath): a level of its
+// own for every window, smoothed over about a unit either side, taken only
+// where it explains the window energies better than one level a second by
+// more than it could by chance.
+constexpr double kFastSmoothSeconds = 0.03;  // standard deviation of the smoothing
+constexpr double kFastReachSeconds = 0.5;    // across a word gap
+// A window judged at its own level must be this much likelier a mark
+// (odds) before it counts whatever the level around: about 6 times the
+// noise's energy, which noise alone reaches once in 400 windows.
+constexpr double kClearMarkOdds = 1e-3;
+constexpr int kFastIterations = 10;
+// The slow level counts as this much of a key-down window: it rules where
+// no mark is near (a lead of noise would otherwise fall to the deepest
+// fade and its crackle be read as dots), and no more.
+constexpr double kFastPriorWeight = 0.01;
+constexpr double kDeepestFade = 0.01;        // of the overall level, 20 dB
+// How much better (log-likelihood) the fast level must foretell the window
+// energies than the slow one. Measured: a steady line, drifting, beside a
+// neighbour or a carrier, gains at most 4 a second (and 57 in all); a fade
+// of 10 dB every 7 s, which the slow level follows, 7.5; 15 dB at 0.5 Hz
+// with 0 dB at the top 20-30, at +20 dB about 2000.
+constexpr double kFastGainPerSecond = 10;
+constexpr double kFastGainAtLeast = 100;
+
+struct Mixture {
+  double lambda = 0;  // key-down energy over the noise, per window
+  double share = 0;   // of windows with the key down
+};
+
+// Each window's energy over the noise: 1 for noise alone, 1 + lambda with
+// the key down.
+std::vector<double> WindowEnergies(const Transmission& t, int window) {
+  std::vector<double> z(t.samples.size() / window);
+  for (std::size_t j = 0; j < z.size(); ++j) {
+    Complex sum = 0;
+    for (int i = 0; i < window; ++i) sum += t.samples[j * window + i];
+    z[j] = std::norm(sum) / (window * t.noiseVariance);
+  }
+  return z;
+}
+
+// log of the likelihood ratio key down / noise, without the prior.
+double KeyDownLogRatio(double z, double lambda) {
+  return LogBesselI0(static_cast<float>(2 * std::sqrt(lambda * z))) - lambda;
+}
+
+double KeyDownPosterior(double z, double lambda, double share) {
+  const double logRatio = std::log(share / (1 - share)) + KeyDownLogRatio(z, lambda);
+  return 1 / (1 + std::exp(-std::clamp(logRatio, -50.0, 50.0)));
+}
+
+// log p(z) beside log p(z | noise alone).
+double LogLikelihood(double z, double lambda, double share) {
+  const double down = std::log(share) + KeyDownLogRatio(z, lambda);
+  const double up = std::log(1 - share);
+  return std::max(up, down) + std::log1p(std::exp(-std::abs(up - down)));
+}
+
+// One level for the whole transmission, from a two-part mixture (noise
+// alone, tone plus noise); r: each window's chance of the key down.
+Mixture FitMixture(const std::vector<double>& z, std::vector<double>& r) {
+  std::vector<double> sorted = z;
+  std::sort(sorted.begin(), sorted.end(), std::greater<>());
+  const std::size_t top = std::max<std::size_t>(1, z.size() * 3 / 10);
+  Mixture m{std::max(0.5, 2 * (std::accumulate(sorted.begin(), sorted.begin() + top, 0.0) / top - 1)), kFirstShare};
+  r.assign(z.size(), 0);
+  for (int iteration = 0; iteration < kMixtureIterations; ++iteration) {
+    double rs = 0, rz = 0;
+    for (std::size_t j = 0; j < z.size(); ++j) {
+      r[j] = KeyDownPosterior(z[j], m.lambda, m.share);
+      rs += r[j];
+      rz += r[j] * (z[j] - 1);
+    }
+    m.share = std::clamp(rs / z.size(), 0.02, 0.98);
+    m.lambda = std::max(0.05, rz / std::max(rs, 1e-9));
+  }
+  return m;
+}
+
+// A level per block of blockWindows, from the block and half a block either
+// side, with the overall level as prior.
+std::vector<double> SlowLevels(const std::vector<double>& z, const std::vector<double>& r, const Mixture& m,
+                               double blockWindows, std::size_t blocks) {
+  std::vector<double> lambda(blocks);
+  for (std::size_t b = 0; b < blocks; ++b) {
+    const double from = (b - 0.5) * blockWindows;
+    const double to = (b + 1.5) * blockWindows;
+    double rs = kPriorWindows, rz = kPriorWindows * m.lambda;
+    for (std::size_t j = static_cast<std::size_t>(std::max(0.0, from)); j < z.size() && j < to; ++j) {
+      rs += r[j];
+      rz += r[j] * (z[j] - 1);
+    }
+    lambda[b] = std::max(0.2 * m.lambda, rz / rs);
+  }
+  return lambda;
+}
+
+// A level per window that follows fast fading: the key-down energies of
+// the windows nearby, averaged in decibels (a fade is a slope there; on
+// the bench a plain mean lost 7 of 16 frames more at +5 dB). Each window's
+// own energy is left out, so that a window of noise is judged by the marks
+// around it, and the fit is scored by how well it foretells each window.
+// Where no mark is near, the slow level.
+std::vector<double> FollowFading(const std::vector<double>& z, const Mixture& m, const std::vector<double>& slow,
+                                 double windowSeconds) {
+  const std::size_t n = z.size();
+  const double spread = kFastSmoothSeconds / windowSeconds;
+  const auto reach = static_cast<std::size_t>(std::ceil(kFastReachSeconds / windowSeconds));
+  std::vector<double> weight(reach + 1);
+  for (std::size_t d = 0; d <= reach; ++d) weight[d] = std::exp(-0.5 * d * d / (spread * spread));
+  const double floor = kDeepestFade * m.lambda;
+  std::vector<double> logEnergy(n);
+  for (std::size_t j = 0; j < n; ++j) logEnergy[j] = std::log(std::max(floor, z[j] - 1));
+  // A window far above the noise is a mark at whatever level it holds: in
+  // a deep fade the level of the marks around would call it noise, and it
+  // would never pull the level down.
+  const double clearShare = m.share * kClearMarkOdds / (1 - m.share + m.share * kClearMarkOdds);
+  std::vector<double> clear(n);
+  for (std::size_t j = 0; j < n; ++j) clear[j] = KeyDownPosterior(z[j], std::max(floor, z[j] - 1), clearShare);
+  std::vector<double> lambda = slow;
+  std::vector<double> r(n);
+  for (int iteration = 0; iteration < kFastIterations; ++iteration) {
+    for (std::size_t j = 0; j < n; ++j) r[j] = std::max(clear[j], KeyDownPosterior(z[j], lambda[j], m.share));
+    for (std::size_t j = 0; j < n; ++j) {
+      double rs = kFastPriorWeight, rl = kFastPriorWeight * std::log(slow[j]);
+      for (std::size_t k = j >= reach ? j - reach : 0; k < n && k <= j + reach; ++k) {
+        if (k == j) continue;
+        const double w = weight[k > j ? k - j : j - k] * r[k];
+        rs += w;
+        rl += w * logEnergy[k];
+      }
+      lambda[j] = std::max(floor, std::exp(rl / rs));
+    }
+  }
+  return lambda;
+}
 
 }  // namespace
 
 Levels EstimateLevels(const Transmission& t) {
   const int window = std::max(1, static_cast<int>(std::lround(kLevelWindowSeconds * t.rate)));
-  const std::size_t count = t.samples.size() / window;
   Levels levels;
   levels.block = std::max(1, static_cast<int>(std::lround(kFadingBlockSeconds * t.rate)));
+  const std::vector<double> z = WindowEnergies(t, window);
+  const std::size_t count = z.size();
   if (count < 4) return levels;
-  std::vector<double> z(count);
-  for (std::size_t j = 0; j < count; ++j) {
-    Complex sum = 0;
-    for (int i = 0; i < window; ++i) sum += t.samples[j * window + i];
-    z[j] = std::norm(sum) / (window * t.noiseVariance);
-  }
-  std::vector<double> sorted = z;
-  std::sort(sorted.begin(), sorted.end(), std::greater<>());
-  const std::size_t top = std::max<std::size_t>(1, count * 3 / 10);
-  double lambda = std::max(0.5, 2 * (std::accumulate(sorted.begin(), sorted.begin() + top, 0.0) / top - 1));
-  double share = 0.4;
-  std::vector<double> r(count);
-  for (int iteration = 0; iteration < 15; ++iteration) {
-    double rs = 0, rz = 0;
-    const double prior = std::log(share / (1 - share)) - lambda;
-    for (std::size_t j = 0; j < count; ++j) {
-      const double logRatio = prior +
-                              LogBesselI0(static_cast<float>(2 * std::sqrt(lambda * z[j])));
-      r[j] = 1 / (1 + std::exp(-std::clamp(logRatio, -50.0, 50.0)));
-      rs += r[j];
-      rz += r[j] * (z[j] - 1);
-    }
-    share = std::clamp(rs / count, 0.02, 0.98);
-    lambda = std::max(0.05, rz / std::max(rs, 1e-9));
-  }
-  levels.snr = lambda / window;
+  std::vector<double> r;
+  const Mixture m = FitMixture(z, r);
+  levels.snr = m.lambda / window;
 
-  const std::size_t blocks = (t.samples.size() + levels.block - 1) / levels.block;
-  levels.amplitude.resize(std::max<std::size_t>(blocks, 1));
-  constexpr double kPriorWindows = 5;
-  for (std::size_t b = 0; b < levels.amplitude.size(); ++b) {
-    // The block and half a block either side.
-    const double from = (b - 0.5) * levels.block / window;
-    const double to = (b + 1.5) * levels.block / window;
-    double rs = kPriorWindows, rz = kPriorWindows * lambda;
-    for (std::size_t j = static_cast<std::size_t>(std::max(0.0, from)); j < count && j < to; ++j) {
-      rs += r[j];
-      rz += r[j] * (z[j] - 1);
-    }
-    const double blockLambda = std::max(0.2 * lambda, rz / rs);
-    levels.amplitude[b] = static_cast<float>(std::sqrt(blockLambda * t.noiseVariance / window));
+  const std::size_t blocks = std::max<std::size_t>((t.samples.size() + levels.block - 1) / levels.block, 1);
+  const double blockWindows = static_cast<double>(levels.block) / window;
+  const std::vector<double> slow = SlowLevels(z, r, m, blockWindows, blocks);
+  std::vector<double> slowPerWindow(count);
+  for (std::size_t j = 0; j < count; ++j) slowPerWindow[j] = slow[std::min(blocks - 1, static_cast<std::size_t>(j / blockWindows))];
+  const std::vector<double> fast = FollowFading(z, m, slowPerWindow, window / t.rate);
+  double gain = 0;
+  for (std::size_t j = 0; j < count; ++j) gain += LogLikelihood(z[j], fast[j], m.share) - LogLikelihood(z[j], slowPerWindow[j], m.share);
+  levels.fading = gain > std::max(kFastGainAtLeast, kFastGainPerSecond * count * window / t.rate);
+
+  const auto amplitude = [&](double lambda) { return static_cast<float>(std::sqrt(lambda * t.noiseVariance / window)); };
+  if (levels.fading) {
+    levels.block = window;
+    levels.amplitude.resize(count);
+    std::transform(fast.begin(), fast.end(), levels.amplitude.begin(), amplitude);
+  } else {
+    levels.amplitude.resize(blocks);
+    std::transform(slow.begin(), slow.end(), levels.amplitude.begin(), amplitude);
   }
   return levels;
 }
@@ -74,7 +199,7 @@ double EstimateUnit(const Transmission& t, const Levels& levels) {
   const double slowest = UnitSeconds(kFoundWpm.lowest) * t.rate;
   const double fastest = UnitSeconds(kFoundWpm.highest) * t.rate;
   const std::size_t n = t.samples.size();
-  const double a = std::sqrt(levels.snr * t.noiseVariance);
+  const double steadyAmplitude = std::sqrt(levels.snr * t.noiseVariance);
   constexpr int kHalf = 1;
   constexpr float kSwitch = 2.0F;
   // Viterbi over up and down.
@@ -86,6 +211,7 @@ double EstimateUnit(const Transmission& t, const Levels& levels) {
     Complex sum = 0;
     for (std::size_t k = begin; k < end; ++k) sum += t.samples[k];
     const double len = static_cast<double>(end - begin);
+    const double a = levels.fading ? levels.amplitude[std::min(levels.amplitude.size() - 1, i / levels.block)] : steadyAmplitude;
     const float llr = static_cast<float>(
         (LogBesselI0(static_cast<float>(2 * a * std::abs(sum) / t.noiseVariance)) - len * a * a / t.noiseVariance) / len);
     const float upFromUp = up, upFromDown = down - kSwitch;

@@ -11,10 +11,12 @@ struct Levels {
   double snr = 0;                  // per sample, key down over noise
   std::vector<float> amplitude;    // per fading block
   int block = 1;                   // samples per fading block
+  bool fading = false;             // blocks shorter than a mark: the level follows fast fading
 };
 
 // Key-down level from a two-part mixture of window energies (noise alone,
-// tone plus noise), then per fading block with the overall level as prior.
+// tone plus noise), then per second with the overall level as prior, or per
+// window where the signal fades faster than that.
 Levels EstimateLevels(const Transmission& t);
 
 // The time unit in samples, from the lengths of marks and gaps of a rough

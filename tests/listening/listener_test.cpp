@@ -77,11 +77,14 @@ std::vector<Case> Cases() {
   cases.push_back({"12 WPM at 450 Hz, 0 dB", Scene({Signal(kBeacon, 12, 450)}, 0), {}, {kBeacon}});
   cases.push_back({"35 WPM at 2200 Hz, 5 dB", Scene({Signal(kBeacon, 35, 2200)}, 5), {}, {kBeacon}});
   cases.push_back({"48 kHz, 20 WPM, -5 dB", Scene({Signal(kBeacon, 20, 1100)}, -5, 48000), {}, {kBeacon}});
-  {
+  // Spin and multipath: the level at the top of the fades.
+  for (const auto& [name, depth, period, snr] : {std::tuple{"fading 10 dB every 7 s, 5 dB at the top", 10.0, 7.0, 5.0},
+                                                 std::tuple{"fading 15 dB at 0.5 Hz, 20 dB at the top", 15.0, 2.0, 20.0},
+                                                 std::tuple{"fading 15 dB at 2 Hz, 20 dB at the top", 15.0, 0.5, 20.0}}) {
     testing::KeyedSignal fading = Signal(kBeacon, 25, 800);
-    fading.fadeDepth = 10;
-    fading.fadePeriod = 7;
-    cases.push_back({"fading 10 dB, 5 dB at the top", Scene({fading}, 5), {}, {kBeacon}});
+    fading.fadeDepth = depth;
+    fading.fadePeriod = period;
+    cases.push_back({name, Scene({fading}, snr), {}, {kBeacon}});
   }
   // Doppler, uncorrected: the line centred on 1500 Hz.
   for (const auto& [name, drift] : {std::pair{"drifting 1 Hz a second", 1.0}, std::pair{"drifting 10 Hz a second", 10.0},
