@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <deque>
-#include <utility>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace quorvik1::listening {
@@ -47,7 +47,6 @@ struct FrequencyTrackTuning {
 // is still heard).
 class FrequencyTrack {
 public:
-
   // binHz: the spectra's bin width; frameSeconds: the time between frames.
   FrequencyTrack(double binHz, double frameSeconds, FrequencyTrackTuning tuning = {});
 

@@ -37,7 +37,7 @@ constexpr int kFastIterations = 10;
 // no mark is near (a lead of noise would otherwise fall to the deepest
 // fade and its crackle be read as dots), and no more.
 constexpr double kFastPriorWeight = 0.01;
-constexpr double kDeepestFade = 0.01;        // of the overall level, 20 dB
+constexpr double kDeepestFade = 0.01;  // of the overall level, 20 dB
 // How much better (log-likelihood) the fast level must foretell the window
 // energies than the slow one. Measured: a steady line, drifting, beside a
 // neighbour or a carrier, gains at most 4 a second (and 57 in all); a fade
@@ -53,7 +53,7 @@ struct Mixture {
 
 // Each window's energy over the noise: 1 for noise alone, 1 + lambda with
 // the key down.
-std::vector<double> WindowEnergies(const Transmission& t, int window) {
+std::vector<double> windowEnergies(const Transmission& t, int window) {
   std::vector<double> z(t.samples.size() / window);
   for (std::size_t j = 0; j < z.size(); ++j) {
     Complex sum = 0;
@@ -64,25 +64,25 @@ std::vector<double> WindowEnergies(const Transmission& t, int window) {
 }
 
 // log of the likelihood ratio key down / noise, without the prior.
-double KeyDownLogRatio(double z, double lambda) {
-  return LogBesselI0(static_cast<float>(2 * std::sqrt(lambda * z))) - lambda;
+double keyDownLogRatio(double z, double lambda) {
+  return logBesselI0(static_cast<float>(2 * std::sqrt(lambda * z))) - lambda;
 }
 
-double KeyDownPosterior(double z, double lambda, double share) {
-  const double logRatio = std::log(share / (1 - share)) + KeyDownLogRatio(z, lambda);
+double keyDownPosterior(double z, double lambda, double share) {
+  const double logRatio = std::log(share / (1 - share)) + keyDownLogRatio(z, lambda);
   return 1 / (1 + std::exp(-std::clamp(logRatio, -50.0, 50.0)));
 }
 
 // log p(z) beside log p(z | noise alone).
-double LogLikelihood(double z, double lambda, double share) {
-  const double down = std::log(share) + KeyDownLogRatio(z, lambda);
+double logLikelihood(double z, double lambda, double share) {
+  const double down = std::log(share) + keyDownLogRatio(z, lambda);
   const double up = std::log(1 - share);
   return std::max(up, down) + std::log1p(std::exp(-std::abs(up - down)));
 }
 
 // One level for the whole transmission, from a two-part mixture (noise
 // alone, tone plus noise); r: each window's chance of the key down.
-Mixture FitMixture(const std::vector<double>& z, std::vector<double>& r) {
+Mixture fitMixture(const std::vector<double>& z, std::vector<double>& r) {
   std::vector<double> sorted = z;
   std::sort(sorted.begin(), sorted.end(), std::greater<>());
   const std::size_t top = std::max<std::size_t>(1, z.size() * 3 / 10);
@@ -91,7 +91,7 @@ Mixture FitMixture(const std::vector<double>& z, std::vector<double>& r) {
   for (int iteration = 0; iteration < kMixtureIterations; ++iteration) {
     double rs = 0, rz = 0;
     for (std::size_t j = 0; j < z.size(); ++j) {
-      r[j] = KeyDownPosterior(z[j], m.lambda, m.share);
+      r[j] = keyDownPosterior(z[j], m.lambda, m.share);
       rs += r[j];
       rz += r[j] * (z[j] - 1);
     }
@@ -103,7 +103,7 @@ Mixture FitMixture(const std::vector<double>& z, std::vector<double>& r) {
 
 // A level per block of blockWindows, from the block and half a block either
 // side, with the overall level as prior.
-std::vector<double> SlowLevels(const std::vector<double>& z, const std::vector<double>& r, const Mixture& m,
+std::vector<double> slowLevels(const std::vector<double>& z, const std::vector<double>& r, const Mixture& m,
                                double blockWindows, std::size_t blocks) {
   std::vector<double> lambda(blocks);
   for (std::size_t b = 0; b < blocks; ++b) {
@@ -125,7 +125,7 @@ std::vector<double> SlowLevels(const std::vector<double>& z, const std::vector<d
 // own energy is left out, so that a window of noise is judged by the marks
 // around it, and the fit is scored by how well it foretells each window.
 // Where no mark is near, the slow level.
-std::vector<double> FollowFading(const std::vector<double>& z, const Mixture& m, const std::vector<double>& slow,
+std::vector<double> followFading(const std::vector<double>& z, const Mixture& m, const std::vector<double>& slow,
                                  double windowSeconds) {
   const std::size_t n = z.size();
   const double spread = kFastSmoothSeconds / windowSeconds;
@@ -140,11 +140,11 @@ std::vector<double> FollowFading(const std::vector<double>& z, const Mixture& m,
   // would never pull the level down.
   const double clearShare = m.share * kClearMarkOdds / (1 - m.share + m.share * kClearMarkOdds);
   std::vector<double> clear(n);
-  for (std::size_t j = 0; j < n; ++j) clear[j] = KeyDownPosterior(z[j], std::max(floor, z[j] - 1), clearShare);
+  for (std::size_t j = 0; j < n; ++j) clear[j] = keyDownPosterior(z[j], std::max(floor, z[j] - 1), clearShare);
   std::vector<double> lambda = slow;
   std::vector<double> r(n);
   for (int iteration = 0; iteration < kFastIterations; ++iteration) {
-    for (std::size_t j = 0; j < n; ++j) r[j] = std::max(clear[j], KeyDownPosterior(z[j], lambda[j], m.share));
+    for (std::size_t j = 0; j < n; ++j) r[j] = std::max(clear[j], keyDownPosterior(z[j], lambda[j], m.share));
     for (std::size_t j = 0; j < n; ++j) {
       double rs = kFastPriorWeight, rl = kFastPriorWeight * std::log(slow[j]);
       for (std::size_t k = j >= reach ? j - reach : 0; k < n && k <= j + reach; ++k) {
@@ -161,28 +161,32 @@ std::vector<double> FollowFading(const std::vector<double>& z, const Mixture& m,
 
 }  // namespace
 
-Levels EstimateLevels(const Transmission& t) {
+Levels estimateLevels(const Transmission& t) {
   const int window = std::max(1, static_cast<int>(std::lround(kLevelWindowSeconds * t.rate)));
   Levels levels;
   levels.block = std::max(1, static_cast<int>(std::lround(kFadingBlockSeconds * t.rate)));
-  const std::vector<double> z = WindowEnergies(t, window);
+  const std::vector<double> z = windowEnergies(t, window);
   const std::size_t count = z.size();
   if (count < 4) return levels;
   std::vector<double> r;
-  const Mixture m = FitMixture(z, r);
+  const Mixture m = fitMixture(z, r);
   levels.snr = m.lambda / window;
 
   const std::size_t blocks = std::max<std::size_t>((t.samples.size() + levels.block - 1) / levels.block, 1);
   const double blockWindows = static_cast<double>(levels.block) / window;
-  const std::vector<double> slow = SlowLevels(z, r, m, blockWindows, blocks);
+  const std::vector<double> slow = slowLevels(z, r, m, blockWindows, blocks);
   std::vector<double> slowPerWindow(count);
-  for (std::size_t j = 0; j < count; ++j) slowPerWindow[j] = slow[std::min(blocks - 1, static_cast<std::size_t>(j / blockWindows))];
-  const std::vector<double> fast = FollowFading(z, m, slowPerWindow, window / t.rate);
+  for (std::size_t j = 0; j < count; ++j)
+    slowPerWindow[j] = slow[std::min(blocks - 1, static_cast<std::size_t>(j / blockWindows))];
+  const std::vector<double> fast = followFading(z, m, slowPerWindow, window / t.rate);
   double gain = 0;
-  for (std::size_t j = 0; j < count; ++j) gain += LogLikelihood(z[j], fast[j], m.share) - LogLikelihood(z[j], slowPerWindow[j], m.share);
+  for (std::size_t j = 0; j < count; ++j)
+    gain += logLikelihood(z[j], fast[j], m.share) - logLikelihood(z[j], slowPerWindow[j], m.share);
   levels.fading = gain > std::max(kFastGainAtLeast, kFastGainPerSecond * count * window / t.rate);
 
-  const auto amplitude = [&](double lambda) { return static_cast<float>(std::sqrt(lambda * t.noiseVariance / window)); };
+  const auto amplitude = [&](double lambda) {
+    return static_cast<float>(std::sqrt(lambda * t.noiseVariance / window));
+  };
   if (levels.fading) {
     levels.block = window;
     levels.amplitude.resize(count);
@@ -194,10 +198,9 @@ Levels EstimateLevels(const Transmission& t) {
   return levels;
 }
 
-
-double EstimateUnit(const Transmission& t, const Levels& levels) {
-  const double slowest = UnitSeconds(kFoundWpm.lowest) * t.rate;
-  const double fastest = UnitSeconds(kFoundWpm.highest) * t.rate;
+double estimateUnit(const Transmission& t, const Levels& levels) {
+  const double slowest = secondsPerUnit(kFoundWpm.lowest) * t.rate;
+  const double fastest = secondsPerUnit(kFoundWpm.highest) * t.rate;
   const std::size_t n = t.samples.size();
   const double steadyAmplitude = std::sqrt(levels.snr * t.noiseVariance);
   constexpr int kHalf = 1;
@@ -211,9 +214,11 @@ double EstimateUnit(const Transmission& t, const Levels& levels) {
     Complex sum = 0;
     for (std::size_t k = begin; k < end; ++k) sum += t.samples[k];
     const double len = static_cast<double>(end - begin);
-    const double a = levels.fading ? levels.amplitude[std::min(levels.amplitude.size() - 1, i / levels.block)] : steadyAmplitude;
+    const double a =
+        levels.fading ? levels.amplitude[std::min(levels.amplitude.size() - 1, i / levels.block)] : steadyAmplitude;
     const float llr = static_cast<float>(
-        (LogBesselI0(static_cast<float>(2 * a * std::abs(sum) / t.noiseVariance)) - len * a * a / t.noiseVariance) / len);
+        (logBesselI0(static_cast<float>(2 * a * std::abs(sum) / t.noiseVariance)) - len * a * a / t.noiseVariance) /
+        len);
     const float upFromUp = up, upFromDown = down - kSwitch;
     const float downFromDown = down, downFromUp = up - kSwitch;
     from[2 * i] = upFromDown > upFromUp;
@@ -250,7 +255,7 @@ double EstimateUnit(const Transmission& t, const Levels& levels) {
     }
     return best;
   };
-  double bestUnit = UnitSeconds(20) * t.rate;
+  double bestUnit = secondsPerUnit(20) * t.rate;
   double bestCost = 1e300;
   bool any = false;
   for (double unit = fastest * 0.9; unit <= slowest * 1.1; unit *= 1.015) {
@@ -265,7 +270,7 @@ double EstimateUnit(const Transmission& t, const Levels& levels) {
       bestUnit = unit;
     }
   }
-  if (!any) return UnitSeconds(20) * t.rate;
+  if (!any) return secondsPerUnit(20) * t.rate;
   // The marks that fit, each telling the unit.
   double sum = 0, weight = 0;
   for (const auto& [length, mark] : runs) {
@@ -277,6 +282,5 @@ double EstimateUnit(const Transmission& t, const Levels& levels) {
   }
   return weight > 0 ? sum / weight : bestUnit;
 }
-
 
 }  // namespace quorvik1::listening
