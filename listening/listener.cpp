@@ -76,7 +76,9 @@ struct Listener::Parts {
   bool followed(double hz) const {
     return std::any_of(chains.begin(), chains.end(), [&](const auto& chain) {
       const std::optional<double> tone = chain->tone();
-      return (tone && std::abs(*tone - hz) < kSameSignalHz) || chain->finder().heardNear(hz, kSameSignalHz);
+      const std::optional<double> madeFor = chain->madeFor();
+      return (tone && std::abs(*tone - hz) < kSameSignalHz) || (madeFor && std::abs(*madeFor - hz) < kSameSignalHz) ||
+             chain->finder().heardNear(hz, kSameSignalHz);
     });
   }
 
@@ -114,6 +116,7 @@ struct Listener::Parts {
                          recent.begin() + static_cast<std::ptrdiff_t>(at + length));
         chain->feed(pieceCopy);
       }
+      chain->caughtUp();
       chains.push_back(std::move(chain));
     }
   }

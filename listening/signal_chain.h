@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -43,10 +44,15 @@ public:
   const std::optional<LineInProgress>& inProgress() const { return inProgress_; }
 
   const ToneFinder& finder() const { return finder_; }
+  // The tone it was made to follow, for a chain beside the first.
+  std::optional<double> madeFor() const { return followFrom_; }
   // The tone of the transmission being heard, else the finder's lock, else
   // the tone it was made to follow.
   std::optional<double> tone() const;
-  // Seconds of audio since a transmission was last heard (or since the start).
+  // The audio that came before the chain was made has been fed: its idle
+  // time counts from here.
+  void caughtUp() { lastActive_ = std::max(lastActive_, taken_); }
+  // Seconds of audio since a transmission was last heard (or since caught up).
   double idleSeconds() const { return static_cast<double>(taken_ - lastActive_) / kWorkingRate; }
 
 private:

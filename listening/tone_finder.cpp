@@ -293,7 +293,15 @@ void ToneFinder::takeShortFrame(std::span<const float> power) {
     if (!track_.following()) startTrack(*tone_);
     double heard = 0;
     const bool tookPeak = track_.take(power, noiseVariance_ * short_.noiseGain(), heard);
-    if (const std::optional<FrequencyTrack::Step> step = track_.takeStep()) takeStep(*step);
+    if (const std::optional<FrequencyTrack::Step> step = track_.takeStep()) {
+      // Made for one signal beside others, the track holds to it: a
+      // neighbour keying on where it fell silent is not its step.
+      if (followOnly_) {
+        startTrack(step->fromHz);
+      } else {
+        takeStep(*step);
+      }
+    }
     // A step is forgotten once the demodulator is well past it.
     const std::int64_t remembered = frameCentre(framesTaken_) - static_cast<std::int64_t>(kHistoryFrames) * kShortHop;
     while (!steps_.empty() && steps_.front().sample < remembered) steps_.pop_front();

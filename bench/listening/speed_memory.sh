@@ -38,6 +38,14 @@ for snr in 10 0 -5 -10 -13 -16 noise; do
   awk -v l="$label" -v a="$audio" -v s="$s" 'BEGIN { printf "| %s | %.0f s | %.2f s | %.0fx |\n", l, a, s, a / s }'
 done
 
+# Four signals in the passband at once (700, 1050, 1400, 1750 Hz, all at
+# 0 dB), each heard by a chain of its own.
+wav=$data/pass-twice-0-four.wav
+[ -s "$wav" ] || "$synthesize" samples/beacon-pass.txt "$wav" 0 20 700 48000 1 2 4 2>/dev/null
+audio=$(soxi -D "$wav" 2>/dev/null || awk -v b="$(stat -c %s "$wav")" 'BEGIN { printf "%.1f", (b - 44) / 96000 }')
+s=$(for ((r = 0; r < runs; r++)); do seconds "$program" listen "$wav"; done | median)
+awk -v a="$audio" -v s="$s" 'BEGIN { printf "| +0, four signals | %.0f s | %.2f s | %.0fx |\n", a, s, a / s }'
+
 raw=$data/pass-twice-0.raw
 [ -s "$raw" ] || "$synthesize" samples/beacon-pass.txt "$raw" 0 20 700 48000 1 2 2>/dev/null
 echo

@@ -1,7 +1,8 @@
-// Streams a synthesized pass at real time into the listening window's UDP
-// port and renders the window into a PNG while the third line is being
-// keyed, two lines heard; the main window, its panel filled by them, goes
-// to a second PNG. For looking at it and for the README's screenshot:
+// Streams a synthesized pass, and a station calling CQ beside it, at real
+// time into the listening window's UDP port and renders the window into a
+// PNG while the third beacon line and the call are being keyed, two beacon
+// lines heard; the main window, its panel filled by them, goes to a second
+// PNG. For looking at it and for the README's screenshot:
 //   render_listen_window OUTPUT.png [MAINWINDOW.png]
 #include <QApplication>
 #include <QComboBox>
@@ -35,7 +36,14 @@ int main(int argc, char* argv[]) {
   signal.wpm = 22;
   signal.tone = 820;
   signal.drift = 0.5;
-  scene.keyed = {signal};
+  // A station calling CQ a little higher up, heard beside the beacon.
+  quorvik1::testing::KeyedSignal caller;
+  caller.text = "CQ CQ DE N0CALL N0CALL K";
+  caller.wpm = 18;
+  caller.tone = 1240;
+  caller.level = -3;
+  caller.start = 68;  // in progress with the third beacon line
+  scene.keyed = {signal, caller};
   scene.snr = 4;
   const std::string audio = quorvik1::testing::rawPcmBytes(quorvik1::testing::synthesize(scene));
 
@@ -51,8 +59,9 @@ int main(int argc, char* argv[]) {
   listen.findChild<QPushButton*>(QStringLiteral("Start"))->click();
 
   std::thread sender([&] { quorvik1::test::sendUdpAudio(port, audio, 1.0); });
-  const bool twoHeard = QTest::qWaitFor([&] { return window.inputBox()->toPlainText().count('\n') >= 2; }, 120000);
-  QTest::qWait(3000);  // well into the third line
+  const bool twoHeard =
+      QTest::qWaitFor([&] { return window.inputBox()->toPlainText().contains(QStringLiteral("12:34:29")); }, 120000);
+  QTest::qWait(12000);  // well into the third line, its reading so far shown
   bool saved = twoHeard && listen.grab().save(args[1]);
   if (args.size() > 2) saved = saved && window.grab().save(args[2]);
   sender.join();
