@@ -63,7 +63,7 @@ void BackgroundArchiver::addNow(const Job& job) {
       archive_ = std::make_unique<Archive>(path_);
     }
     FrameAdder adder(*archive_, job.source, ReceptionClock(std::nullopt, job.now));
-    ForEachParagraph(job.text, [&](std::string_view line) { adder.line(line); });
+    forEachParagraph(job.text, [&](std::string_view line) { adder.line(line); });
     adder.finish();
   } catch (const ArchiveError& error) {
     onFailure_(error.what());

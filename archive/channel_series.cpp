@@ -10,7 +10,7 @@
 
 namespace quorvik1::archive {
 
-std::vector<ChannelSeries> ReadChannelSeries(Archive& archive, const SeriesRequest& request) {
+std::vector<ChannelSeries> readChannelSeries(Archive& archive, const SeriesRequest& request) {
   const int bucketCount = std::max(request.buckets, 0);
   std::vector<ChannelSeries> series;
   for (const int channel : request.channels) {
@@ -25,19 +25,19 @@ std::vector<ChannelSeries> ReadChannelSeries(Archive& archive, const SeriesReque
   // what the chart waits for.
   SqliteStatement select(archive.connection(), "SELECT id, line, clean FROM frames WHERE id >= ?1 AND id <= ?2 AND (clean OR NOT ?3)",
                          "cannot read");
-  select.bind(1, FirstIdOf(from));
-  select.bind(2, FirstIdOf(to - 1) | kLineHashMask);
+  select.bind(1, firstIdOf(from));
+  select.bind(2, firstIdOf(to - 1) | kLineHashMask);
   select.bind(3, std::int64_t{request.cleanOnly});
   TelemetryFrame frame;
   while (select.step()) {
     // A value the line does not supply is left as it was: NaN marks it.
     frame.Value.fill(std::numeric_limits<double>::quiet_NaN());
-    if (!DecodeBeaconLine(select.blob(1), frame)) continue;
+    if (!decodeBeaconLine(select.blob(1), frame)) continue;
     const bool clean = select.integer(2) != 0;
-    const auto bucket = static_cast<std::size_t>(static_cast<unsigned __int128>(ReceivedOf(select.integer(0)) - from) *
+    const auto bucket = static_cast<std::size_t>(static_cast<unsigned __int128>(receivedOf(select.integer(0)) - from) *
                                                  static_cast<unsigned>(bucketCount) / span);
     for (ChannelSeries& one : series) {
-      if (one.channel < 1 || one.channel > kChannelCount || Channel(one.channel).kind != ChannelKind::Value) continue;
+      if (one.channel < 1 || one.channel > kChannelCount || channelInfo(one.channel).kind != ChannelKind::Value) continue;
       const double value = frame.Value[one.channel];
       if (std::isnan(value)) continue;
       Bucket& into = one.buckets[bucket];

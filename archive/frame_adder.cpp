@@ -29,16 +29,16 @@ FrameAdder::~FrameAdder() {
 
 void FrameAdder::line(std::string_view line) {
   frame_.clear();
-  if (!DecodeBeaconLine(line, frame_, shape_)) return;
-  JudgeLine(shape_, verdict_);
+  if (!decodeBeaconLine(line, frame_, shape_)) return;
+  judgeLine(shape_, verdict_);
   store(clock_.timeOf(shape_), line, verdict_.clean(), std::nullopt);
 }
 
 void FrameAdder::heardLine(std::string_view line, std::optional<UtcSeconds> heardAt, double tone,
                            double confidence) {
   frame_.clear();
-  if (!DecodeBeaconLine(line, frame_, shape_)) return;
-  JudgeLine(shape_, verdict_);
+  if (!decodeBeaconLine(line, frame_, shape_)) return;
+  judgeLine(shape_, verdict_);
   store(heardAt ? *heardAt : clock_.timeOf(shape_), line, verdict_.clean(), Heard{tone, confidence});
 }
 
@@ -51,8 +51,8 @@ void FrameAdder::store(UtcSeconds received, std::string_view line, bool clean, s
     }
     // Another line may hold the key its hash gives: the next free key of
     // the same second is this line's then.
-    FrameId id = PreferredId(received, line);
-    while (!storeAt(id, line, clean, heard)) id = NextIdOfSameSecond(id);
+    FrameId id = preferredId(received, line);
+    while (!storeAt(id, line, clean, heard)) id = nextIdOfSameSecond(id);
   } catch (const ArchiveError&) {
     giveUpBatch();
     throw;

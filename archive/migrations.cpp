@@ -27,6 +27,6 @@ CREATE TABLE uploads (
 
 }  // namespace
 
-std::span<const MigrationStep> Migrations() { return kMigrations; }
+std::span<const MigrationStep> migrations() { return kMigrations; }
 
 }  // namespace quorvik1::archive

@@ -10,15 +10,15 @@
 
 namespace quorvik1::cli {
 
-std::unique_ptr<archive::Archive> OpenArchive(const ArchiveChoice& choice) {
+std::unique_ptr<archive::Archive> openArchive(const ArchiveChoice& choice) {
   std::filesystem::path path;
   if (choice.path) {
     path = *choice.path;
   } else {
-    path = archive::DefaultArchivePath();
+    path = archive::defaultArchivePath();
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
-    if (error) throw CommandError("cannot make the archive's folder " + Quoted(path.parent_path().string()) + ": " + error.message());
+    if (error) throw CommandError("cannot make the archive's folder " + inQuotes(path.parent_path().string()) + ": " + error.message());
   }
   try {
     return std::make_unique<archive::Archive>(path);
@@ -29,7 +29,7 @@ std::unique_ptr<archive::Archive> OpenArchive(const ArchiveChoice& choice) {
 
 ArchiveStore::ArchiveStore(const ArchiveChoice& choice, archive::Source source, archive::ReceptionClock clock,
                            std::size_t batchFrames)
-    : archive_(OpenArchive(choice)) {
+    : archive_(openArchive(choice)) {
   guarded([&] { adder_.emplace(*archive_, source, clock, batchFrames); });
 }
 
@@ -69,7 +69,7 @@ void ArchiveStore::finish() {
 
 void ArchiveStore::tell(const archive::AddTotals& totals) const {
   std::fprintf(stderr, "quorvik1: archive %s: %llu new frame%s, %llu already there\n",
-               Quoted(archive_->path().string()).c_str(), static_cast<unsigned long long>(totals.added),
+               inQuotes(archive_->path().string()).c_str(), static_cast<unsigned long long>(totals.added),
                totals.added == 1 ? "" : "s", static_cast<unsigned long long>(totals.alreadyThere));
   if (tooLong_ > 0) {
     std::fprintf(stderr, "quorvik1: %llu line%s longer than %zu MiB not archived\n",

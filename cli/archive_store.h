@@ -12,7 +12,7 @@ namespace quorvik1::cli {
 
 // The archive a command reads or adds to; the default one's folder is made
 // when missing. Throws CommandError with the archive's reason.
-std::unique_ptr<archive::Archive> OpenArchive(const ArchiveChoice& choice);
+std::unique_ptr<archive::Archive> openArchive(const ArchiveChoice& choice);
 
 // Adding the beacon lines of one input to the archive, for archive add and
 // decode --store and listen --store. Tells on standard error how many were

@@ -102,9 +102,9 @@ using Request = std::variant<HelpRequest, VersionRequest, DecodeRequest, ListenR
                              ArchiveAddRequest, ArchiveExportRequest, ArchiveStatsRequest, UploadRequest, UsageError>;
 
 // The arguments after the program name.
-Request ParseCommandLine(std::span<const std::string_view> arguments);
+Request parseCommandLine(std::span<const std::string_view> arguments);
 
 // What --help prints.
-std::string Usage();
+std::string usage();
 
 }  // namespace quorvik1::cli

@@ -66,9 +66,9 @@ private:
 // box's text, in order, each decoded on its own: what the frames table, its
 // CSV and the command line show for the same lines.
 template <typename OnBeacon>
-void ForEachBeaconLine(std::string_view boxText, OnBeacon&& onBeacon) {
+void forEachBeaconLine(std::string_view boxText, OnBeacon&& onBeacon) {
   BeaconLineReader reader;
-  ForEachParagraph(boxText, [&](std::string_view line) {
+  forEachParagraph(boxText, [&](std::string_view line) {
     if (const std::optional<BeaconLine> beacon = reader.read(line, true)) onBeacon(*beacon);
   });
 }

@@ -46,7 +46,7 @@ private:
 
 // Copies text to at and returns the end; for texts known when compiled the
 // copy is a few moves.
-inline char* Put(char* at, std::string_view text) {
+inline char* put(char* at, std::string_view text) {
   std::memcpy(at, text.data(), text.size());
   return at + text.size();
 }

@@ -12,7 +12,7 @@ constexpr UtcSeconds kDay = 24 * 60 * 60;
 
 }  // namespace
 
-TimeRange RangeOf(HistorySpan span, UtcSeconds now, const ArchiveSpan& archiveSpan, const TimeRange& fromTo) {
+TimeRange rangeOf(HistorySpan span, UtcSeconds now, const ArchiveSpan& archiveSpan, const TimeRange& fromTo) {
   const UtcSeconds afterNewest = archiveSpan.last.value_or(now - 1) + 1;
   const UtcSeconds end = std::max(now, afterNewest);
   switch (span) {
@@ -26,14 +26,14 @@ TimeRange RangeOf(HistorySpan span, UtcSeconds now, const ArchiveSpan& archiveSp
   return fromTo;
 }
 
-BucketGrid GridFor(const TimeRange& range, int columns) {
+BucketGrid gridFor(const TimeRange& range, int columns) {
   const UtcSeconds span = std::max<UtcSeconds>(range.to - range.from, 1);
   const UtcSeconds width = std::max<UtcSeconds>((span + columns - 1) / std::max(columns, 1), 1);
   const auto buckets = static_cast<int>((span + width - 1) / width);
   return {{range.from, range.from + buckets * width}, buckets, width};
 }
 
-std::optional<UtcSeconds> LastPassStart(archive::Archive& archive, UtcSeconds newest) {
+std::optional<UtcSeconds> lastPassStart(archive::Archive& archive, UtcSeconds newest) {
   std::optional<UtcSeconds> start;
   UtcSeconds previous = 0;
   archive.forEachFrame({newest - kDay, newest + 1}, false, [&](const archive::StoredFrame& frame) {

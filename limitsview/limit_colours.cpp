@@ -2,7 +2,7 @@
 
 namespace quorvik1 {
 
-QColor LimitTextColour(LimitCheck::Level level) {
+QColor limitTextColour(LimitCheck::Level level) {
   switch (level) {
     case LimitCheck::Level::Alarm: return {200, 0, 0};
     case LimitCheck::Level::Warning: return {176, 96, 0};
@@ -11,7 +11,7 @@ QColor LimitTextColour(LimitCheck::Level level) {
   return {0, 0, 0};
 }
 
-QColor LimitZoneColour(LimitCheck::Level level) {
+QColor limitZoneColour(LimitCheck::Level level) {
   switch (level) {
     case LimitCheck::Level::Alarm: return {255, 200, 200};
     case LimitCheck::Level::Warning: return {255, 236, 190};

@@ -18,7 +18,7 @@ constexpr double kFadingBlockSeconds = 1.0;
 
 }  // namespace
 
-Levels EstimateLevels(const Transmission& t) {
+Levels estimateLevels(const Transmission& t) {
   const int window = std::max(1, static_cast<int>(std::lround(kLevelWindowSeconds * t.rate)));
   const std::size_t count = t.samples.size() / window;
   Levels levels;
@@ -41,7 +41,7 @@ Levels EstimateLevels(const Transmission& t) {
     const double prior = std::log(share / (1 - share)) - lambda;
     for (std::size_t j = 0; j < count; ++j) {
       const double logRatio = prior +
-                              LogBesselI0(static_cast<float>(2 * std::sqrt(lambda * z[j])));
+                              logBesselI0(static_cast<float>(2 * std::sqrt(lambda * z[j])));
       r[j] = 1 / (1 + std::exp(-std::clamp(logRatio, -50.0, 50.0)));
       rs += r[j];
       rz += r[j] * (z[j] - 1);
@@ -70,9 +70,9 @@ Levels EstimateLevels(const Transmission& t) {
 }
 
 
-double EstimateUnit(const Transmission& t, const Levels& levels) {
-  const double slowest = UnitSeconds(kFoundWpm.lowest) * t.rate;
-  const double fastest = UnitSeconds(kFoundWpm.highest) * t.rate;
+double estimateUnit(const Transmission& t, const Levels& levels) {
+  const double slowest = unitSeconds(kFoundWpm.lowest) * t.rate;
+  const double fastest = unitSeconds(kFoundWpm.highest) * t.rate;
   const std::size_t n = t.samples.size();
   const double a = std::sqrt(levels.snr * t.noiseVariance);
   constexpr int kHalf = 1;
@@ -87,7 +87,7 @@ double EstimateUnit(const Transmission& t, const Levels& levels) {
     for (std::size_t k = begin; k < end; ++k) sum += t.samples[k];
     const double len = static_cast<double>(end - begin);
     const float llr = static_cast<float>(
-        (LogBesselI0(static_cast<float>(2 * a * std::abs(sum) / t.noiseVariance)) - len * a * a / t.noiseVariance) / len);
+        (logBesselI0(static_cast<float>(2 * a * std::abs(sum) / t.noiseVariance)) - len * a * a / t.noiseVariance) / len);
     const float upFromUp = up, upFromDown = down - kSwitch;
     const float downFromDown = down, downFromUp = up - kSwitch;
     from[2 * i] = upFromDown > upFromUp;
@@ -124,7 +124,7 @@ double EstimateUnit(const Transmission& t, const Levels& levels) {
     }
     return best;
   };
-  double bestUnit = UnitSeconds(20) * t.rate;
+  double bestUnit = unitSeconds(20) * t.rate;
   double bestCost = 1e300;
   bool any = false;
   for (double unit = fastest * 0.9; unit <= slowest * 1.1; unit *= 1.015) {
@@ -139,7 +139,7 @@ double EstimateUnit(const Transmission& t, const Levels& levels) {
       bestUnit = unit;
     }
   }
-  if (!any) return UnitSeconds(20) * t.rate;
+  if (!any) return unitSeconds(20) * t.rate;
   // The marks that fit, each telling the unit.
   double sum = 0, weight = 0;
   for (const auto& [length, mark] : runs) {

@@ -15,11 +15,11 @@ struct Levels {
 
 // Key-down level from a two-part mixture of window energies (noise alone,
 // tone plus noise), then per fading block with the overall level as prior.
-Levels EstimateLevels(const Transmission& t);
+Levels estimateLevels(const Transmission& t);
 
 // The time unit in samples, from the lengths of marks and gaps of a rough
 // two-state reading: the unit that makes them the best multiples of 1, 3
 // and 7 units, outliers capped.
-double EstimateUnit(const Transmission& t, const Levels& levels);
+double estimateUnit(const Transmission& t, const Levels& levels);
 
 }  // namespace quorvik1::listening

@@ -20,8 +20,8 @@ constexpr double kLookAheadSeconds = 4.0;
 constexpr double kPieceSeconds = 0.25;
 constexpr double kIdleTone = 1000;
 
-double CheckedRate(double rate) {
-  CheckSampleRate(rate);
+double checkedRate(double rate) {
+  checkSampleRate(rate);
   return rate;
 }
 
@@ -31,13 +31,13 @@ struct Listener::Parts {
   Parts(double rate, const ListenSettings& settings, OnLine heard)
       : settings(settings),
         heard(std::move(heard)),
-        resampler(CheckedRate(rate), kWorkingRate),
+        resampler(checkedRate(rate), kWorkingRate),
         blanker(kWorkingRate),
         finder(kWorkingRate, settings.lowestTone, settings.highestTone),
         baseband(kWorkingRate),
         detector(kWorkingRate / Baseband::kDecimation, [this](Transmission&& t) { decode(std::move(t)); }) {
     if (settings.tone) finder.fix(*settings.tone);
-    if (settings.wpm) detector.setUnitSeconds(UnitSeconds(*settings.wpm));
+    if (settings.wpm) detector.setUnitSeconds(unitSeconds(*settings.wpm));
     baseband.setTone(settings.tone.value_or(kIdleTone));
   }
 
@@ -82,11 +82,11 @@ struct Listener::Parts {
   }
 
   void decode(Transmission&& transmission) {
-    for (const HeardLine& line : DecodeTransmission(transmission, settings.wpm, lastWpm)) {
+    for (const HeardLine& line : decodeTransmission(transmission, settings.wpm, lastWpm)) {
       // A beacon reading fits the grammar only at the right speed.
       if (!settings.wpm && (line.beacon || line.confidence >= kLowConfidence)) {
         lastWpm = line.wpm;
-        detector.setUnitSeconds(UnitSeconds(line.wpm));
+        detector.setUnitSeconds(unitSeconds(line.wpm));
       }
       heard(line);
     }

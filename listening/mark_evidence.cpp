@@ -6,7 +6,7 @@
 
 namespace quorvik1::listening {
 
-float LogBesselI0(float x) {
+float logBesselI0(float x) {
   if (x < 3.75F) {
     // Abramowitz and Stegun 9.8.1.
     const float t = (x / 3.75F) * (x / 3.75F);
@@ -52,7 +52,7 @@ float MarkEvidence::chunkLlr(int begin, int end) const {
     return static_cast<float>((2 * a * along - length * a * a) / noiseVariance_);
   }
   const double sum = std::sqrt(std::norm(prefix_[end] - prefix_[begin]));
-  return LogBesselI0(static_cast<float>(2 * a * sum / noiseVariance_)) -
+  return logBesselI0(static_cast<float>(2 * a * sum / noiseVariance_)) -
          static_cast<float>(length * a * a / noiseVariance_);
 }
 

@@ -70,24 +70,24 @@ enum Phase : std::uint32_t { kMarkNext = 0, kGapNext = 1, kPaused = 2 };
 // transmission held a beacon.
 constexpr std::uint32_t kEarlierBeacon = 1U << 20;
 
-constexpr std::uint32_t Key(int grammar, int node, Phase phase, int speed, std::uint32_t earlier = 0) {
+constexpr std::uint32_t searchKey(int grammar, int node, Phase phase, int speed, std::uint32_t earlier = 0) {
   return static_cast<std::uint32_t>(grammar) | static_cast<std::uint32_t>(node) << 8 |
          static_cast<std::uint32_t>(phase) << 15 | static_cast<std::uint32_t>(speed) << 17 | earlier;
 }
-constexpr std::uint32_t EarlierOf(std::uint32_t key) { return key & kEarlierBeacon; }
-constexpr int GrammarOf(std::uint32_t key) { return static_cast<int>(key & 0xFF); }
-constexpr int NodeOf(std::uint32_t key) { return static_cast<int>((key >> 8) & 0x7F); }
-constexpr Phase PhaseOf(std::uint32_t key) { return static_cast<Phase>((key >> 15) & 3); }
-constexpr int SpeedOf(std::uint32_t key) { return static_cast<int>((key >> 17) & 7); }
+constexpr std::uint32_t earlierOf(std::uint32_t key) { return key & kEarlierBeacon; }
+constexpr int grammarOf(std::uint32_t key) { return static_cast<int>(key & 0xFF); }
+constexpr int nodeOf(std::uint32_t key) { return static_cast<int>((key >> 8) & 0x7F); }
+constexpr Phase phaseOf(std::uint32_t key) { return static_cast<Phase>((key >> 15) & 3); }
+constexpr int speedOf(std::uint32_t key) { return static_cast<int>((key >> 17) & 7); }
 
 // After a character, the gap that follows it: many readings at one time
 // step end a character into the same state (the payload's next symbol,
 // free text), and only the best of them can lead anywhere, so each such
 // gap is laid out once, from the best. The kind of gap rides above the key.
 enum GapAfter : std::uint32_t { kLetter, kWord, kWordAtNewSpeed };
-constexpr std::uint32_t WithGap(std::uint32_t key, GapAfter gap) { return key | static_cast<std::uint32_t>(gap) << 21; }
-constexpr std::uint32_t WithoutGap(std::uint32_t key) { return key & ((1U << 21) - 1); }
-constexpr GapAfter GapOf(std::uint32_t key) { return static_cast<GapAfter>(key >> 21); }
+constexpr std::uint32_t withGap(std::uint32_t key, GapAfter gap) { return key | static_cast<std::uint32_t>(gap) << 21; }
+constexpr std::uint32_t withoutGap(std::uint32_t key) { return key & ((1U << 21) - 1); }
+constexpr GapAfter gapOf(std::uint32_t key) { return static_cast<GapAfter>(key >> 21); }
 
 struct Candidate {
   std::uint32_t key;
@@ -106,7 +106,7 @@ public:
 
   void offer(const Candidate& candidate) {
     const std::size_t mask = table_.size() - 1;
-    for (std::size_t h = Hash(candidate.key) >> shift_;; h = (h + 1) & mask) {
+    for (std::size_t h = hash(candidate.key) >> shift_;; h = (h + 1) & mask) {
       Candidate& held = table_[h];
       if (held.key == candidate.key) {
         if (candidate.score > held.score) held = candidate;
@@ -141,7 +141,7 @@ private:
   static constexpr std::size_t kMostKeys = 2048;
 
   // Fibonacci hashing: the high bits of the product mix all of the key.
-  static std::uint32_t Hash(std::uint32_t key) { return key * 2654435761U; }
+  static std::uint32_t hash(std::uint32_t key) { return key * 2654435761U; }
 
   void grow() {
     std::vector<Candidate> held;
@@ -192,7 +192,7 @@ struct Final {
   bool beacon;
 };
 
-std::vector<Duration> Durations(const KindShape& shape, double unit) {
+std::vector<Duration> durations(const KindShape& shape, double unit) {
   const double nominal = shape.units * unit;
   const int lowest = std::max(1, static_cast<int>(std::floor(nominal * shape.lowest)));
   const int highest = std::max(lowest, static_cast<int>(std::ceil(nominal * shape.highest)));
@@ -212,7 +212,7 @@ std::vector<Duration> Durations(const KindShape& shape, double unit) {
 // What a reading says, for telling readings apart: a word of one or two
 // of the shortest characters at either end of a line is what a single
 // noise blip makes, and says nothing.
-std::string Substance(const std::string& text) {
+std::string substance(const std::string& text) {
   const auto blip = [](std::string_view word) {
     return !word.empty() && word.size() <= 2 && word.find_first_not_of("ETIANM") == std::string_view::npos;
   };
@@ -248,7 +248,7 @@ public:
     for (int s = 0; s < kSpeeds; ++s) {
       units_[s] = unitSteps * kSpeedFactors[s];
       for (int k = 0; k < kKinds; ++k) {
-        durations_[s][k] = Durations(kShapes[k], units_[s]);
+        durations_[s][k] = durations(kShapes[k], units_[s]);
         longest = std::max(longest, durations_[s][k].back().steps);
       }
       // A change of speed is taken on word gaps of about the new speed's
@@ -289,7 +289,7 @@ private:
     Slot& slot = slotAt(t);
     // A line starts at the expected speed; the search moves off it where
     // the marks say so.
-    slot.offer({Key(LineGrammar::kStart, kMorseRoot, kMarkNext, kSpeeds / 2), 0.0F, -1, 0, 0});
+    slot.offer({searchKey(LineGrammar::kStart, kMorseRoot, kMarkNext, kSpeeds / 2), 0.0F, -1, 0, 0});
     std::vector<Candidate>& candidates = beam_;
     candidates.clear();
     slot.moveTo(candidates);
@@ -303,8 +303,8 @@ private:
     for (const Candidate& c : candidates) {
       if (c.score < best - kBeamNats) continue;
       const auto id = static_cast<std::int32_t>(arena_.size());
-      arena_.push_back({c.parent, t, c.first, c.second, PhaseOf(c.key) == kGapNext});
-      switch (PhaseOf(c.key)) {
+      arena_.push_back({c.parent, t, c.first, c.second, phaseOf(c.key) == kGapNext});
+      switch (phaseOf(c.key)) {
         case kPaused:
           // The pause goes on, or the next mark starts now.
           if (t < steps_) slotAt(t + 1).offer({c.key, c.score, id, 0, 0});
@@ -333,12 +333,12 @@ private:
   }
 
   void expandMark(int t, const Candidate& c, std::int32_t id) {
-    const int s = SpeedOf(c.key);
-    const int node = NodeOf(c.key);
+    const int s = speedOf(c.key);
+    const int node = nodeOf(c.key);
     for (const Kind kind : {kDot, kDash}) {
-      const int child = kind == kDot ? DotChild(node) : DashChild(node);
-      if (child >= kMorseNodeCount || !MorseNodeLeadsSomewhere(child)) continue;
-      const std::uint32_t key = Key(GrammarOf(c.key), child, kGapNext, s, EarlierOf(c.key));
+      const int child = kind == kDot ? dotChild(node) : dashChild(node);
+      if (child >= kMorseNodeCount || !morseNodeLeadsSomewhere(child)) continue;
+      const std::uint32_t key = searchKey(grammarOf(c.key), child, kGapNext, s, earlierOf(c.key));
       const auto& durations = durations_[s][kind];
       for (std::size_t i = 0; i < durations.size(); ++i) {
         const int d = durations[i].steps;
@@ -366,22 +366,22 @@ private:
   }
 
   void expandGap(int t, const Candidate& c, std::int32_t id) {
-    const int s = SpeedOf(c.key);
-    const int node = NodeOf(c.key);
-    const int grammar = GrammarOf(c.key);
-    const bool more = (DotChild(node) < kMorseNodeCount && MorseNodeLeadsSomewhere(DotChild(node))) ||
-                      (DashChild(node) < kMorseNodeCount && MorseNodeLeadsSomewhere(DashChild(node)));
-    const std::uint32_t earlier = EarlierOf(c.key);
-    if (more) offerGaps(t, kIntraGap, s, Key(grammar, node, kMarkNext, s, earlier), c.score, id, 0, 0);
+    const int s = speedOf(c.key);
+    const int node = nodeOf(c.key);
+    const int grammar = grammarOf(c.key);
+    const bool more = (dotChild(node) < kMorseNodeCount && morseNodeLeadsSomewhere(dotChild(node))) ||
+                      (dashChild(node) < kMorseNodeCount && morseNodeLeadsSomewhere(dashChild(node)));
+    const std::uint32_t earlier = earlierOf(c.key);
+    if (more) offerGaps(t, kIntraGap, s, searchKey(grammar, node, kMarkNext, s, earlier), c.score, id, 0, 0);
 
-    const char character = MorseCharacterAt(node);
+    const char character = morseCharacterAt(node);
     if (character == 0) return;
     LineGrammar::Step steps[LineGrammar::kMostSteps];
     const int count = LineGrammar::character(static_cast<LineGrammar::State>(grammar), character, steps);
     for (int i = 0; i < count; ++i) {
       const float score = c.score + steps[i].cost;
       gapsAfterCharacters_.offer(
-          {WithGap(Key(steps[i].next, kMorseRoot, kMarkNext, s, earlier), kLetter), score, id, character, 0});
+          {withGap(searchKey(steps[i].next, kMorseRoot, kMarkNext, s, earlier), kLetter), score, id, character, 0});
       LineGrammar::Gap gaps[LineGrammar::kMostGaps];
       const int gapCount = LineGrammar::space(steps[i].next, gaps);
       for (int g = 0; g < gapCount; ++g) {
@@ -389,29 +389,29 @@ private:
         const float spaced = score + gaps[g].cost;
         const char blank = gaps[g].newLine ? '\n' : ' ';
         gapsAfterCharacters_.offer(
-            {WithGap(Key(afterSpace, kMorseRoot, kMarkNext, s, earlier), kWord), spaced, id, character, blank});
+            {withGap(searchKey(afterSpace, kMorseRoot, kMarkNext, s, earlier), kWord), spaced, id, character, blank});
         for (const int to : {s - 1, s + 1}) {
           if (to < 0 || to >= kSpeeds) continue;
           gapsAfterCharacters_.offer(
-              {WithGap(Key(afterSpace, kMorseRoot, kMarkNext, to, earlier), kWordAtNewSpeed), spaced, id, character, blank});
+              {withGap(searchKey(afterSpace, kMorseRoot, kMarkNext, to, earlier), kWordAtNewSpeed), spaced, id, character, blank});
         }
-        offerAfter(t, pauseSteps_[s], {Key(afterSpace, kMorseRoot, kPaused, s, earlier), spaced + kPause, id, character, blank});
+        offerAfter(t, pauseSteps_[s], {searchKey(afterSpace, kMorseRoot, kPaused, s, earlier), spaced + kPause, id, character, blank});
       }
       float endCost = 0;
       if (LineGrammar::end(steps[i].next, endCost)) {
         const bool beacon = earlier != 0 || LineGrammar::beaconComplete(steps[i].next);
         finals_.push_back({score + endCost, id, character, beacon});
-        offerAfter(t, breakSteps_[s], {Key(LineGrammar::kStart, kMorseRoot, kPaused, s, beacon ? kEarlierBeacon : 0),
+        offerAfter(t, breakSteps_[s], {searchKey(LineGrammar::kStart, kMorseRoot, kPaused, s, beacon ? kEarlierBeacon : 0),
                                        score + endCost + kPause, id, character, '\n'});
       }
     }
   }
 
   void layOutGap(int t, const Candidate& after) {
-    const std::uint32_t key = WithoutGap(after.key);
-    const int s = SpeedOf(key);
-    const std::vector<Duration>& durations = GapOf(after.key) == kLetter ? durations_[s][kLetterGap]
-                                             : GapOf(after.key) == kWord ? durations_[s][kWordGap]
+    const std::uint32_t key = withoutGap(after.key);
+    const int s = speedOf(key);
+    const std::vector<Duration>& durations = gapOf(after.key) == kLetter ? durations_[s][kLetterGap]
+                                             : gapOf(after.key) == kWord ? durations_[s][kWordGap]
                                                                          : changes_[s];
     offerGaps(t, durations, key, after.score, after.parent, after.first, after.second);
   }
@@ -461,14 +461,14 @@ private:
       if (!haveBest) {
         if (f.score > 0) {
           result.best = {textOf(f), f.score, f.beacon};
-          bestSubstance = Substance(result.best.text);
+          bestSubstance = substance(result.best.text);
           result.marks = marksOf(f);
           result.runnerUp = 0;  // the empty reading
         } else {
           result.runnerUp = f.score;
         }
         haveBest = true;
-      } else if (f.score > result.runnerUp && Substance(textOf(f)) != bestSubstance) {
+      } else if (f.score > result.runnerUp && substance(textOf(f)) != bestSubstance) {
         result.runnerUp = f.score;
       }
       if (!haveWithout && !f.beacon) {
@@ -503,6 +503,6 @@ private:
 
 }  // namespace
 
-SearchResult SearchLine(const MarkEvidence& evidence, double unitSteps) { return Search(evidence, unitSteps).run(); }
+SearchResult searchLine(const MarkEvidence& evidence, double unitSteps) { return Search(evidence, unitSteps).run(); }
 
 }  // namespace quorvik1::listening

@@ -32,6 +32,6 @@ struct SearchResult {
 // time unit (the speed is part of the state and may change at word gaps,
 // so slow drift is followed), with the line grammar as the prior. At every
 // step only the best hypotheses are kept (a beam).
-SearchResult SearchLine(const MarkEvidence& evidence, double unitSteps);
+SearchResult searchLine(const MarkEvidence& evidence, double unitSteps);
 
 }  // namespace quorvik1::listening

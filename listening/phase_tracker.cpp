@@ -16,7 +16,7 @@ constexpr double kCoherence = 0.5;
 
 }  // namespace
 
-std::optional<std::vector<Complex>> TrackPhase(const Transmission& t, const std::vector<Mark>& marks, int block) {
+std::optional<std::vector<Complex>> trackPhase(const Transmission& t, const std::vector<Mark>& marks, int block) {
   if (marks.size() < kFewestMarksForPhase) return std::nullopt;
   std::vector<std::complex<double>> phasor(marks.size());
   std::vector<double> time(marks.size());

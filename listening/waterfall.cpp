@@ -10,13 +10,13 @@ namespace {
 constexpr double kBinWidth = 12;     // Hz, at most
 constexpr double kRowsASecond = 25;
 
-int SizeFor(double rate) { return static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::ceil(rate / kBinWidth)))); }
+int sizeFor(double rate) { return static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::ceil(rate / kBinWidth)))); }
 
 }  // namespace
 
 WaterfallRows::WaterfallRows(double rate)
-    : binWidth_(rate / SizeFor(rate)),
-      spectrum_(SizeFor(rate), std::max(1, static_cast<int>(rate / kRowsASecond))),
+    : binWidth_(rate / sizeFor(rate)),
+      spectrum_(sizeFor(rate), std::max(1, static_cast<int>(rate / kRowsASecond))),
       first_(static_cast<int>(std::floor(kWaterfallLowest / binWidth_))),
       last_(static_cast<int>(std::ceil(kWaterfallHighest / binWidth_))) {
   // A full-scale sine's power in its bin: half its amplitude times the sum

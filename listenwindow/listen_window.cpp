@@ -27,10 +27,10 @@ constexpr double kMarkSeconds = 60;      // how long a heard signal stays marked
 const QString kOff = QStringLiteral("off");
 const QString kUdp = QStringLiteral("udp");
 
-QSettings Store() { return QSettings(QStringLiteral("quorvik1"), QStringLiteral("quorvik1-decoder")); }
+QSettings settingsStore() { return QSettings(QStringLiteral("quorvik1"), QStringLiteral("quorvik1-decoder")); }
 
 template <class Widget>
-Widget* Named(Widget* widget, const char* objectName, const QString& accessibleName) {
+Widget* named(Widget* widget, const char* objectName, const QString& accessibleName) {
   widget->setObjectName(QString::fromLatin1(objectName));
   widget->setAccessibleName(accessibleName);
   return widget;
@@ -43,24 +43,24 @@ ListenWindow::ListenWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(QStringLiteral("Listen"));
   setAccessibleName(QStringLiteral("Listen"));
 
-  source_ = Named(new QComboBox(this), "Source", QStringLiteral("Source"));
-  port_ = Named(new QSpinBox(this), "UdpPort", QStringLiteral("UDP port"));
+  source_ = named(new QComboBox(this), "Source", QStringLiteral("Source"));
+  port_ = named(new QSpinBox(this), "UdpPort", QStringLiteral("UDP port"));
   port_->setRange(1, 65535);
   port_->setValue(listening::kDefaultUdpPort);
-  start_ = Named(new QPushButton(QStringLiteral("Start"), this), "Start", QStringLiteral("Start"));
-  stop_ = Named(new QPushButton(QStringLiteral("Stop"), this), "Stop", QStringLiteral("Stop"));
+  start_ = named(new QPushButton(QStringLiteral("Start"), this), "Start", QStringLiteral("Start"));
+  stop_ = named(new QPushButton(QStringLiteral("Stop"), this), "Stop", QStringLiteral("Stop"));
   // Made with the columns of 48 kHz audio; other rates are drawn to the same band.
   const listening::WaterfallRows shape(listening::kUdpRate);
-  waterfall_ = Named(new WaterfallView(shape.columns(), shape.toneOf(0), shape.toneOf(shape.columns() - 1), this),
+  waterfall_ = named(new WaterfallView(shape.columns(), shape.toneOf(0), shape.toneOf(shape.columns() - 1), this),
                      "Waterfall", QStringLiteral("Waterfall 300 to 3000 Hz"));
-  level_ = Named(new QProgressBar(this), "Level", QStringLiteral("Level"));
+  level_ = named(new QProgressBar(this), "Level", QStringLiteral("Level"));
   level_->setRange(-60, 0);
   level_->setValue(-60);
   level_->setFormat(QStringLiteral("%v dB"));
-  heard_ = Named(new QPlainTextEdit(this), "HeardText", QStringLiteral("Text heard"));
+  heard_ = named(new QPlainTextEdit(this), "HeardText", QStringLiteral("Text heard"));
   heard_->setReadOnly(true);
   heard_->setMaximumBlockCount(1000);
-  status_ = Named(new QLabel(this), "ListenStatus", QStringLiteral("Status"));
+  status_ = named(new QLabel(this), "ListenStatus", QStringLiteral("Status"));
 
   auto* sourceLabel = new QLabel(QStringLiteral("&Source:"), this);
   sourceLabel->setBuddy(source_);
@@ -92,7 +92,7 @@ ListenWindow::ListenWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   redraw_.setInterval(kRedrawMilliseconds);
   connect(&redraw_, &QTimer::timeout, this, &ListenWindow::takeNews);
 
-  const QSettings store = Store();
+  const QSettings store = settingsStore();
   if (!restoreGeometry(store.value(QStringLiteral("listening/geometry")).toByteArray())) resize(640, 520);
   showState();
 }
@@ -103,13 +103,13 @@ ListenWindow::~ListenWindow() {
 }
 
 void ListenWindow::fillSources() {
-  const QSettings store = Store();
+  const QSettings store = settingsStore();
   const QString chosen = store.value(QStringLiteral("listening/source"), kUdp).toString();
   port_->setValue(store.value(QStringLiteral("listening/udpPort"), listening::kDefaultUdpPort).toInt());
   source_->addItem(QStringLiteral("Off"), kOff);
   source_->addItem(QStringLiteral("UDP audio (48 kHz, from SDR programs)"), kUdp);
   source_->addItem(QStringLiteral("Default sound card"), QStringLiteral("device:default"));
-  for (const SoundCard& card : SoundCards()) {
+  for (const SoundCard& card : soundCards()) {
     source_->addItem(QStringLiteral("Sound card: %1").arg(QString::fromStdString(card.description)),
                      QStringLiteral("device:") + QString::fromStdString(card.id));
   }
@@ -183,14 +183,14 @@ void ListenWindow::showState() {
 }
 
 void ListenWindow::remember() const {
-  QSettings store = Store();
+  QSettings store = settingsStore();
   store.setValue(QStringLiteral("listening/source"), source_->currentData().toString());
   store.setValue(QStringLiteral("listening/udpPort"), port_->value());
 }
 
 void ListenWindow::closeEvent(QCloseEvent* event) {
   stop();
-  QSettings store = Store();
+  QSettings store = settingsStore();
   store.setValue(QStringLiteral("listening/geometry"), saveGeometry());
   event->accept();
 }

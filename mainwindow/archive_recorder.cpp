@@ -13,12 +13,12 @@ namespace {
 
 const QString kKeepingKey = QStringLiteral("archive/keepFrames");
 
-QSettings Store() { return QSettings(QStringLiteral("quorvik1"), QStringLiteral("quorvik1-decoder")); }
+QSettings settingsStore() { return QSettings(QStringLiteral("quorvik1"), QStringLiteral("quorvik1-decoder")); }
 
 }  // namespace
 
 ArchiveRecorder::ArchiveRecorder(QTextDocument& document, std::function<std::string_view()> text, QWidget& window)
-    : document_(document), text_(std::move(text)), window_(window), keeping_(Store().value(kKeepingKey, true).toBool()) {
+    : document_(document), text_(std::move(text)), window_(window), keeping_(settingsStore().value(kKeepingKey, true).toBool()) {
   still_.setSingleShot(true);
   still_.setInterval(kStillMilliseconds);
   connect(&still_, &QTimer::timeout, this, &ArchiveRecorder::archiveText);
@@ -31,7 +31,7 @@ ArchiveRecorder::~ArchiveRecorder() = default;
 void ArchiveRecorder::setKeeping(bool keeping) {
   if (keeping == keeping_) return;
   keeping_ = keeping;
-  Store().setValue(kKeepingKey, keeping);
+  settingsStore().setValue(kKeepingKey, keeping);
   if (!keeping) still_.stop();
   emit keepingChanged(keeping);
 }
@@ -60,12 +60,12 @@ void ArchiveRecorder::addRecording(std::string_view heard) {
 void ArchiveRecorder::hand(std::string text, archive::Source source) {
   if (!archiver_) {
     archiver_ = std::make_unique<archive::BackgroundArchiver>(
-        archive::DefaultArchivePath(), [this](const std::string& message) {
+        archive::defaultArchivePath(), [this](const std::string& message) {
           QMetaObject::invokeMethod(this, [this, text = QString::fromStdString(message)] { fail(text); },
                                     Qt::QueuedConnection);
         });
   }
-  archiver_->add(std::move(text), source, archive::UtcNow());
+  archiver_->add(std::move(text), source, archive::utcNow());
 }
 
 void ArchiveRecorder::waitUntilArchived() {

@@ -24,7 +24,7 @@ struct SnapshotControls {
 using DateSource = std::function<std::chrono::year_month_day()>;
 
 // Today by the local clock.
-std::chrono::year_month_day LocalToday();
+std::chrono::year_month_day localToday();
 
 // Saves the client area as a dated bitmap whose name begins with imagePath
 // (the settings' ImagePath), starts the PNG converter and reports each step
@@ -32,6 +32,6 @@ std::chrono::year_month_day LocalToday();
 // with its reason and nothing is started; a converter that cannot be
 // started is reported in a modal message box.
 void TakeSnapshot(const SnapshotControls& controls, std::string_view imagePath,
-                  const DateSource& today = LocalToday);
+                  const DateSource& today = localToday);
 
 }  // namespace quorvik1

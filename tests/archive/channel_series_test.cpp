@@ -20,7 +20,7 @@ protected:
   void SetUp() override {
     FrameAdder adder(archive_, Source::Recording, ReceptionClock(std::nullopt, 0));
     for (int n = 0; n < 12000; ++n) {
-      std::string line = test::NumberedBeacon(n);
+      std::string line = test::numberedBeacon(n);
       if (n % 9 == 0) line.pop_back();
       lines_.push_back(line);
       adder.heardLine(line, kFrom + 7 * n, 700, 1);
@@ -33,7 +33,7 @@ protected:
     for (std::size_t n = 0; n < lines_.size(); ++n) {
       const UtcSeconds t = kFrom + 7 * static_cast<UtcSeconds>(n);
       if (t < from || t >= to) continue;
-      ForEachBeaconLine(lines_[n], [&](const BeaconLine& beacon) {
+      forEachBeaconLine(lines_[n], [&](const BeaconLine& beacon) {
         if ((cleanOnly && !beacon.verdict.clean()) || beacon.readings[channel - 1] >= kSymbolCount) return;
         Bucket& b = expected[static_cast<std::size_t>((t - from) * buckets / (to - from))];
         const double v = beacon.frame.Value[channel];
@@ -53,7 +53,7 @@ protected:
   std::vector<std::string> lines_;
 };
 
-void ExpectSame(const std::vector<Bucket>& got, const std::vector<Bucket>& expected, int channel) {
+void expectSame(const std::vector<Bucket>& got, const std::vector<Bucket>& expected, int channel) {
   ASSERT_EQ(got.size(), expected.size());
   for (std::size_t i = 0; i < got.size(); ++i) {
     SCOPED_TRACE("channel " + std::to_string(channel) + ", bucket " + std::to_string(i));
@@ -77,23 +77,23 @@ TEST_F(ChannelSeriesTest, BucketsMatchEachLineDecodedOnItsOwn) {
                {kFrom - 86400, kFrom + 2 * 86400, 300, false}};
   for (const auto& c : cases) {
     SeriesRequest request{{c.from, c.to}, {7, 31, 13}, c.buckets, c.cleanOnly};
-    const std::vector<ChannelSeries> series = ReadChannelSeries(archive_, request);
+    const std::vector<ChannelSeries> series = readChannelSeries(archive_, request);
     ASSERT_EQ(series.size(), 3u);
     for (const ChannelSeries& one : series) {
-      ExpectSame(one.buckets, reference(one.channel, c.from, c.to, c.buckets, c.cleanOnly), one.channel);
+      expectSame(one.buckets, reference(one.channel, c.from, c.to, c.buckets, c.cleanOnly), one.channel);
     }
   }
 }
 
 TEST_F(ChannelSeriesTest, ChannelsWithoutValuesAndEmptyRangesGiveEmptyBuckets) {
   const std::vector<ChannelSeries> series =
-      ReadChannelSeries(archive_, {{kFrom, kFrom + 86400}, {1, 10, 0, 32}, 10, false});
+      readChannelSeries(archive_, {{kFrom, kFrom + 86400}, {1, 10, 0, 32}, 10, false});
   for (const ChannelSeries& one : series) {
     for (const Bucket& bucket : one.buckets) EXPECT_EQ(bucket.count, 0u) << one.channel;
   }
-  const std::vector<ChannelSeries> backwards = ReadChannelSeries(archive_, {{kFrom + 10, kFrom}, {7}, 10, false});
+  const std::vector<ChannelSeries> backwards = readChannelSeries(archive_, {{kFrom + 10, kFrom}, {7}, 10, false});
   EXPECT_EQ(backwards[0].buckets.size(), 10u);
-  EXPECT_EQ(ReadChannelSeries(archive_, {{kFrom, kFrom + 10}, {7}, 0, false})[0].buckets.size(), 0u);
+  EXPECT_EQ(readChannelSeries(archive_, {{kFrom, kFrom + 10}, {7}, 0, false})[0].buckets.size(), 0u);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(CommandLine, EveryErrorIsOneLineOnStandardErrorAndAFailingStatus) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
-    const ProgramResult result = RunProgram(c.arguments);
+    const ProgramResult result = runProgram(c.arguments);
     EXPECT_EQ(result.exitStatus, c.exitStatus);
     EXPECT_EQ(result.err, "quorvik1: " + c.message + "\n");
     EXPECT_EQ(result.out, "");
@@ -77,20 +77,20 @@ TEST(CommandLine, EveryErrorIsOneLineOnStandardErrorAndAFailingStatus) {
 TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"}, {"-h"}, {"decode", "--help"}}) {
     SCOPED_TRACE(arguments.back());
-    const ProgramResult result = RunProgram(arguments);
+    const ProgramResult result = runProgram(arguments);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_TRUE(result.out.starts_with("Usage:\n  quorvik1 decode [FILE|-] [--format table|csv|json|jsonl] [--clean-only] [--store] [--archive PATH]\n"));
   }
-  const ProgramResult version = RunProgram({"--version"});
+  const ProgramResult version = runProgram({"--version"});
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_EQ(version.out, "quorvik1 " QUORVIK1_VERSION "\n");
 }
 
 TEST(CommandLine, ADoubleDashEndsTheOptions) {
   const ScratchFolder folder;
-  WriteBytes(folder / "--format", "12:34 QUORVIK1 A\n");
-  const ProgramResult result = RunProgram({"decode", "--format", "jsonl", "--", "--format"}, {.workingFolder = folder.path()});
+  writeBytes(folder / "--format", "12:34 QUORVIK1 A\n");
+  const ProgramResult result = runProgram({"decode", "--format", "jsonl", "--", "--format"}, {.workingFolder = folder.path()});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_TRUE(result.out.starts_with("{\"line\": 1, \"time\": \"12:34\""));

@@ -40,11 +40,11 @@ class UploadCommand : public ::testing::Test {
 protected:
   UploadCommand() {
     std::filesystem::create_directories(folder_ / "config" / "quorvik1");
-    WriteBytes(folder_ / "config" / "quorvik1" / "station.ini", kStation);
+    writeBytes(folder_ / "config" / "quorvik1" / "station.ini", kStation);
     setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
     archive::Archive archive(archivePath());
     archive::FrameAdder adder(archive, archive::Source::File,
-                              archive::ReceptionClock(archive::CivilDate{2026, 12, 1}, archive::StartOfDay({2026, 12, 13})));
+                              archive::ReceptionClock(archive::CivilDate{2026, 12, 1}, archive::startOfDay({2026, 12, 13})));
     for (const std::string& line : kPass) adder.line(line);
     adder.finish();
   }
@@ -55,13 +55,13 @@ protected:
   ProgramResult upload(const LocalHttpServer& server, std::vector<std::string> more = {}) {
     std::vector<std::string> arguments{"upload", "--archive", archivePath(), "--url", server.url(), "--timeout", "0.7"};
     arguments.insert(arguments.end(), more.begin(), more.end());
-    return RunProgram(arguments);
+    return runProgram(arguments);
   }
 
   ScratchFolder folder_;
 };
 
-std::string Frame(const test::HttpRequest& request) {
+std::string frame(const test::HttpRequest& request) {
   const auto start = request.body.find("frame=") + 6;
   return request.body.substr(start, request.body.find('&', start) - start);
 }
@@ -117,7 +117,7 @@ TEST_F(UploadCommand, AnUploaderKilledMidQueueLeavesTheRestForTheNextRun) {
     LocalHttpServer hanging([](std::size_t index) { return index == 3 ? HttpReply{HttpReply::Kind::Hang, 0, ""} : HttpReply{}; });
     LiveProgram uploader({"upload", "--archive", archivePath(), "--url", hanging.url(), "--timeout", "60"});
     ASSERT_TRUE(hanging.waitForRequests(4, std::chrono::seconds(20)));
-    for (const auto& request : hanging.requests()) first.push_back(Frame(request));
+    for (const auto& request : hanging.requests()) first.push_back(frame(request));
   }  // SIGKILL
   LocalHttpServer healthy([](std::size_t) { return HttpReply{}; });
   const ProgramResult rest = upload(healthy);
@@ -126,9 +126,9 @@ TEST_F(UploadCommand, AnUploaderKilledMidQueueLeavesTheRestForTheNextRun) {
   const auto requests = healthy.requests();
   ASSERT_EQ(requests.size(), 4u);
   // Only the frame in flight when the uploader died goes twice.
-  EXPECT_EQ(Frame(requests[0]), first[3]);
+  EXPECT_EQ(frame(requests[0]), first[3]);
   for (std::size_t i = 0; i < 3; ++i) {
-    for (const auto& request : requests) EXPECT_NE(Frame(request), first[i]);
+    for (const auto& request : requests) EXPECT_NE(frame(request), first[i]);
   }
 }
 
@@ -150,13 +150,13 @@ TEST_F(UploadCommand, WhatCannotBeDoneIsSaidAndNothingIsSent) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
-    const ProgramResult result = RunProgram(c.arguments);
+    const ProgramResult result = runProgram(c.arguments);
     EXPECT_EQ(result.exitStatus, c.exitStatus);
     EXPECT_EQ(result.err, "quorvik1: " + c.message + "\n");
   }
 
   const std::string station = (folder_ / "config" / "quorvik1" / "station.ini").string();
-  WriteBytes(station, "CALLSIGN = VK2ABC\nLATITUDE = 33.9S\nLONGITUDE = 151.2\nNORAD_ID = 99901\n");
+  writeBytes(station, "CALLSIGN = VK2ABC\nLATITUDE = 33.9S\nLONGITUDE = 151.2\nNORAD_ID = 99901\n");
   const ProgramResult unset = upload(server);
   EXPECT_EQ(unset.exitStatus, 1);
   EXPECT_EQ(unset.err, "quorvik1: " + station +

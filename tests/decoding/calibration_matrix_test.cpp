@@ -89,8 +89,8 @@ TEST(LookupMatrix, NumericColumnsAreExactDecimals) {
     EXPECT_EQ(LookupMatrix("C_B" + column), c.b);
     EXPECT_EQ(LookupMatrix("C_9" + column), c.nine);
     for (int s = 0; s < kSymbolCount; ++s) {
-      const std::string text(CellAt(s, c.column).text);
-      SCOPED_TRACE(MatrixKey(s, c.column) + " = \"" + text + "\"");
+      const std::string text(cellAt(s, c.column).text);
+      SCOPED_TRACE(matrixKey(s, c.column) + " = \"" + text + "\"");
       EXPECT_FALSE(text.empty());
       if (text.empty()) continue;
       EXPECT_NE(text.back(), '.');
@@ -106,14 +106,14 @@ TEST(LookupMatrix, HasSixHundredFortySixDistinctKeysEachAnsweringItsCell) {
   std::set<std::string> keys;
   for (int s = 0; s < kSymbolCount; ++s) {
     for (int c = 0; c < kMatrixColumnCount; ++c) {
-      const std::string key = MatrixKey(s, c);
+      const std::string key = matrixKey(s, c);
       keys.insert(key);
-      EXPECT_EQ(LookupMatrix(key), CellAt(s, c).text) << key;
+      EXPECT_EQ(LookupMatrix(key), cellAt(s, c).text) << key;
     }
   }
   EXPECT_EQ(keys.size(), 646u);
-  EXPECT_EQ(MatrixKey(0, 7), "C_A7");
-  EXPECT_EQ(MatrixKey(33, 18), "C_918");
+  EXPECT_EQ(matrixKey(0, 7), "C_A7");
+  EXPECT_EQ(matrixKey(33, 18), "C_918");
 }
 
 TEST(LookupMatrix, StatusColumnsHoldOnlyTheListedTexts) {
@@ -121,7 +121,7 @@ TEST(LookupMatrix, StatusColumnsHoldOnlyTheListedTexts) {
   const int expected[] = {7, 2, 2, 3, 30, 9};
   for (int column = 7; column <= 12; ++column) {
     int nonEmpty = 0;
-    for (int s = 0; s < kSymbolCount; ++s) nonEmpty += CellAt(s, column).text.empty() ? 0 : 1;
+    for (int s = 0; s < kSymbolCount; ++s) nonEmpty += cellAt(s, column).text.empty() ? 0 : 1;
     EXPECT_EQ(nonEmpty, expected[column - 7]) << "column " << column;
   }
 }

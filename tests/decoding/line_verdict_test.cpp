@@ -16,9 +16,9 @@ const std::string kPayload = "BAAAAA49OZZZAAAAAAAAAAAAAAABA9P";
 
 using Findings = std::vector<std::string>;
 
-Findings InWords(const LineVerdict& verdict) {
+Findings inWords(const LineVerdict& verdict) {
   Findings words;
-  for (const Finding& finding : verdict.findings) words.push_back(FindingText(finding));
+  for (const Finding& finding : verdict.findings) words.push_back(findingText(finding));
   return words;
 }
 
@@ -79,9 +79,9 @@ TEST(LineVerdict, JudgesEachLineByItsShape) {
     TelemetryFrame frame;
     LineShape shape;
     LineVerdict verdict;
-    EXPECT_TRUE(DecodeBeaconLine(c.line, frame, shape));
-    JudgeLine(shape, verdict);
-    EXPECT_EQ(InWords(verdict), c.findings);
+    EXPECT_TRUE(decodeBeaconLine(c.line, frame, shape));
+    judgeLine(shape, verdict);
+    EXPECT_EQ(inWords(verdict), c.findings);
     EXPECT_EQ(verdict.clean(), c.findings.empty());
   }
 }
@@ -98,18 +98,18 @@ TEST(LineVerdict, LinesInPiecesGetTheSameVerdict) {
       LineShape shape;
       LineVerdict verdict;
       EXPECT_TRUE(decoder.finish(frame, shape));
-      JudgeLine(shape, verdict);
-      EXPECT_EQ(InWords(verdict), c.findings) << "cut at " << cut;
+      judgeLine(shape, verdict);
+      EXPECT_EQ(inWords(verdict), c.findings) << "cut at " << cut;
     }
   }
 }
 
 TEST(LineVerdict, WordsAVerdictAsOneText) {
   const LineVerdict clean;
-  EXPECT_EQ(VerdictText(clean, "; "), "clean");
+  EXPECT_EQ(verdictText(clean, "; "), "clean");
   const LineVerdict suspect{{Finding{.kind = FindingKind::NoTimeLabel},
                              Finding{.kind = FindingKind::PayloadTooShort, .payloadLength = 29}}};
-  EXPECT_EQ(VerdictText(suspect, "; "), "no time label before the tag; payload has 29 symbols, 31 expected");
+  EXPECT_EQ(verdictText(suspect, "; "), "no time label before the tag; payload has 29 symbols, 31 expected");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 
 // Both decoders start from the same non-empty frame, so what a line leaves
 // alone is compared too.
-TelemetryFrame Prefilled() {
+TelemetryFrame prefilled() {
   TelemetryFrame frame;
   frame.Status.fill("old");
   frame.Value.fill(-2.5);
@@ -20,7 +20,7 @@ TelemetryFrame Prefilled() {
   return frame;
 }
 
-void ExpectSameFrames(const TelemetryFrame& whole, const TelemetryFrame& pieces, const std::string& line) {
+void expectSameFrames(const TelemetryFrame& whole, const TelemetryFrame& pieces, const std::string& line) {
   EXPECT_EQ(whole.TimeLabel, pieces.TimeLabel) << line;
   EXPECT_EQ(whole.Status, pieces.Status) << line;
   EXPECT_EQ(whole.Value, pieces.Value) << line;
@@ -44,8 +44,8 @@ TEST(LongLineDecoder, DecodesLikeTheWholeLineWhereverItIsCut) {
   };
   for (const std::string& line : lines) {
     SCOPED_TRACE(::testing::PrintToString(line));
-    TelemetryFrame whole = Prefilled();
-    const bool beacon = DecodeBeaconLine(line, whole);
+    TelemetryFrame whole = prefilled();
+    const bool beacon = decodeBeaconLine(line, whole);
     for (std::size_t cut = 0; cut <= line.size(); ++cut) {
       for (std::size_t second = cut; second <= line.size(); second += 3) {
         SCOPED_TRACE("cut at " + std::to_string(cut) + " and " + std::to_string(second));
@@ -53,9 +53,9 @@ TEST(LongLineDecoder, DecodesLikeTheWholeLineWhereverItIsCut) {
         decoder.feed(std::string_view(line).substr(0, cut));
         decoder.feed(std::string_view(line).substr(cut, second - cut));
         decoder.feed(std::string_view(line).substr(second));
-        TelemetryFrame pieces = Prefilled();
+        TelemetryFrame pieces = prefilled();
         EXPECT_EQ(decoder.finish(pieces), beacon);
-        ExpectSameFrames(whole, pieces, line);
+        expectSameFrames(whole, pieces, line);
       }
     }
   }
@@ -70,17 +70,17 @@ TEST(LongLineDecoder, DecodesRandomLinesLikeTheWholeLine) {
   for (int round = 0; round < 3000; ++round) {
     std::string line;
     for (int n = std::uniform_int_distribution<int>(0, 40)(random); n > 0; --n) line += pieces[pick(random)];
-    TelemetryFrame whole = Prefilled();
-    const bool beacon = DecodeBeaconLine(line, whole);
+    TelemetryFrame whole = prefilled();
+    const bool beacon = decodeBeaconLine(line, whole);
     std::size_t pos = 0;
     while (pos < line.size()) {
       const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 7)(random);
       decoder.feed(std::string_view(line).substr(pos, size));
       pos += size;
     }
-    TelemetryFrame streamed = Prefilled();
+    TelemetryFrame streamed = prefilled();
     ASSERT_EQ(decoder.finish(streamed), beacon) << line;
-    ExpectSameFrames(whole, streamed, line);
+    expectSameFrames(whole, streamed, line);
   }
 }
 

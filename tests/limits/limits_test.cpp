@@ -18,7 +18,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Battery Volt: warning 3.6 to 4.4, alarm 3.3 to 4.5. Battery Temp: only an
 // alarm above 45.5.
-Limits Example() {
+Limits example() {
   Limits limits;
   limits.channel(kBatteryVolt) = {{3.6, 4.4}, {3.3, 4.5}};
   limits.channel(kBatteryTemp).alarm.high = 45.5;
@@ -36,7 +36,7 @@ class ValuesAgainstLimits : public testing::TestWithParam<ValueCase> {};
 // The words carry the whole verdict: level, side and limit.
 TEST_P(ValuesAgainstLimits, AreDescribedByTheLimitTheyPassed) {
   const ValueCase& c = GetParam();
-  EXPECT_EQ(DescribeValue(c.channel, c.value, Example().check(c.channel, c.value)), c.description);
+  EXPECT_EQ(describeValue(c.channel, c.value, example().check(c.channel, c.value)), c.description);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,13 +70,13 @@ struct ZonesCase {
   std::vector<LimitZone> zones;
 };
 
-void PrintTo(const ZonesCase& c, std::ostream* os) { *os << c.name; }
+void printTo(const ZonesCase& c, std::ostream* os) { *os << c.name; }
 
 class Zones : public testing::TestWithParam<ZonesCase> {};
 
 TEST_P(Zones, CoverWhatLiesOutsideEachRangeWithinTheShownValues) {
   const ZonesCase& c = GetParam();
-  EXPECT_EQ(LimitZones(c.limits, c.shownLow, c.shownHigh), c.zones);
+  EXPECT_EQ(limitZones(c.limits, c.shownLow, c.shownHigh), c.zones);
 }
 
 using L = LimitCheck::Level;

@@ -21,7 +21,7 @@ struct Heard {
   std::vector<std::int64_t> handedOutAt;  // samples consumed when each line came
 };
 
-Heard Listen(const std::vector<float>& audio, double rate, const ListenSettings& settings = {}, std::size_t block = 4096) {
+Heard listen(const std::vector<float>& audio, double rate, const ListenSettings& settings = {}, std::size_t block = 4096) {
   Heard heard;
   Listener listener(rate, settings, [&](const HeardLine& line) {
     heard.lines.push_back(line);
@@ -41,13 +41,13 @@ Heard Listen(const std::vector<float>& audio, double rate, const ListenSettings&
   return heard;
 }
 
-std::vector<std::string> Texts(const Heard& heard) {
+std::vector<std::string> texts(const Heard& heard) {
   std::vector<std::string> texts;
   for (const HeardLine& line : heard.lines) texts.push_back(line.text);
   return texts;
 }
 
-testing::KeyedSignal Signal(const std::string& text, double wpm = 20, double tone = 700) {
+testing::KeyedSignal keyedSignal(const std::string& text, double wpm = 20, double tone = 700) {
   testing::KeyedSignal signal;
   signal.text = text;
   signal.wpm = wpm;
@@ -70,15 +70,15 @@ testing::Scene Scene(std::vector<testing::KeyedSignal> signals, std::optional<do
   return scene;
 }
 
-std::vector<Case> Cases() {
+std::vector<Case> cases() {
   std::vector<Case> cases;
-  cases.push_back({"clean, two lines", Scene({Signal("CQ CQ DE N0CALL K\n" + kShortBeacon)}, std::nullopt), {},
+  cases.push_back({"clean, two lines", Scene({keyedSignal("CQ CQ DE N0CALL K\n" + kShortBeacon)}, std::nullopt), {},
                    {"CQ CQ DE N0CALL K", kShortBeacon}});
-  cases.push_back({"12 WPM at 450 Hz, 0 dB", Scene({Signal(kBeacon, 12, 450)}, 0), {}, {kBeacon}});
-  cases.push_back({"35 WPM at 2200 Hz, 5 dB", Scene({Signal(kBeacon, 35, 2200)}, 5), {}, {kBeacon}});
-  cases.push_back({"48 kHz, 20 WPM, -5 dB", Scene({Signal(kBeacon, 20, 1100)}, -5, 48000), {}, {kBeacon}});
+  cases.push_back({"12 WPM at 450 Hz, 0 dB", Scene({keyedSignal(kBeacon, 12, 450)}, 0), {}, {kBeacon}});
+  cases.push_back({"35 WPM at 2200 Hz, 5 dB", Scene({keyedSignal(kBeacon, 35, 2200)}, 5), {}, {kBeacon}});
+  cases.push_back({"48 kHz, 20 WPM, -5 dB", Scene({keyedSignal(kBeacon, 20, 1100)}, -5, 48000), {}, {kBeacon}});
   {
-    testing::KeyedSignal fading = Signal(kBeacon, 25, 800);
+    testing::KeyedSignal fading = keyedSignal(kBeacon, 25, 800);
     fading.fadeDepth = 10;
     fading.fadePeriod = 7;
     cases.push_back({"fading 10 dB, 5 dB at the top", Scene({fading}, 5), {}, {kBeacon}});
@@ -86,28 +86,28 @@ std::vector<Case> Cases() {
   // Doppler, uncorrected: the line centred on 1500 Hz.
   for (const auto& [name, drift] : {std::pair{"drifting 1 Hz a second", 1.0}, std::pair{"drifting 10 Hz a second", 10.0},
                                     std::pair{"drifting 30 Hz a second", 30.0}, std::pair{"drifting -60 Hz a second", -60.0}}) {
-    testing::KeyedSignal drifting = Signal(kBeacon, 20);
+    testing::KeyedSignal drifting = keyedSignal(kBeacon, 20);
     drifting.drift = drift;
-    drifting.tone = 1500 - drift * (drifting.start + testing::SendingSeconds(kBeacon, 20) / 2);
+    drifting.tone = 1500 - drift * (drifting.start + testing::sendingSeconds(kBeacon, 20) / 2);
     cases.push_back({name, Scene({drifting}, 0), {}, {kBeacon}});
   }
   {
-    testing::Scene scene = Scene({Signal(kBeacon, 22, 700)}, 0);
+    testing::Scene scene = Scene({keyedSignal(kBeacon, 22, 700)}, 0);
     scene.carriers = {{950, 10}};
     cases.push_back({"a carrier 10 dB louder 250 Hz away", scene, {}, {kBeacon}});
   }
   {
-    testing::KeyedSignal weaker = Signal("VVV DE N0CALL TEST TEST TEST TEST TEST", 16, 1100);
+    testing::KeyedSignal weaker = keyedSignal("VVV DE N0CALL TEST TEST TEST TEST TEST", 16, 1100);
     weaker.level = -10;
-    cases.push_back({"a second signal 10 dB weaker", Scene({Signal(kBeacon, 22, 700), weaker}, 0), {}, {kBeacon}});
+    cases.push_back({"a second signal 10 dB weaker", Scene({keyedSignal(kBeacon, 22, 700), weaker}, 0), {}, {kBeacon}});
   }
   {
-    testing::Scene scene = Scene({Signal(kBeacon, 20, 600)}, 0);
+    testing::Scene scene = Scene({keyedSignal(kBeacon, 20, 600)}, 0);
     for (double t = 0.3; t < 40; t += 0.37) scene.clicks.push_back(t);
     cases.push_back({"a click every 0.37 s", scene, {}, {kBeacon}});
   }
   {
-    testing::KeyedSignal late = Signal("CQ TEST K\n" + kBeacon, 20, 700);
+    testing::KeyedSignal late = keyedSignal("CQ TEST K\n" + kBeacon, 20, 700);
     late.start = 25;
     cases.push_back({"25 s of noise before the first mark", Scene({late}, 0), {}, {"CQ TEST K", kBeacon}});
   }
@@ -115,7 +115,7 @@ std::vector<Case> Cases() {
   // after a second and a half of that noise and is heard from its first mark.
   for (const auto& [name, low, high, seed] : {std::tuple{"a 250 Hz CW filter", 575.0, 825.0, 1U},
                                               std::tuple{"a 500 Hz CW filter, off centre", 620.0, 1120.0, 2U}}) {
-    testing::KeyedSignal line = Signal(kBeacon, 22, 700);
+    testing::KeyedSignal line = keyedSignal(kBeacon, 22, 700);
     line.start = 1.5;
     testing::Scene scene = Scene({line}, 0);
     scene.filterLow = low;
@@ -125,21 +125,21 @@ std::vector<Case> Cases() {
   }
   // A beacon after other text on the same tone, a word gap or two later,
   // is a line of its own, whole and clean.
-  cases.push_back({"an ident, two word gaps, the beacon", Scene({Signal("DE QUORVIK1 DE QUORVIK1  " + kBeacon, 20, 700)}, 3),
+  cases.push_back({"an ident, two word gaps, the beacon", Scene({keyedSignal("DE QUORVIK1 DE QUORVIK1  " + kBeacon, 20, 700)}, 3),
                    {}, {"DE QUORVIK1 DE QUORVIK1", kBeacon}});
   cases.push_back({"an ident, a word gap, a beacon without time label",
-                   Scene({Signal("DE QUORVIK1 DE QUORVIK1 " + kShortBeacon, 22, 700)}, 3), {},
+                   Scene({keyedSignal("DE QUORVIK1 DE QUORVIK1 " + kShortBeacon, 22, 700)}, 3), {},
                    {"DE QUORVIK1 DE QUORVIK1", kShortBeacon}});
-  cases.push_back({"a call, a word gap, the beacon", Scene({Signal("CQ SAT DE N0CALL K " + kBeacon, 20, 700)}, 3), {},
+  cases.push_back({"a call, a word gap, the beacon", Scene({keyedSignal("CQ SAT DE N0CALL K " + kBeacon, 20, 700)}, 3), {},
                    {"CQ SAT DE N0CALL K", kBeacon}});
-  cases.push_back({"tone and speed given", Scene({Signal(kBeacon, 18, 1500)}, -3), {1500.0, 18.0}, {kBeacon}});
+  cases.push_back({"tone and speed given", Scene({keyedSignal(kBeacon, 18, 1500)}, -3), {1500.0, 18.0}, {kBeacon}});
   return cases;
 }
 
 TEST(Listener, HearsWhatWasSent) {
-  for (const Case& c : Cases()) {
-    const Heard heard = Listen(testing::Synthesize(c.scene), c.scene.rate, c.settings);
-    EXPECT_EQ(Texts(heard), c.expected) << c.name;
+  for (const Case& c : cases()) {
+    const Heard heard = listen(testing::synthesize(c.scene), c.scene.rate, c.settings);
+    EXPECT_EQ(texts(heard), c.expected) << c.name;
     for (const HeardLine& line : heard.lines) {
       EXPECT_GE(line.confidence, kLowConfidence) << c.name << ": " << line.text;
       EXPECT_EQ(line.beacon, line.text == kBeacon || line.text == kShortBeacon) << c.name << ": " << line.text;
@@ -158,18 +158,18 @@ TEST(Listener, RoundTripGivesTheSameFrames) {
   };
   std::string text;
   for (const std::string& line : pass) text += (text.empty() ? "" : "\n") + line;
-  const testing::Scene scene = Scene({Signal(text, 25, 750)}, -2);
-  const Heard heard = Listen(testing::Synthesize(scene), scene.rate);
+  const testing::Scene scene = Scene({keyedSignal(text, 25, 750)}, -2);
+  const Heard heard = listen(testing::synthesize(scene), scene.rate);
   const auto frames = [](const std::vector<std::string>& lines) {
     std::vector<TelemetryFrame> frames;
     for (const std::string& line : lines) {
       TelemetryFrame frame;
-      if (DecodeBeaconLine(line, frame)) frames.push_back(frame);
+      if (decodeBeaconLine(line, frame)) frames.push_back(frame);
     }
     return frames;
   };
   const std::vector<TelemetryFrame> sent = frames(pass);
-  const std::vector<TelemetryFrame> got = frames(Texts(heard));
+  const std::vector<TelemetryFrame> got = frames(texts(heard));
   ASSERT_EQ(got.size(), sent.size());
   for (std::size_t i = 0; i < sent.size(); ++i) {
     EXPECT_EQ(got[i].TimeLabel, sent[i].TimeLabel) << "frame " << i + 1;
@@ -180,22 +180,22 @@ TEST(Listener, RoundTripGivesTheSameFrames) {
 
 TEST(Listener, PureNoiseSaysNothing) {
   for (const std::uint32_t seed : {1u, 2u, 3u}) {
-    testing::KeyedSignal nothing = Signal("");
+    testing::KeyedSignal nothing = keyedSignal("");
     nothing.start = 90;
     testing::Scene scene = Scene({nothing}, 0);
     scene.seed = seed;
-    EXPECT_EQ(Texts(Listen(testing::Synthesize(scene), scene.rate)), std::vector<std::string>{}) << "seed " << seed;
+    EXPECT_EQ(texts(listen(testing::synthesize(scene), scene.rate)), std::vector<std::string>{}) << "seed " << seed;
   }
 }
 
 // Each line comes out once its transmission and the silence after it have
 // been heard, long before the audio ends.
 TEST(Listener, HandsOutEachLineAsSoonAsItEnds) {
-  testing::KeyedSignal signal = Signal("CQ TEST K\nQRZ DE N0CALL K\nTEST TEST", 20, 700);
+  testing::KeyedSignal signal = keyedSignal("CQ TEST K\nQRZ DE N0CALL K\nTEST TEST", 20, 700);
   signal.lineGap = 6;
   const testing::Scene scene = Scene({signal}, 3);
-  const Heard heard = Listen(testing::Synthesize(scene), scene.rate, {}, 800);
-  ASSERT_EQ(Texts(heard), (std::vector<std::string>{"CQ TEST K", "QRZ DE N0CALL K", "TEST TEST"}));
+  const Heard heard = listen(testing::synthesize(scene), scene.rate, {}, 800);
+  ASSERT_EQ(texts(heard), (std::vector<std::string>{"CQ TEST K", "QRZ DE N0CALL K", "TEST TEST"}));
   for (std::size_t i = 0; i + 1 < heard.lines.size(); ++i) {
     const double handedOut = heard.handedOutAt[i] / scene.rate;
     // Within the look-ahead, the silence that ends a line and a little more.

@@ -27,8 +27,8 @@ protected:
 
   std::vector<std::pair<std::string, archive::Source>> archived() {
     std::vector<std::pair<std::string, archive::Source>> frames;
-    if (!std::filesystem::exists(archive::DefaultArchivePath())) return frames;
-    archive::Archive archive(archive::DefaultArchivePath());
+    if (!std::filesystem::exists(archive::defaultArchivePath())) return frames;
+    archive::Archive archive(archive::defaultArchivePath());
     archive.forEachFrame({}, false, [&](const archive::StoredFrame& f) { frames.emplace_back(f.line, f.source); });
     return frames;
   }
@@ -84,9 +84,9 @@ TEST_F(ArchiveRecorderTest, TurnedOffKeepsNothingAndIsRemembered) {
 }
 
 TEST_F(ArchiveRecorderTest, AnArchiveThatCannotBeWrittenIsToldOnceAndArchivingStops) {
-  const auto path = archive::DefaultArchivePath();
+  const auto path = archive::defaultArchivePath();
   std::filesystem::create_directories(path.parent_path());
-  test::WriteBytes(path, "not an archive\n");
+  test::writeBytes(path, "not an archive\n");
   Form1 form;
   const test::MessageBoxWatcher watcher;
   form.inputBox()->setPlainText(QString::fromLatin1(kLine));
@@ -95,7 +95,7 @@ TEST_F(ArchiveRecorderTest, AnArchiveThatCannotBeWrittenIsToldOnceAndArchivingSt
   EXPECT_TRUE(watcher.shown());
   EXPECT_TRUE(watcher.text().contains(QStringLiteral("is not a quorvik1 archive"))) << watcher.text().toStdString();
   EXPECT_FALSE(keepEntry(form)->isChecked());
-  EXPECT_EQ(test::ReadBytes(path), "not an archive\n");
+  EXPECT_EQ(test::readBytes(path), "not an archive\n");
   // The operator's setting stays: the next run tries again.
   keepEntry(form)->trigger();
   EXPECT_TRUE(form.archiveRecorder()->keeping());

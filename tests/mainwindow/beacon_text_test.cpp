@@ -7,7 +7,7 @@
 namespace quorvik1 {
 namespace {
 
-TEST(BeaconText, EveryLineBreakReachesTheDecoderAsCrLf) {
+TEST(beaconText, EveryLineBreakReachesTheDecoderAsCrLf) {
   const struct {
     QString typed;
     std::string decoded;
@@ -26,7 +26,7 @@ TEST(BeaconText, EveryLineBreakReachesTheDecoderAsCrLf) {
   for (const auto& [typed, decoded] : kCases) {
     QTextDocument document;
     document.setPlainText(typed);
-    EXPECT_EQ(BeaconText(document).toStdString(), decoded) << typed.toStdString();
+    EXPECT_EQ(beaconText(document).toStdString(), decoded) << typed.toStdString();
   }
 }
 

@@ -142,7 +142,7 @@ struct BitmapHeader {
   quint16 bitsPerPixel = 0;
 };
 
-inline BitmapHeader ReadBitmapHeader(const QString& fileName) {
+inline BitmapHeader readBitmapHeader(const QString& fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) return {};
   const QByteArray bytes = file.read(30);

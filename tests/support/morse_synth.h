@@ -44,20 +44,20 @@ struct Scene {
   double filterHigh = 0;          // none when filterHigh is 0
 };
 
-std::vector<float> Synthesize(const Scene& scene);
+std::vector<float> synthesize(const Scene& scene);
 
 // Seconds that a text takes to send at a speed, gaps inside it included.
-double SendingSeconds(const std::string& line, double wpm);
+double sendingSeconds(const std::string& line, double wpm);
 
 // Writes mono audio with libsndfile; format is a libsndfile SF_FORMAT_*
 // value. Returns false when the file cannot be written.
-bool WriteSound(const std::string& path, const std::vector<float>& samples, double rate, int format, int channels = 1);
+bool writeSound(const std::string& path, const std::vector<float>& samples, double rate, int format, int channels = 1);
 
 // The bytes of a sound file of the given format, made in memory; samples
 // are interleaved when there are several channels.
-std::string SoundBytes(const std::vector<float>& samples, double rate, int format, int channels = 1);
+std::string soundBytes(const std::vector<float>& samples, double rate, int format, int channels = 1);
 
 // Signed 16-bit little-endian bytes, as arecord writes them.
-std::string RawPcmBytes(const std::vector<float>& samples);
+std::string rawPcmBytes(const std::vector<float>& samples);
 
 }  // namespace quorvik1::testing

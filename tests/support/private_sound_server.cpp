@@ -14,7 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool WaitFor(const std::filesystem::path& path) {
+bool waitFor(const std::filesystem::path& path) {
   for (int i = 0; i < 200; ++i) {
     if (std::filesystem::exists(path)) return true;
     std::this_thread::sleep_for(50ms);
@@ -52,7 +52,7 @@ PrivateSoundServer::PrivateSoundServer() {
     ::execvpe("pulseaudio", argv.data(), envp.data());
     ::_exit(127);
   }
-  if (pid_ < 0 || !WaitFor(folder_ / "pulse" / "native") || !WaitFor(fifo)) return;
+  if (pid_ < 0 || !waitFor(folder_ / "pulse" / "native") || !waitFor(fifo)) return;
   writer_ = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
 }
 
