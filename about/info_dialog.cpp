@@ -125,9 +125,7 @@ QWidget* makeControl(const InfoControl& control, QWidget* container) {
   return nullptr;
 }
 
-QLabel& labelNamed(QWidget& info, const char* name) {
-  return *info.findChild<QLabel*>(QString::fromUtf8(name));
-}
+QLabel& labelNamed(QWidget& info, const char* name) { return *info.findChild<QLabel*>(QString::fromUtf8(name)); }
 
 // The dialog's Load: the version line and the disclaimer are set anew every
 // time the dialog is built.
@@ -142,8 +140,8 @@ QWidget* createInfoDialog() {
   // A window of its own rather than a dialog: dialogs without an owner are
   // kept above the program's other windows by X11 window managers, and this
   // one must be free to go behind the main window.
-  auto* info = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                        Qt::WindowCloseButtonHint);
+  auto* info =
+      new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   info->setObjectName(QString::fromUtf8(kInfoDialogName));
   info->setAttribute(Qt::WA_DeleteOnClose);
   info->setWindowTitle(QString::fromUtf8(kInfoCaption));
@@ -154,8 +152,7 @@ QWidget* createInfoDialog() {
 
   for (const InfoControl& control : kInfoControls) {
     QWidget* container = info;
-    if (control.container != nullptr)
-      container = info->findChild<QWidget*>(QString::fromUtf8(control.container));
+    if (control.container != nullptr) container = info->findChild<QWidget*>(QString::fromUtf8(control.container));
     QWidget* widget = makeControl(control, container);
     widget->setObjectName(QString::fromUtf8(control.name));
     widget->setGeometry(pixelRect(control.box));

@@ -23,7 +23,8 @@ std::vector<ChannelSeries> readChannelSeries(Archive& archive, const SeriesReque
 
   // Only what the buckets need, not forEachFrame's whole row: this scan is
   // what the chart waits for.
-  SqliteStatement select(archive.connection(), "SELECT id, line, clean FROM frames WHERE id >= ?1 AND id <= ?2 AND (clean OR NOT ?3)",
+  SqliteStatement select(archive.connection(),
+                         "SELECT id, line, clean FROM frames WHERE id >= ?1 AND id <= ?2 AND (clean OR NOT ?3)",
                          "cannot read");
   select.bind(1, firstIdOf(from));
   select.bind(2, firstIdOf(to - 1) | kLineHashMask);
@@ -37,7 +38,8 @@ std::vector<ChannelSeries> readChannelSeries(Archive& archive, const SeriesReque
     const auto bucket = static_cast<std::size_t>(static_cast<unsigned __int128>(receivedOf(select.integer(0)) - from) *
                                                  static_cast<unsigned>(bucketCount) / span);
     for (ChannelSeries& one : series) {
-      if (one.channel < 1 || one.channel > kChannelCount || channelInfo(one.channel).kind != ChannelKind::Value) continue;
+      if (one.channel < 1 || one.channel > kChannelCount || channelInfo(one.channel).kind != ChannelKind::Value)
+        continue;
       const double value = frame.Value[one.channel];
       if (std::isnan(value)) continue;
       Bucket& into = one.buckets[bucket];

@@ -34,8 +34,7 @@ void FrameAdder::line(std::string_view line) {
   store(clock_.timeOf(shape_), line, verdict_.clean(), std::nullopt);
 }
 
-void FrameAdder::heardLine(std::string_view line, std::optional<UtcSeconds> heardAt, double tone,
-                           double confidence) {
+void FrameAdder::heardLine(std::string_view line, std::optional<UtcSeconds> heardAt, double tone, double confidence) {
   frame_.clear();
   if (!decodeBeaconLine(line, frame_, shape_)) return;
   judgeLine(shape_, verdict_);

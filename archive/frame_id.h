@@ -31,8 +31,6 @@ constexpr FrameId preferredId(UtcSeconds received, std::string_view line) {
 }
 
 // The key to try after id: the next one of the same second, wrapping.
-constexpr FrameId nextIdOfSameSecond(FrameId id) {
-  return (id & ~kLineHashMask) | ((id + 1) & kLineHashMask);
-}
+constexpr FrameId nextIdOfSameSecond(FrameId id) { return (id & ~kLineHashMask) | ((id + 1) & kLineHashMask); }
 
 }  // namespace quorvik1::archive

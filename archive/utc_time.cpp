@@ -30,7 +30,8 @@ bool inSpan(UtcSeconds time) { return time >= kEarliest && time < kLatest; }
 }  // namespace
 
 UtcSeconds startOfDay(const CivilDate& date) {
-  const sys_days days{year{date.year} / month{static_cast<unsigned>(date.month)} / day{static_cast<unsigned>(date.day)}};
+  const sys_days days{year{date.year} / month{static_cast<unsigned>(date.month)} /
+                      day{static_cast<unsigned>(date.day)}};
   return static_cast<UtcSeconds>(days.time_since_epoch().count()) * kSecondsPerDay;
 }
 
@@ -74,9 +75,9 @@ void appendUtcTime(std::string& out, UtcSeconds time) {
   const CivilDate date = dateOf(time);
   const UtcSeconds ofDay = time - startOfDay(date);
   char text[32];
-  const int size = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", date.year, date.month, date.day,
-                                 static_cast<int>(ofDay / 3600), static_cast<int>(ofDay / 60 % 60),
-                                 static_cast<int>(ofDay % 60));
+  const int size =
+      std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", date.year, date.month, date.day,
+                    static_cast<int>(ofDay / 3600), static_cast<int>(ofDay / 60 % 60), static_cast<int>(ofDay % 60));
   out.append(text, static_cast<std::size_t>(size));
 }
 

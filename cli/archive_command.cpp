@@ -49,9 +49,8 @@ int runArchiveExport(const ArchiveExportRequest& request) {
   const std::unique_ptr<archive::Archive> archive = openArchive(request.archive);
   OutputSink sink(STDOUT_FILENO);
   std::string received;
-  const std::unique_ptr<FrameWriter> writer = request.format == OutputFormat::Jsonl
-                                                  ? makeReceivedJsonLinesWriter(received)
-                                                  : makeReceivedCsvWriter(received);
+  const std::unique_ptr<FrameWriter> writer =
+      request.format == OutputFormat::Jsonl ? makeReceivedJsonLinesWriter(received) : makeReceivedCsvWriter(received);
   writer->begin(sink);
   sink.frameDone();
   DecodeTotals totals;
@@ -60,7 +59,8 @@ int runArchiveExport(const ArchiveExportRequest& request) {
     Reading([&] {
       archive::forEachArchivedBeacon(*archive, {request.range, request.cleanOnly},
                                      [&](const BeaconLine& beacon, const archive::StoredFrame& stored) {
-                                       if (request.outOfLimits && !limits.anyAlarm(beacon.frame, beacon.readings)) return;
+                                       if (request.outOfLimits && !limits.anyAlarm(beacon.frame, beacon.readings))
+                                         return;
                                        received.clear();
                                        archive::appendUtcTime(received, stored.received);
                                        writer->frame(sink, beacon);

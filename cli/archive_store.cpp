@@ -18,7 +18,9 @@ std::unique_ptr<archive::Archive> openArchive(const ArchiveChoice& choice) {
     path = archive::defaultArchivePath();
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
-    if (error) throw CommandError("cannot make the archive's folder " + inQuotes(path.parent_path().string()) + ": " + error.message());
+    if (error)
+      throw CommandError("cannot make the archive's folder " + inQuotes(path.parent_path().string()) + ": " +
+                         error.message());
   }
   try {
     return std::make_unique<archive::Archive>(path);

@@ -237,7 +237,8 @@ Request parseListen(const CommandWords& words) {
     }
     if (name == "--udp") {
       request.udp = udpAddressIn(*value);
-      if (!request.udp) return UsageError{"--udp needs [HOST:]PORT with a port from 1 to 65535, not " + inQuotes(*value)};
+      if (!request.udp)
+        return UsageError{"--udp needs [HOST:]PORT with a port from 1 to 65535, not " + inQuotes(*value)};
       continue;
     }
     if (name == "--from") {
@@ -283,8 +284,10 @@ Request parseListen(const CommandWords& words) {
   if (!words.files.empty()) request.input = words.files[0];
   if (request.udp && request.device) return UsageError{"--udp and --device are two sources: choose one"};
   const char* live = request.udp ? "--udp" : request.device ? "--device" : nullptr;
-  if (live && !words.files.empty()) return UsageError{std::string(live) + " listens instead of reading " + inQuotes(words.files[0])};
-  if (live && rateGiven) return UsageError{std::string("--rate is for raw audio on standard input; ") + live + " sets its own"};
+  if (live && !words.files.empty())
+    return UsageError{std::string(live) + " listens instead of reading " + inQuotes(words.files[0])};
+  if (live && rateGiven)
+    return UsageError{std::string("--rate is for raw audio on standard input; ") + live + " sets its own"};
   if (request.sender && !request.udp) return UsageError{"--from is for --udp"};
   if (rateGiven && request.input != kStandardInput) {
     return UsageError{"--rate is for raw audio on standard input; a sound file gives its own rate"};
@@ -320,11 +323,13 @@ Request parseArchiveExport(const CommandWords& words) {
     } else if (name == kArchiveOption) {
       request.archive.path = *value;
     } else if (name == kFormatOption) {
-      if (*value != "csv" && *value != "jsonl") return UsageError{"unknown format " + inQuotes(*value) + ": choose csv or jsonl"};
+      if (*value != "csv" && *value != "jsonl")
+        return UsageError{"unknown format " + inQuotes(*value) + ": choose csv or jsonl"};
       request.format = *value == "csv" ? OutputFormat::Csv : OutputFormat::Jsonl;
     } else {
       const std::optional<archive::UtcSeconds> time = archive::parseUtcTime(*value);
-      if (!time) return UsageError{std::string(name) + " needs " + std::string(kTimeValue) + ", not " + inQuotes(*value)};
+      if (!time)
+        return UsageError{std::string(name) + " needs " + std::string(kTimeValue) + ", not " + inQuotes(*value)};
       (name == "--from" ? request.range.from : request.range.to) = *time;
     }
   }
@@ -368,7 +373,8 @@ Request parseUpload(const CommandWords& words) {
     } else if (name == kArchiveOption) {
       request.archive.path = std::string(*value);
     } else if (name == "--url") {
-      if (std::optional<std::string> refusal = sharing::uploadUrlRefusal(*value)) return UsageError{"--url: " + *refusal};
+      if (std::optional<std::string> refusal = sharing::uploadUrlRefusal(*value))
+        return UsageError{"--url: " + *refusal};
       request.url = std::string(*value);
     } else if (name == "--timeout") {
       const std::optional<double> seconds = readDecimal(*value);
@@ -541,7 +547,8 @@ Request parseCommandLine(std::span<const std::string_view> arguments) {
   if (command == "archive") {
     return UsageError{"unknown archive command " + inQuotes(arguments[1]) + ": choose add, export or stats"};
   }
-  return UsageError{"unknown command " + inQuotes(command) + ": choose decode, listen, archive, matrix, convert or upload"};
+  return UsageError{"unknown command " + inQuotes(command) +
+                    ": choose decode, listen, archive, matrix, convert or upload"};
 }
 
 }  // namespace quorvik1::cli

@@ -22,7 +22,8 @@ archive::Source sourceOf(const InputFile& input) {
 int runDecode(const DecodeRequest& request) {
   const InputFile input(request.input);
   std::optional<ArchiveStore> store;
-  if (request.store) store.emplace(request.archive, sourceOf(input), archive::ReceptionClock(std::nullopt, archive::utcNow()));
+  if (request.store)
+    store.emplace(request.archive, sourceOf(input), archive::ReceptionClock(std::nullopt, archive::utcNow()));
   LineReader reader(input.fd());
   OutputSink sink(STDOUT_FILENO);
   FrameOutput output(request.format, request.cleanOnly, sink);

@@ -1,7 +1,7 @@
 #include "cli/frame_output.h"
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 #include "cli/archive_store.h"
 

@@ -4,10 +4,14 @@ namespace quorvik1::cli {
 
 std::unique_ptr<FrameWriter> makeFrameWriter(OutputFormat format) {
   switch (format) {
-    case OutputFormat::Csv: return makeCsvWriter();
-    case OutputFormat::Json: return makeJsonWriter();
-    case OutputFormat::Jsonl: return makeJsonLinesWriter();
-    case OutputFormat::Table: break;
+    case OutputFormat::Csv:
+      return makeCsvWriter();
+    case OutputFormat::Json:
+      return makeJsonWriter();
+    case OutputFormat::Jsonl:
+      return makeJsonLinesWriter();
+    case OutputFormat::Table:
+      break;
   }
   return makeTableWriter();
 }

@@ -1,9 +1,9 @@
 #include "cli/input_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "cli/command_error.h"
 #include "cli/command_line.h"

@@ -52,9 +52,7 @@ std::unique_ptr<listening::AudioSource> openSoundCard(const std::string& id, con
   return std::make_unique<SoundCardSource>(id, &stop);
 }
 #else
-[[noreturn]] void NoSoundCards() {
-  throw CommandError("this listener was built without sound cards (Qt Multimedia)");
-}
+[[noreturn]] void NoSoundCards() { throw CommandError("this listener was built without sound cards (Qt Multimedia)"); }
 int listSoundCards() { NoSoundCards(); }
 std::unique_ptr<listening::AudioSource> openSoundCard(const std::string&, const listening::StopSignal&) {
   NoSoundCards();
@@ -140,7 +138,8 @@ int runListen(const ListenRequest& request) {
                   archive::ReceptionClock(std::nullopt, archive::utcNow()));
   }
   // Made after the store, which has made the archive when it was missing.
-  const std::unique_ptr<sharing::BackgroundUploader> uploader = request.upload ? startSharing(request.archive) : nullptr;
+  const std::unique_ptr<sharing::BackgroundUploader> uploader =
+      request.upload ? startSharing(request.archive) : nullptr;
   std::uint64_t heard = 0;
   listening::ListenSettings settings;
   settings.tone = request.tone;

@@ -1,10 +1,10 @@
 #include "cli/listener_program.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "cli/command_error.h"
 

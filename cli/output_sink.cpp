@@ -1,8 +1,8 @@
 #include "cli/output_sink.h"
 
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "cli/command_error.h"
 

@@ -108,7 +108,8 @@ public:
       out += "No beacon line among " + plural(totals.lines, "line") + ".\n";
     } else {
       out += plural(totals.frames, "frame") + " decoded from " + plural(totals.lines, "line");
-      if (totals.written < totals.frames) out += ", " + std::to_string(totals.frames - totals.written) + " suspect left out";
+      if (totals.written < totals.frames)
+        out += ", " + std::to_string(totals.frames - totals.written) + " suspect left out";
       out += ".\n";
     }
     sink.text().append(out);

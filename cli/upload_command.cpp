@@ -35,8 +35,7 @@ std::uint64_t printRequests(sharing::UploadQueue& queue, const sharing::QueueCho
   std::uint64_t count = 0;
   archive::FrameId after = std::numeric_limits<archive::FrameId>::min();
   while (const std::optional<sharing::QueuedFrame> queued = queue.next(choice, after)) {
-    const std::string request = "POST " + station.uploadUrl +
-                                "\nContent-Type: application/x-www-form-urlencoded\n\n" +
+    const std::string request = "POST " + station.uploadUrl + "\nContent-Type: application/x-www-form-urlencoded\n\n" +
                                 sharing::uploadFormBody(station, queued->frame, QUORVIK1_VERSION) + "\n\n";
     if (std::fputs(request.c_str(), stdout) < 0) throwSystemError("cannot write the requests", errno);
     ++count;

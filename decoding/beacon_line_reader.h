@@ -39,7 +39,8 @@ public:
   // The same, decoded over frame and judged into verdict: a store that
   // keeps, for each channel a line does not supply, what an earlier line
   // left there.
-  std::optional<BeaconLine> readInto(std::string_view piece, bool lineEnds, TelemetryFrame& frame, LineVerdict& verdict);
+  std::optional<BeaconLine> readInto(std::string_view piece, bool lineEnds, TelemetryFrame& frame,
+                                     LineVerdict& verdict);
 
   // Only counts the line, decoding nothing; whether it ended a beacon line.
   bool skim(std::string_view piece, bool lineEnds);

@@ -96,7 +96,7 @@ constexpr StatusText kStatusTexts[] = {
     {12, 'H', "Math Error"},
     {12, 'I', "DMAC Error"},
     {12, 'W', "Watchdog Timeout"},
-}; 
+};
 
 // "51.84", "-3.173", "0": no trailing zeros, no point for whole values.
 std::string formatExactDecimal(std::int64_t units) {

@@ -7,7 +7,7 @@ constexpr ChannelInfo statusChannel(int number, std::string_view caption) {
   return {number, caption, "", ChannelKind::Status, 6 + number, 1.0, DisplayRule::Text};
 }
 constexpr ChannelInfo valueChannel(int number, std::string_view caption, std::string_view unit, int column,
-                            double scale, DisplayRule display = DisplayRule::TwoDecimals) {
+                                   double scale, DisplayRule display = DisplayRule::TwoDecimals) {
   return {number, caption, unit, ChannelKind::Value, column, scale, display};
 }
 constexpr ChannelInfo unused(int number, std::string_view unit) {

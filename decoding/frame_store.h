@@ -16,8 +16,8 @@ inline constexpr int kFrameStoreSize = 100;
 // what a later decoding does not overwrite stays as an earlier one left it.
 class FrameStore {
 public:
-  // Splits the input box's text into its paragraphs, counts its beacon lines and decodes the first kFrameStoreSize of them
-  // into entries 1 to kFrameStoreSize, in line order.
+  // Splits the input box's text into its paragraphs, counts its beacon lines and decodes the first kFrameStoreSize of
+  // them into entries 1 to kFrameStoreSize, in line order.
   void DecodeBeaconText(std::string_view text);
 
   // Entry k, 1 to kFrameStoreSize.

@@ -100,7 +100,7 @@ public:
   }
 
 private:
-  std::string held_;  // the start of a line whose end has not come yet
+  std::string held_;           // the start of a line whose end has not come yet
   bool inPiecedLine_ = false;  // a piece of the current line was handed on
 };
 

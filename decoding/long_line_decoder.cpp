@@ -39,12 +39,14 @@ bool LongLineDecoder::finish(TelemetryFrame& frame, LineShape& shape) {
   const bool beacon = tag_.found();
   if (beacon) {
     if (!label_.label().empty()) writeTimeLabel(label_.label(), frame);
-    for (std::size_t i = 0; i < payload_.size(); ++i) shape.readings[i] = static_cast<std::uint8_t>(readingOf(payload_[i]));
+    for (std::size_t i = 0; i < payload_.size(); ++i)
+      shape.readings[i] = static_cast<std::uint8_t>(readingOf(payload_[i]));
     writePayload(shape.readings, frame);
 
     const std::uint64_t before = takenBeforePayload_ - kBeaconTag.size();
     const std::uint64_t kept = std::min<std::uint64_t>(before, LineShape::kKeptBeforeTag);
-    for (std::uint64_t i = 1; i <= kept; ++i) shape.beforeTag[shape.beforeTag.size() - i] = recent_[(before - i) % kRecentSize];
+    for (std::uint64_t i = 1; i <= kept; ++i)
+      shape.beforeTag[shape.beforeTag.size() - i] = recent_[(before - i) % kRecentSize];
     shape.beforeTagSize = static_cast<int>(kept);
     shape.moreBeforeTag = before > kept;
     shape.payload = payload_;

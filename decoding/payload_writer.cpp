@@ -67,7 +67,8 @@ void writePayload(const PayloadReadings& readings, TelemetryFrame& frame) {
     frame.Status[channel] = tables.status[i][readings[i]];
   }
   for (int channel = kFirstValueChannel; channel <= kChannelCount; ++channel) {
-    const double value = tables.value[static_cast<std::size_t>(channel - kFirstValueChannel)][readings[static_cast<std::size_t>(channel - 1)]];
+    const double value = tables.value[static_cast<std::size_t>(channel - kFirstValueChannel)]
+                                     [readings[static_cast<std::size_t>(channel - 1)]];
     // A select rather than a branch: which characters keep a value is
     // anybody's guess.
     frame.Value[channel] = std::isnan(value) ? frame.Value[channel] : value;

@@ -32,9 +32,7 @@ const std::vector<int>& columnChannels() {
 // colour, so nobody depends on telling colours apart.
 const QColor kSuspectRowColour(255, 226, 222);
 
-QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 
@@ -60,8 +58,9 @@ void FramesModel::readText(std::string_view boxText) {
 void FramesModel::followEdit(const LineEdit& edit, std::string_view newLines) {
   // The rows of the lines edited: line numbers count from 1, edits from 0.
   const auto rowAfterLine = [this](std::size_t line) {
-    return static_cast<std::size_t>(std::partition_point(rows_.begin(), rows_.end(), [line](const Row& row) { return row.line <= line; }) -
-                                    rows_.begin());
+    return static_cast<std::size_t>(
+        std::partition_point(rows_.begin(), rows_.end(), [line](const Row& row) { return row.line <= line; }) -
+        rows_.begin());
   };
   const std::size_t first = rowAfterLine(edit.first);
   const std::size_t end = rowAfterLine(edit.oldEnd);
@@ -155,7 +154,8 @@ QVariant FramesModel::toolTip(const Row& row, int column) const {
 }
 
 int FramesModel::suspectCount() const {
-  return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const Row& row) { return !row.verdict.clean(); }));
+  return static_cast<int>(
+      std::count_if(rows_.begin(), rows_.end(), [](const Row& row) { return !row.verdict.clean(); }));
 }
 
 int FramesModel::rowCount(const QModelIndex& parent) const {
@@ -170,10 +170,14 @@ QString FramesModel::findingsText(const Row& row) const { return fromUtf8(verdic
 
 QVariant FramesModel::displayText(const Row& row, int column) const {
   switch (column) {
-    case kLineColumn: return QVariant::fromValue(static_cast<qulonglong>(row.line));
-    case kTimeColumn: return fromUtf8(row.frame.TimeLabel);
-    case kQualityColumn: return fromUtf8(verdictText(row.verdict, "; "));
-    default: return QString::fromStdString(channelDisplayText(row.frame, columnChannels()[column - kFirstChannelColumn]));
+    case kLineColumn:
+      return QVariant::fromValue(static_cast<qulonglong>(row.line));
+    case kTimeColumn:
+      return fromUtf8(row.frame.TimeLabel);
+    case kQualityColumn:
+      return fromUtf8(verdictText(row.verdict, "; "));
+    default:
+      return QString::fromStdString(channelDisplayText(row.frame, columnChannels()[column - kFirstChannelColumn]));
   }
 }
 
@@ -219,9 +223,12 @@ QVariant FramesModel::headerData(int section, Qt::Orientation orientation, int r
   // Rows are numbered as the beacon lines are: "Frame 3" of `quorvik1 decode`.
   if (orientation == Qt::Vertical) return section + 1;
   switch (section) {
-    case kLineColumn: return QStringLiteral("Line");
-    case kTimeColumn: return QStringLiteral("Time");
-    case kQualityColumn: return QStringLiteral("Quality");
+    case kLineColumn:
+      return QStringLiteral("Line");
+    case kTimeColumn:
+      return QStringLiteral("Time");
+    case kQualityColumn:
+      return QStringLiteral("Quality");
     default:
       if (section < kFirstChannelColumn || section >= columnCount()) return {};
       return QString::fromStdString(columnHeading(channelInfo(columnChannels()[section - kFirstChannelColumn])));

@@ -99,7 +99,8 @@ void FramesWindow::fitColumns() {
   constexpr int kWidestQuality = 320;
   table_->resizeColumnsToContents();
   QHeaderView& header = *table_->horizontalHeader();
-  header.resizeSection(FramesModel::kQualityColumn, std::min(header.sectionSize(FramesModel::kQualityColumn), kWidestQuality));
+  header.resizeSection(FramesModel::kQualityColumn,
+                       std::min(header.sectionSize(FramesModel::kQualityColumn), kWidestQuality));
 }
 
 void FramesWindow::showEvent(QShowEvent* event) {

@@ -1,10 +1,10 @@
 #include "frametext/atomic_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <filesystem>
 
 namespace quorvik1 {
 namespace {

@@ -29,7 +29,10 @@ public:
     if (!text.empty()) std::memcpy(at, text.data(), text.size());
     size_ += text.size();
   }
-  void append(char c) { *room(1) = c; ++size_; }
+  void append(char c) {
+    *room(1) = c;
+    ++size_;
+  }
 
   std::string_view view() const { return {data_.get(), size_}; }
   std::size_t size() const { return size_; }

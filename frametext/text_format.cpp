@@ -18,12 +18,18 @@ void appendUnicodeEscape(std::string& out, unsigned code) {
 // The short escape of a control character, or 0 when JSON has none.
 char shortEscape(unsigned char c) {
   switch (c) {
-    case '\b': return 'b';
-    case '\f': return 'f';
-    case '\n': return 'n';
-    case '\r': return 'r';
-    case '\t': return 't';
-    default: return 0;
+    case '\b':
+      return 'b';
+    case '\f':
+      return 'f';
+    case '\n':
+      return 'n';
+    case '\r':
+      return 'r';
+    case '\t':
+      return 't';
+    default:
+      return 0;
   }
 }
 
@@ -56,7 +62,8 @@ void appendShortest(std::string& out, double value) {
 void appendSignificant(std::string& out, double value) {
   constexpr int kSignificantDigits = 15;
   char digits[32];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, kSignificantDigits);
+  const auto result =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, kSignificantDigits);
   out.append(digits, result.ptr);
 }
 

@@ -33,7 +33,8 @@ void checkDecoding(FrameStore& store, ExpectedStore& expected, std::string_view 
     const bool beacon = holdsBeaconTag(line);
     if (beacon) ++beaconLines;
     if (beacon && beaconLines <= kFrameStoreSize) {
-      require(referenceDecodeLine(line, expected.frames[beaconLines - 1]), "the byte and code point tag tests disagree");
+      require(referenceDecodeLine(line, expected.frames[beaconLines - 1]),
+              "the byte and code point tag tests disagree");
       expected.findings[beaconLines - 1] = referenceFindings(line);
     }
   }
@@ -54,7 +55,8 @@ void checkDecoding(FrameStore& store, ExpectedStore& expected, std::string_view 
            described(expected.findings[k - 1]));
     }
     const auto labelLength = codePointCount(store.Frames(k).TimeLabel);
-    require(labelLength && *labelLength <= kTimeLabelLength, "a time label is no UTF-8 text of at most five characters");
+    require(labelLength && *labelLength <= kTimeLabelLength,
+            "a time label is no UTF-8 text of at most five characters");
   }
 }
 

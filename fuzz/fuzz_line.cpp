@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   TelemetryFrame plain = earlierFrame();
-  fuzz::require(decodeBeaconLine(line, plain) == expectedBeacon, "decodeBeaconLine without a shape disagrees on the tag");
+  fuzz::require(decodeBeaconLine(line, plain) == expectedBeacon,
+                "decodeBeaconLine without a shape disagrees on the tag");
   fuzz::require(isBeaconLine(line) == expectedBeacon, "isBeaconLine disagrees on the tag");
   fuzz::require(fuzz::holdsBeaconTag(line) == expectedBeacon, "the byte and code point tag tests disagree");
   const std::string differences = fuzz::frameDifferences(expected, frame);

@@ -44,7 +44,8 @@ void listen(AudioSource& source) {
   double seconds = 0;
   std::unique_ptr<Listener> listener;
   try {
-    listener = std::make_unique<Listener>(source.rate(), ListenSettings{}, [&](const HeardLine& line) { checkLine(line, seconds); });
+    listener = std::make_unique<Listener>(source.rate(), ListenSettings{},
+                                          [&](const HeardLine& line) { checkLine(line, seconds); });
   } catch (const AudioError&) {
     return;
   }
@@ -52,7 +53,8 @@ void listen(AudioSource& source) {
   std::int64_t fed = 0;
   try {
     while (const std::size_t n = source.read(block)) {
-      for (std::size_t i = 0; i < n; ++i) require(std::isfinite(block[i]) && std::abs(block[i]) <= 1, "a sample out of range");
+      for (std::size_t i = 0; i < n; ++i)
+        require(std::isfinite(block[i]) && std::abs(block[i]) <= 1, "a sample out of range");
       listener->feed(std::span<const float>(block.data(), n));
       fed += static_cast<std::int64_t>(n);
       seconds = static_cast<double>(fed) / source.rate();
@@ -73,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double rate = 250.0 * (data[1] | data[2] << 8) / 16;
     const int fd = ::memfd_create("fuzz_listen", 0);
     if (fd < 0) return 0;
-    if (::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::lseek(fd, 0, SEEK_SET) == 0) {
+    if (::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+        ::lseek(fd, 0, SEEK_SET) == 0) {
       try {
         RawPcmSource source(fd, rate, "the bytes");
         listen(source);

@@ -16,12 +16,18 @@ TimeRange rangeOf(HistorySpan span, UtcSeconds now, const ArchiveSpan& archiveSp
   const UtcSeconds afterNewest = archiveSpan.last.value_or(now - 1) + 1;
   const UtcSeconds end = std::max(now, afterNewest);
   switch (span) {
-    case HistorySpan::ThisPass: return {archiveSpan.lastPassStart.value_or(afterNewest - 1), afterNewest};
-    case HistorySpan::LastDay: return {end - kDay, end};
-    case HistorySpan::LastWeek: return {end - 7 * kDay, end};
-    case HistorySpan::LastMonth: return {end - 30 * kDay, end};
-    case HistorySpan::All: return {archiveSpan.first.value_or(afterNewest - 1), afterNewest};
-    case HistorySpan::FromTo: break;
+    case HistorySpan::ThisPass:
+      return {archiveSpan.lastPassStart.value_or(afterNewest - 1), afterNewest};
+    case HistorySpan::LastDay:
+      return {end - kDay, end};
+    case HistorySpan::LastWeek:
+      return {end - 7 * kDay, end};
+    case HistorySpan::LastMonth:
+      return {end - 30 * kDay, end};
+    case HistorySpan::All:
+      return {archiveSpan.first.value_or(afterNewest - 1), afterNewest};
+    case HistorySpan::FromTo:
+      break;
   }
   return fromTo;
 }

@@ -81,7 +81,8 @@ void HistoryWindow::buildControls() {
   channels_->setAccessibleDescription(QStringLiteral("The value channels to chart; each has its own colour"));
   for (const ChannelInfo& channel : kChannelMap) {
     if (channel.kind != ChannelKind::Value) continue;
-    auto* item = new QListWidgetItem(fromView(channel.caption) + QStringLiteral(" [") + fromView(channel.unit) + u']', channels_);
+    auto* item = new QListWidgetItem(fromView(channel.caption) + QStringLiteral(" [") + fromView(channel.unit) + u']',
+                                     channels_);
     item->setData(Qt::UserRole, channel.number);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     item->setCheckState(channel.number == kFirstChannelShown ? Qt::Checked : Qt::Unchecked);
@@ -110,8 +111,9 @@ void HistoryWindow::buildControls() {
   suspect_ = new QCheckBox(QStringLiteral("Suspect frames, marked"), this);
   suspect_->setObjectName(QStringLiteral("HistorySuspect"));
   suspect_->setAccessibleName(QStringLiteral("Show suspect frames"));
-  suspect_->setAccessibleDescription(QStringLiteral("Checked: frames whose line is doubted are charted and ringed "
-                                                    "in red; unchecked: they are left out"));
+  suspect_->setAccessibleDescription(
+      QStringLiteral("Checked: frames whose line is doubted are charted and ringed "
+                     "in red; unchecked: they are left out"));
   suspect_->setChecked(true);
 
   export_ = new QPushButton(QStringLiteral("Export CSV\u2026"), this);
@@ -127,8 +129,9 @@ void HistoryWindow::buildControls() {
   chart_ = new LongTermChart(this);
   chart_->setObjectName(QStringLiteral("HistoryChart"));
   chart_->setAccessibleName(QStringLiteral("History chart"));
-  chart_->setAccessibleDescription(QStringLiteral("The chosen channels over the range, in UTC; rest the mouse on "
-                                                  "the chart for the frames under it"));
+  chart_->setAccessibleDescription(
+      QStringLiteral("The chosen channels over the range, in UTC; rest the mouse on "
+                     "the chart for the frames under it"));
   chart_->setDescriber([this](int bucket) { return describeBucket(bucket); });
 
   auto* controls = new QHBoxLayout;
@@ -244,8 +247,8 @@ void HistoryWindow::reload() {
       to_->setDateTime(QDateTime::fromSecsSinceEpoch(grid_.range.to, Qt::UTC));
     }
     dataVersion_ = archive_->dataVersion();
-    chart_->setSeries(grid_, archive::readChannelSeries(*archive_, {grid_.range, chosenChannels(), grid_.buckets,
-                                                                    !suspect_->isChecked()}));
+    chart_->setSeries(grid_, archive::readChannelSeries(
+                                 *archive_, {grid_.range, chosenChannels(), grid_.buckets, !suspect_->isChecked()}));
     showSummary();
   } catch (const archive::ArchiveError& error) {
     summary_->setText(QStringLiteral("The archive cannot be read: ") + QString::fromUtf8(error.what()));
@@ -268,8 +271,8 @@ void HistoryWindow::followArchive() {
     const int first = std::max(newestBucket(), 0);
     const std::uint64_t before = charted_;
     const archive::TimeRange tail{grid_.bucketStart(first), grid_.range.to};
-    chart_->updateTail(first, archive::readChannelSeries(*archive_, {tail, chosenChannels(), grid_.buckets - first,
-                                                                     !suspect_->isChecked()}));
+    chart_->updateTail(first, archive::readChannelSeries(
+                                  *archive_, {tail, chosenChannels(), grid_.buckets - first, !suspect_->isChecked()}));
     showSummary();
     if (charted_ == before) return reload();
     settle_->start();
@@ -303,11 +306,11 @@ QString HistoryWindow::describeBucket(int bucket) {
   std::vector<Seen> frames;
   const archive::TimeRange range{grid_.bucketStart(bucket), grid_.bucketStart(bucket + 1)};
   try {
-    archive::forEachArchivedBeacon(*archive_, {range, !suspect_->isChecked()},
-                                   [&](const BeaconLine& beacon, const archive::StoredFrame& stored) {
-                                     frames.push_back({stored.received, beacon.frame,
-                                                       fromView(verdictText(beacon.verdict, "; ")), beacon.verdict.clean()});
-                                   });
+    archive::forEachArchivedBeacon(
+        *archive_, {range, !suspect_->isChecked()}, [&](const BeaconLine& beacon, const archive::StoredFrame& stored) {
+          frames.push_back(
+              {stored.received, beacon.frame, fromView(verdictText(beacon.verdict, "; ")), beacon.verdict.clean()});
+        });
   } catch (const archive::ArchiveError& error) {
     return QString::fromUtf8(error.what());
   }
@@ -335,9 +338,10 @@ QString HistoryWindow::describeBucket(int bucket) {
       high = std::max(high, s.frame.Value[channel]);
       sum += s.frame.Value[channel];
     }
-    QString line = fromView(channelInfo(channel).caption) + QStringLiteral(": ") + QString::fromStdString(displayValue(channel, low)) +
-                   QStringLiteral(" to ") + QString::fromStdString(describeValue(channel, high, {})) +
-                   QStringLiteral(", mean ") + QString::fromStdString(describeValue(channel, sum / static_cast<double>(frames.size()), {}));
+    QString line = fromView(channelInfo(channel).caption) + QStringLiteral(": ") +
+                   QString::fromStdString(displayValue(channel, low)) + QStringLiteral(" to ") +
+                   QString::fromStdString(describeValue(channel, high, {})) + QStringLiteral(", mean ") +
+                   QString::fromStdString(describeValue(channel, sum / static_cast<double>(frames.size()), {}));
     for (const double value : {high, low}) {
       const LimitCheck check = limits_.check(channel, value);
       if (check.outside()) {
@@ -375,7 +379,8 @@ bool HistoryWindow::exportCsv(const QString& path) {
   } catch (const archive::ArchiveError& failure) {
     reason = QString::fromUtf8(failure.what());
   }
-  QMessageBox::warning(this, kExportTitle, QStringLiteral("Cannot save %1: %2.").arg(QDir::toNativeSeparators(path), reason));
+  QMessageBox::warning(this, kExportTitle,
+                       QStringLiteral("Cannot save %1: %2.").arg(QDir::toNativeSeparators(path), reason));
   return false;
 }
 

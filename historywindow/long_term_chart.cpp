@@ -29,8 +29,8 @@ using archive::ChannelSeries;
 using archive::UtcSeconds;
 
 // Told apart from each other and from the limits' orange and red.
-constexpr std::array<QRgb, 6> kSeriesColours{qRgb(31, 119, 180), qRgb(44, 160, 44), qRgb(148, 103, 189),
-                                             qRgb(140, 86, 75), qRgb(23, 190, 207), qRgb(227, 119, 194)};
+constexpr std::array<QRgb, 6> kSeriesColours{qRgb(31, 119, 180), qRgb(44, 160, 44),  qRgb(148, 103, 189),
+                                             qRgb(140, 86, 75),  qRgb(23, 190, 207), qRgb(227, 119, 194)};
 const QColor kSuspectColour(200, 0, 0);
 constexpr int kMostTimeLabels = 8;
 constexpr qreal kPointRadius = 2.5;
@@ -40,8 +40,9 @@ constexpr qreal kTriangle = 5;
 constexpr int kPixelsPerPoint = 6;
 
 // Steps between time labels, each a whole number of the one before's unit.
-constexpr std::array<UtcSeconds, 16> kTimeSteps{1, 5, 10, 30, 60, 5 * 60, 10 * 60, 30 * 60, 3600, 3 * 3600,
-                                                6 * 3600, 12 * 3600, 86400, 2 * 86400, 7 * 86400, 14 * 86400};
+constexpr std::array<UtcSeconds, 16> kTimeSteps{1,       5,         10,        30,        60,       5 * 60,
+                                                10 * 60, 30 * 60,   3600,      3 * 3600,  6 * 3600, 12 * 3600,
+                                                86400,   2 * 86400, 7 * 86400, 14 * 86400};
 
 QString utcLabel(UtcSeconds time, UtcSeconds step, UtcSeconds span) {
   const QDateTime at = QDateTime::fromSecsSinceEpoch(time, Qt::UTC);
@@ -111,7 +112,8 @@ void LongTermChart::Drawing::paint(QPainter& painter, const QRectF& plot) const 
     const std::vector<Bucket>& buckets = series[s].buckets;
     const ValueScale& scale = scales[s];
     const QColor colour = seriesColour(static_cast<int>(s));
-    const auto filled = static_cast<std::size_t>(std::count_if(buckets.begin(), buckets.end(), [](const Bucket& b) { return !empty(b); }));
+    const auto filled = static_cast<std::size_t>(
+        std::count_if(buckets.begin(), buckets.end(), [](const Bucket& b) { return !empty(b); }));
     const bool points = filled * kPixelsPerPoint <= static_cast<std::size_t>(plot.width());
     for (const Run& run : runs) {
       if (run.channel != series[s].channel) continue;
@@ -174,7 +176,8 @@ LongTermChart::LongTermChart(QWidget* parent) : QWidget(parent), drawing_(std::m
   d.timeAxis->setTitleText(QStringLiteral("UTC"));
   d.timeAxis->setTruncateLabels(false);
   d.chart->addAxis(d.timeAxis, Qt::AlignBottom);
-  d.layer = new SeriesLayer(*d.chart, [this](QPainter& painter, const QRectF& plot) { drawing_->paint(painter, plot); });
+  d.layer =
+      new SeriesLayer(*d.chart, [this](QPainter& painter, const QRectF& plot) { drawing_->paint(painter, plot); });
 
   d.view = new QChartView(d.chart, this);
   d.view->setRenderHint(QPainter::Antialiasing);
@@ -284,7 +287,8 @@ void LongTermChart::relayout() {
 
   // The time axis: labels at whole steps of UTC.
   const UtcSeconds span = std::max<UtcSeconds>(d.grid.range.to - d.grid.range.from, 1);
-  const auto fitting = std::find_if(kTimeSteps.begin(), kTimeSteps.end(), [&](UtcSeconds s) { return span / s <= kMostTimeLabels; });
+  const auto fitting =
+      std::find_if(kTimeSteps.begin(), kTimeSteps.end(), [&](UtcSeconds s) { return span / s <= kMostTimeLabels; });
   // Beyond the table, whole days: months and years of archive.
   const UtcSeconds step = fitting != kTimeSteps.end() ? *fitting : (span / kMostTimeLabels / 86400 + 1) * 86400;
   d.timeAxis->setRange(-1, -0.5);  // so that the axis lays its new labels out
@@ -300,9 +304,10 @@ void LongTermChart::relayout() {
 
   // The first channel's limits behind the plot.
   d.zones.clear();
-  if (!d.series.empty()) d.zones = limitZones(d.limits.channel(d.series.front().channel), d.scales[0].low, d.scales[0].high);
-  d.chart->setPlotAreaBackgroundBrush(d.zones.empty() ? QBrush(Qt::white)
-                                                      : limitBandsBrush(d.zones, d.scales[0].low, d.scales[0].high, Qt::white));
+  if (!d.series.empty())
+    d.zones = limitZones(d.limits.channel(d.series.front().channel), d.scales[0].low, d.scales[0].high);
+  d.chart->setPlotAreaBackgroundBrush(
+      d.zones.empty() ? QBrush(Qt::white) : limitBandsBrush(d.zones, d.scales[0].low, d.scales[0].high, Qt::white));
   d.layer->changed();
 }
 

@@ -31,7 +31,8 @@ LimitCheck Limits::check(int channel, double value) const {
 
 bool Limits::anyAlarm(const TelemetryFrame& frame, const PayloadReadings& readings) const {
   for (int k = kFirstValueChannel; k <= kChannelCount; ++k) {
-    if (channelInfo(k).kind != ChannelKind::Value || readings[static_cast<std::size_t>(k - 1)] >= kSymbolCount) continue;
+    if (channelInfo(k).kind != ChannelKind::Value || readings[static_cast<std::size_t>(k - 1)] >= kSymbolCount)
+      continue;
     if (check(k, frame.Value[k]).level == LimitCheck::Level::Alarm) return true;
   }
   return false;

@@ -1,18 +1,18 @@
 #include "limits/limits_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 #include <optional>
 #include <sstream>
 
 #include "decoding/channel_map.h"
 #include "frametext/text_format.h"
 #include "limits/limit_keys.h"
-#include "settings/user_folders.h"
 #include "settings/settings_rules.h"
+#include "settings/user_folders.h"
 
 namespace quorvik1 {
 namespace {
@@ -71,7 +71,9 @@ ReadLine readOneLine(std::uint64_t number, std::string_view line) {
   if (split.value.empty()) return {ReadLine::Kind::Empty, *meaning, {}, {}};
   const auto value = parseLimitValue(split.value);
   if (!value) {
-    return {ReadLine::Kind::Unread, *meaning, {},
+    return {ReadLine::Kind::Unread,
+            *meaning,
+            {},
             lineMessage(number, std::string(split.key) + " = " + inQuotes(split.value) + " is not a number")};
   }
   return {ReadLine::Kind::Limit, *meaning, value, {}};

@@ -31,9 +31,7 @@ constexpr std::array<Column, 4> kColumns{{
     {LimitRange::Alarm, LimitEnd::High, "Alarm high"},
 }};
 
-QString fromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString channelName(const ChannelInfo& channel) {
   return fromView(channel.caption) + QStringLiteral(" [") + fromView(channel.unit) + u']';
@@ -55,8 +53,9 @@ const std::vector<int>& valueChannels() {
 }
 
 QString problemsText(const std::vector<std::string>& problems) {
-  QString text = QStringLiteral("Some lines of the limits file could not be used; on Save, lines that could "
-                                "not be read are kept in it as comments:");
+  QString text = QStringLiteral(
+      "Some lines of the limits file could not be used; on Save, lines that could "
+      "not be read are kept in it as comments:");
   for (const std::string& problem : problems) text += u'\n' + QString::fromStdString(problem);
   return text;
 }
@@ -89,7 +88,8 @@ LimitsDialog::LimitsDialog(const LimitsFile& file, std::string path, QWidget* pa
   table_->setAccessibleDescription(
       QStringLiteral("Warning and alarm limits of every value channel; an empty cell sets no limit"));
   for (std::size_t c = 0; c < kColumns.size(); ++c) {
-    table_->setHorizontalHeaderItem(static_cast<int>(c), new QTableWidgetItem(QString::fromLatin1(kColumns[c].heading)));
+    table_->setHorizontalHeaderItem(static_cast<int>(c),
+                                    new QTableWidgetItem(QString::fromLatin1(kColumns[c].heading)));
   }
   for (int row = 0; row < rows; ++row) {
     const ChannelInfo& channel = channelInfo(valueChannels()[static_cast<std::size_t>(row)]);
@@ -135,8 +135,9 @@ bool LimitsDialog::readTable(Limits& limits) {
       limit = parseLimitValue(text.toStdString());
       if (limit) continue;
       table_->setCurrentItem(item);
-      QMessageBox::warning(this, windowTitle(),
-                           QStringLiteral("%1: \"%2\" is not a number.").arg(cellName(channel, kColumns[c]), item->text()));
+      QMessageBox::warning(
+          this, windowTitle(),
+          QStringLiteral("%1: \"%2\" is not a number.").arg(cellName(channel, kColumns[c]), item->text()));
       return false;
     }
     for (const LimitRange which : {LimitRange::Warning, LimitRange::Alarm}) {
@@ -145,7 +146,8 @@ bool LimitsDialog::readTable(Limits& limits) {
       table_->setCurrentCell(row, which == LimitRange::Warning ? kWarningLowColumn : kAlarmLowColumn);
       QMessageBox::warning(this, windowTitle(),
                            QStringLiteral("%1: the %2 low limit lies above the %2 high limit.")
-                               .arg(fromView(channel.caption), which == LimitRange::Warning ? QStringLiteral("warning") : QStringLiteral("alarm")));
+                               .arg(fromView(channel.caption), which == LimitRange::Warning ? QStringLiteral("warning")
+                                                                                            : QStringLiteral("alarm")));
       return false;
     }
   }

@@ -50,8 +50,10 @@ bool FrequencyTrack::take(std::span<const float> power, double noisePerBin, doub
     return true;
   }
   double there = 0;
-  if (strongestPeak(power, hz_, tuning_.stepHz, tuning_.followHz, threshold, there)) elsewhere_.push_back({frame_, there});
-  const auto kept = static_cast<std::int64_t>(std::lround(tuning_.quietHistorySeconds / frameSeconds_)) + (frame_ - lastHeard_);
+  if (strongestPeak(power, hz_, tuning_.stepHz, tuning_.followHz, threshold, there))
+    elsewhere_.push_back({frame_, there});
+  const auto kept =
+      static_cast<std::int64_t>(std::lround(tuning_.quietHistorySeconds / frameSeconds_)) + (frame_ - lastHeard_);
   while (!elsewhere_.empty() && elsewhere_.front().frame < frame_ - kept) elsewhere_.pop_front();
   considerStep();
   return false;
@@ -62,7 +64,8 @@ void FrequencyTrack::considerStep() {
   const double candidate = elsewhere_.back().hz;
   int since = 0;
   int before = 0;
-  const auto quietFrom = lastHeard_ - static_cast<std::int64_t>(std::lround(tuning_.quietHistorySeconds / frameSeconds_));
+  const auto quietFrom =
+      lastHeard_ - static_cast<std::int64_t>(std::lround(tuning_.quietHistorySeconds / frameSeconds_));
   for (const Peak& peak : elsewhere_) {
     if (std::abs(peak.hz - candidate) > tuning_.stepSameHz) continue;
     if (peak.frame > lastHeard_) {

@@ -39,7 +39,6 @@ struct FrequencyTrackTuning {
 // is still heard).
 class FrequencyTrack {
 public:
-
   // binHz: the spectra's bin width; frameSeconds: the time between frames.
   FrequencyTrack(double binHz, double frameSeconds, FrequencyTrackTuning tuning = {});
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <numbers>
+#include <numeric>
 
-#include "listening/line_grammar.h"
 #include "listening/limits.h"
+#include "listening/line_grammar.h"
 #include "listening/line_levels.h"
 #include "listening/mark_evidence.h"
 #include "listening/morse_code.h"
@@ -44,7 +44,9 @@ constexpr double kOtherSpeeds[] = {1 / 2.0, 1 / 1.5, 1.5};
 constexpr double kRoughStepsPerUnit = 3.5;
 constexpr double kFewestMarksForUnit = 20;
 
-int stepSamples(double unit, double fewest = kFewestStepsPerUnit) { return std::max(1, static_cast<int>(unit / fewest)); }
+int stepSamples(double unit, double fewest = kFewestStepsPerUnit) {
+  return std::max(1, static_cast<int>(unit / fewest));
+}
 
 double fastestUnit(const Transmission& t) { return unitSeconds(kFoundWpm.highest) * t.rate * 0.9; }
 
@@ -61,7 +63,8 @@ double chooseUnit(const Transmission& t, const Levels& levels, double estimate, 
     SearchResult found;
   };
   const auto read = [&](double unit) {
-    const MarkEvidence evidence(excerpt, t.noiseVariance, levels.amplitude, levels.block, stepSamples(unit, kRoughStepsPerUnit));
+    const MarkEvidence evidence(excerpt, t.noiseVariance, levels.amplitude, levels.block,
+                                stepSamples(unit, kRoughStepsPerUnit));
     return Trial{unit, searchLine(evidence, unit / evidence.step())};
   };
   std::vector<double> guesses{estimate};
@@ -93,9 +96,10 @@ std::vector<HeardLine> decodeTransmission(const Transmission& transmission, std:
   if (transmission.samples.empty() || !(transmission.noiseVariance > 0)) return {};
   Levels levels = estimateLevels(transmission);
   if (levels.amplitude.empty() || levels.snr <= 0) return {};
-  const double unit = wpm ? unitSeconds(*wpm) * transmission.rate
-                          : chooseUnit(transmission, levels, estimateUnit(transmission, levels),
-                                       lastWpm ? std::optional(unitSeconds(*lastWpm) * transmission.rate) : std::nullopt);
+  const double unit =
+      wpm ? unitSeconds(*wpm) * transmission.rate
+          : chooseUnit(transmission, levels, estimateUnit(transmission, levels),
+                       lastWpm ? std::optional(unitSeconds(*lastWpm) * transmission.rate) : std::nullopt);
   const bool weak = isWeak(transmission, levels);
   MarkEvidence evidence(transmission.samples, transmission.noiseVariance, levels.amplitude, levels.block,
                         stepSamples(unit));

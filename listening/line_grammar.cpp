@@ -60,12 +60,16 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool labelCharacterFits(int position, char c) {
   switch (position) {
-    case 0: return c >= '0' && c <= '2';
+    case 0:
+      return c >= '0' && c <= '2';
     case 2:
-    case 5: return c == ':';
+    case 5:
+      return c == ':';
     case 3:
-    case 6: return c >= '0' && c <= '5';
-    default: return isDigit(c);
+    case 6:
+      return c >= '0' && c <= '5';
+    default:
+      return isDigit(c);
   }
 }
 

@@ -40,8 +40,7 @@ Levels estimateLevels(const Transmission& t) {
     double rs = 0, rz = 0;
     const double prior = std::log(share / (1 - share)) - lambda;
     for (std::size_t j = 0; j < count; ++j) {
-      const double logRatio = prior +
-                              logBesselI0(static_cast<float>(2 * std::sqrt(lambda * z[j])));
+      const double logRatio = prior + logBesselI0(static_cast<float>(2 * std::sqrt(lambda * z[j])));
       r[j] = 1 / (1 + std::exp(-std::clamp(logRatio, -50.0, 50.0)));
       rs += r[j];
       rz += r[j] * (z[j] - 1);
@@ -69,7 +68,6 @@ Levels estimateLevels(const Transmission& t) {
   return levels;
 }
 
-
 double estimateUnit(const Transmission& t, const Levels& levels) {
   const double slowest = unitSeconds(kFoundWpm.lowest) * t.rate;
   const double fastest = unitSeconds(kFoundWpm.highest) * t.rate;
@@ -87,7 +85,8 @@ double estimateUnit(const Transmission& t, const Levels& levels) {
     for (std::size_t k = begin; k < end; ++k) sum += t.samples[k];
     const double len = static_cast<double>(end - begin);
     const float llr = static_cast<float>(
-        (logBesselI0(static_cast<float>(2 * a * std::abs(sum) / t.noiseVariance)) - len * a * a / t.noiseVariance) / len);
+        (logBesselI0(static_cast<float>(2 * a * std::abs(sum) / t.noiseVariance)) - len * a * a / t.noiseVariance) /
+        len);
     const float upFromUp = up, upFromDown = down - kSwitch;
     const float downFromDown = down, downFromUp = up - kSwitch;
     from[2 * i] = upFromDown > upFromUp;
@@ -151,6 +150,5 @@ double estimateUnit(const Transmission& t, const Levels& levels) {
   }
   return weight > 0 ? sum / weight : bestUnit;
 }
-
 
 }  // namespace quorvik1::listening

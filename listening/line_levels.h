@@ -8,9 +8,9 @@ namespace quorvik1::listening {
 
 // How strong the key-down tone of a transmission is, against its noise.
 struct Levels {
-  double snr = 0;                  // per sample, key down over noise
-  std::vector<float> amplitude;    // per fading block
-  int block = 1;                   // samples per fading block
+  double snr = 0;                // per sample, key down over noise
+  std::vector<float> amplitude;  // per fading block
+  int block = 1;                 // samples per fading block
 };
 
 // Key-down level from a two-part mixture of window energies (noise alone,

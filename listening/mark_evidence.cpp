@@ -10,7 +10,9 @@ float logBesselI0(float x) {
   if (x < 3.75F) {
     // Abramowitz and Stegun 9.8.1.
     const float t = (x / 3.75F) * (x / 3.75F);
-    return std::log(1.0F + t * (3.5156229F + t * (3.0899424F + t * (1.2067492F + t * (0.2659732F + t * (0.0360768F + t * 0.0045813F))))));
+    return std::log(
+        1.0F +
+        t * (3.5156229F + t * (3.0899424F + t * (1.2067492F + t * (0.2659732F + t * (0.0360768F + t * 0.0045813F))))));
   }
   // The asymptotic series, to within 1e-4 from here on; its last term is
   // small enough for log(1 + a) ~ a - a^2 / 2.

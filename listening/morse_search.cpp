@@ -29,7 +29,7 @@ enum Kind { kDot, kDash, kIntraGap, kLetterGap, kWordGap, kKinds };
 
 struct KindShape {
   int units;
-  double lowest;   // shortest and longest duration, as factors of the nominal one
+  double lowest;  // shortest and longest duration, as factors of the nominal one
   double highest;
   double spreadBelow;  // standard deviation of the log-duration
   double spreadAbove;
@@ -352,7 +352,8 @@ private:
     if (t + steps < steps_) slotAt(t + steps).offer(candidate);
   }
 
-  void offerGaps(int t, Kind kind, int speed, std::uint32_t key, float score, std::int32_t id, char first, char second) {
+  void offerGaps(int t, Kind kind, int speed, std::uint32_t key, float score, std::int32_t id, char first,
+                 char second) {
     offerGaps(t, durations_[speed][kind], key, score, id, first, second);
   }
 
@@ -393,16 +394,19 @@ private:
         for (const int to : {s - 1, s + 1}) {
           if (to < 0 || to >= kSpeeds) continue;
           gapsAfterCharacters_.offer(
-              {withGap(searchKey(afterSpace, kMorseRoot, kMarkNext, to, earlier), kWordAtNewSpeed), spaced, id, character, blank});
+              {withGap(searchKey(afterSpace, kMorseRoot, kMarkNext, to, earlier), kWordAtNewSpeed), spaced, id,
+               character, blank});
         }
-        offerAfter(t, pauseSteps_[s], {searchKey(afterSpace, kMorseRoot, kPaused, s, earlier), spaced + kPause, id, character, blank});
+        offerAfter(t, pauseSteps_[s],
+                   {searchKey(afterSpace, kMorseRoot, kPaused, s, earlier), spaced + kPause, id, character, blank});
       }
       float endCost = 0;
       if (LineGrammar::end(steps[i].next, endCost)) {
         const bool beacon = earlier != 0 || LineGrammar::beaconComplete(steps[i].next);
         finals_.push_back({score + endCost, id, character, beacon});
-        offerAfter(t, breakSteps_[s], {searchKey(LineGrammar::kStart, kMorseRoot, kPaused, s, beacon ? kEarlierBeacon : 0),
-                                       score + endCost + kPause, id, character, '\n'});
+        offerAfter(t, breakSteps_[s],
+                   {searchKey(LineGrammar::kStart, kMorseRoot, kPaused, s, beacon ? kEarlierBeacon : 0),
+                    score + endCost + kPause, id, character, '\n'});
       }
     }
   }

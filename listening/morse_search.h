@@ -21,10 +21,10 @@ struct Mark {
 };
 
 struct SearchResult {
-  Reading best;                // the most likely reading
-  float runnerUp = 0;          // the score of the best reading that says something else
-  Reading bestWithoutBeacon;   // the most likely reading that holds no beacon
-  std::vector<Mark> marks;     // where the best reading has the key down
+  Reading best;               // the most likely reading
+  float runnerUp = 0;         // the score of the best reading that says something else
+  Reading bestWithoutBeacon;  // the most likely reading that holds no beacon
+  std::vector<Mark> marks;    // where the best reading has the key down
 };
 
 // The soft Morse decoder: a time-synchronous search over marks, gaps and

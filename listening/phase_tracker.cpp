@@ -31,7 +31,8 @@ std::optional<std::vector<Complex>> trackPhase(const Transmission& t, const std:
   double offset = 0, strongest = -1;
   for (double hz = -kLargestOffsetHz; hz <= kLargestOffsetHz; hz += kOffsetStepHz) {
     std::complex<double> sum = 0;
-    for (std::size_t i = 0; i < marks.size(); ++i) sum += phasor[i] * std::polar(1.0, -2 * std::numbers::pi * hz * time[i]);
+    for (std::size_t i = 0; i < marks.size(); ++i)
+      sum += phasor[i] * std::polar(1.0, -2 * std::numbers::pi * hz * time[i]);
     if (std::abs(sum) > strongest) {
       strongest = std::abs(sum);
       offset = hz;
@@ -61,6 +62,5 @@ std::optional<std::vector<Complex>> trackPhase(const Transmission& t, const std:
   }
   return phase;
 }
-
 
 }  // namespace quorvik1::listening

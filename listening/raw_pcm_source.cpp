@@ -1,10 +1,10 @@
 #include "listening/raw_pcm_source.h"
 
+#include <poll.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <poll.h>
-#include <unistd.h>
 
 #include "listening/pcm16.h"
 

@@ -18,7 +18,9 @@
 namespace quorvik1::listening {
 namespace {
 
-[[noreturn]] void fail(const char* what) { throw AudioError(std::string("cannot ") + what + ": " + std::strerror(errno)); }
+[[noreturn]] void fail(const char* what) {
+  throw AudioError(std::string("cannot ") + what + ": " + std::strerror(errno));
+}
 
 void watch(int poller, int fd) {
   epoll_event event{};

@@ -11,11 +11,11 @@ namespace {
 // noise, short enough that letter gaps still show at 40 WPM.
 constexpr int kShortSize = 512;
 constexpr int kShortHop = 128;
-constexpr int kHistoryFrames = 500;   // eight seconds
-constexpr int kFewestFrames = 120;  // two seconds
+constexpr int kHistoryFrames = 500;  // eight seconds
+constexpr int kFewestFrames = 120;   // two seconds
 constexpr int kJudgedFrames = 125;
-constexpr int kEvaluationFrames = 125; // every two seconds
-constexpr int kJudgeEvery = 3;        // while locked, keyed-ness every six
+constexpr int kEvaluationFrames = 125;  // every two seconds
+constexpr int kJudgeEvery = 3;          // while locked, keyed-ness every six
 // About one second per frame, under 1 Hz per bin.
 constexpr int kLongSize = 8192;
 constexpr int kLongHop = 4096;
@@ -152,7 +152,8 @@ ToneFinder::Fit ToneFinder::fitAt(std::int64_t sample) const {
   }
   // Only a slope that stands out of the peaks' scatter counts: a steady
   // tone keeps the long spectrum's finer placing.
-  if (std::abs(slope) < std::max(kSteadyHzPerSecond, kDriftStandsOut * std::sqrt(residual / std::max(stt, 1e-9)))) slope = 0;
+  if (std::abs(slope) < std::max(kSteadyHzPerSecond, kDriftStandsOut * std::sqrt(residual / std::max(stt, 1e-9))))
+    slope = 0;
   // Never beyond the peaks heard: at a line's edge the line through them
   // is not carried further.
   const double at = std::clamp(0.0, seconds(first->first), seconds(std::prev(last)->first));
@@ -187,7 +188,8 @@ void ToneFinder::trackBack() {
     const int slot = ((historyNext_ - 1 - ago) % kHistoryFrames + kHistoryFrames) % kHistoryFrames;
     for (int k = 0; k < bins; ++k) power[lowBin_ + k] = history_[static_cast<std::size_t>(k) * kHistoryFrames + slot];
     double heard = 0;
-    if (back.take(power, noiseVariance_ * short_.noiseGain(), heard)) heard_.emplace_front(frameCentre(framesTaken_ - 1 - ago), heard);
+    if (back.take(power, noiseVariance_ * short_.noiseGain(), heard))
+      heard_.emplace_front(frameCentre(framesTaken_ - 1 - ago), heard);
   }
 }
 
@@ -197,7 +199,8 @@ std::int64_t ToneFinder::frameCentre(std::int64_t frame) const {
 
 void ToneFinder::takeShortFrame(std::span<const float> power) {
   const int bins = highBin_ - lowBin_ + 1;
-  for (int k = 0; k < bins; ++k) history_[static_cast<std::size_t>(k) * kHistoryFrames + historyNext_] = power[lowBin_ + k];
+  for (int k = 0; k < bins; ++k)
+    history_[static_cast<std::size_t>(k) * kHistoryFrames + historyNext_] = power[lowBin_ + k];
   historyNext_ = (historyNext_ + 1) % kHistoryFrames;
   historyFrames_ = std::min(historyFrames_ + 1, kHistoryFrames);
   ++framesTaken_;
@@ -233,7 +236,8 @@ double ToneFinder::refine(double around, double halfWidth) const {
   const double binHz = rate_ / kLongSize;
   if (!haveLong_) return around;
   const int first = std::max(1, static_cast<int>(std::floor((around - halfWidth) / binHz)));
-  const int last = std::min(static_cast<int>(longPower_.size()) - 2, static_cast<int>(std::ceil((around + halfWidth) / binHz)));
+  const int last =
+      std::min(static_cast<int>(longPower_.size()) - 2, static_cast<int>(std::ceil((around + halfWidth) / binHz)));
   if (first > last) return around;
   int best = first;
   for (int k = first; k <= last; ++k) {
@@ -245,7 +249,8 @@ double ToneFinder::refine(double around, double halfWidth) const {
   // Only a clear peak moves the tone: between transmissions the spectrum
   // holds noise alone, and the tone stays where it was.
   std::vector<double> nearby;
-  for (int k = std::max(1, best - kProminenceBins); k <= std::min(static_cast<int>(longPower_.size()) - 1, best + kProminenceBins); ++k) {
+  for (int k = std::max(1, best - kProminenceBins);
+       k <= std::min(static_cast<int>(longPower_.size()) - 1, best + kProminenceBins); ++k) {
     nearby.push_back(longPower_[k]);
   }
   std::nth_element(nearby.begin(), nearby.begin() + nearby.size() / 2, nearby.end());
@@ -327,7 +332,9 @@ void ToneFinder::evaluate() {
   // every few times only, and the tone is merely followed in between.
   const bool judge = !tone_ || ++sinceJudged_ >= kJudgeEvery;
   const double binHz = rate_ / kShortSize;
-  const auto binOf = [&](double hz) { return std::clamp(static_cast<int>(std::lround(hz / binHz)) - lowBin_, 0, bins - 1); };
+  const auto binOf = [&](double hz) {
+    return std::clamp(static_cast<int>(std::lround(hz / binHz)) - lowBin_, 0, bins - 1);
+  };
   for (int k = 0; k < bins; ++k) {
     const float* row = history_.data() + static_cast<std::size_t>(k) * kHistoryFrames;
     double sum = 0;

@@ -7,7 +7,7 @@ namespace quorvik1::listening {
 namespace {
 
 constexpr double kWindowSeconds = 0.04;
-constexpr int kWindowsAveraged = 24;     // about a second
+constexpr int kWindowsAveraged = 24;  // about a second
 // Mean window energy over the noise (1 is noise alone): a transmission
 // starts above kOn and lasts while above kOff.
 constexpr double kOn = 1.9;
@@ -32,7 +32,8 @@ TransmissionDetector::TransmissionDetector(double rate, OnTransmission done)
       tail_(static_cast<std::size_t>(kAfterSeconds * rate)) {}
 
 void TransmissionDetector::setUnitSeconds(double unit) {
-  silenceToEnd_ = static_cast<std::int64_t>(std::clamp(kSilenceUnits * unit, kShortestSilence, kLongestSilence) * rate_);
+  silenceToEnd_ =
+      static_cast<std::int64_t>(std::clamp(kSilenceUnits * unit, kShortestSilence, kLongestSilence) * rate_);
 }
 
 void TransmissionDetector::process(std::span<const Complex> samples, double noiseVariance, double tone) {

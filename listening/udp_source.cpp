@@ -26,7 +26,8 @@ AddressList resolve(const std::string& host, const std::string& port, const std:
   hints.ai_flags = AI_NUMERICSERV | flags;
   addrinfo* list = nullptr;
   if (const int error = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &list); error != 0) {
-    if (error == EAI_NONAME && (flags & AI_NUMERICHOST) != 0) throw AudioError(what + " '" + host + "' is not an IP address");
+    if (error == EAI_NONAME && (flags & AI_NUMERICHOST) != 0)
+      throw AudioError(what + " '" + host + "' is not an IP address");
     throw AudioError("cannot find " + what + " '" + host + "': " + ::gai_strerror(error));
   }
   return AddressList(list);
@@ -103,8 +104,8 @@ std::size_t UdpSource::read(std::span<float> out) {
     if (ready[1].revents != 0) return 0;
     sockaddr_storage from{};
     socklen_t size = sizeof from;
-    const ssize_t count =
-        ::recvfrom(socket_, datagram_.data(), datagram_.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &size);
+    const ssize_t count = ::recvfrom(socket_, datagram_.data(), datagram_.size(), MSG_DONTWAIT,
+                                     reinterpret_cast<sockaddr*>(&from), &size);
     if (count < 0) {
       if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNREFUSED) continue;
       throw AudioError("cannot read audio from UDP " + where_ + ": " + std::strerror(errno));

@@ -7,7 +7,7 @@
 namespace quorvik1::listening {
 namespace {
 
-constexpr double kBinWidth = 12;     // Hz, at most
+constexpr double kBinWidth = 12;  // Hz, at most
 constexpr double kRowsASecond = 25;
 
 int sizeFor(double rate) { return static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::ceil(rate / kBinWidth)))); }
@@ -28,7 +28,8 @@ WaterfallRows::WaterfallRows(double rate)
 
 const std::vector<float>& WaterfallRows::toRow(std::span<const float> power) {
   for (int column = 0; column < columns(); ++column) {
-    const float bin = power[static_cast<std::size_t>(std::min<int>(first_ + column, static_cast<int>(power.size()) - 1))];
+    const float bin =
+        power[static_cast<std::size_t>(std::min<int>(first_ + column, static_cast<int>(power.size()) - 1))];
     row_[static_cast<std::size_t>(column)] = 10.0F * std::log10(std::max(bin / fullScale_, 1e-12F));
   }
   return row_;

@@ -124,10 +124,11 @@ void ListenWindow::start() {
   const auto port = static_cast<std::uint16_t>(port_->value());
   const std::string device = chosen.mid(7).toStdString();
   try {
-    session_ = std::make_unique<listening::LiveSession>([&](const listening::StopSignal& stop) -> std::unique_ptr<listening::AudioSource> {
-      if (chosen == kUdp) return std::make_unique<listening::UdpSource>("127.0.0.1", port, std::nullopt, &stop);
-      return std::make_unique<SoundCardSource>(device, &stop);
-    });
+    session_ = std::make_unique<listening::LiveSession>(
+        [&](const listening::StopSignal& stop) -> std::unique_ptr<listening::AudioSource> {
+          if (chosen == kUdp) return std::make_unique<listening::UdpSource>("127.0.0.1", port, std::nullopt, &stop);
+          return std::make_unique<SoundCardSource>(device, &stop);
+        });
   } catch (const listening::AudioError& error) {
     status_->setText(QString::fromStdString(error.what()));
     return;

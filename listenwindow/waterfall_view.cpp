@@ -61,7 +61,8 @@ void WaterfallView::addRows(const std::vector<std::vector<float>>& rows) {
 
 void WaterfallView::setMarks(std::vector<double> tones) {
   std::sort(tones.begin(), tones.end());
-  tones.erase(std::unique(tones.begin(), tones.end(), [](double a, double b) { return b - a < kSameSignal; }), tones.end());
+  tones.erase(std::unique(tones.begin(), tones.end(), [](double a, double b) { return b - a < kSameSignal; }),
+              tones.end());
   if (tones == marks_) return;
   marks_ = std::move(tones);
   update();

@@ -18,7 +18,10 @@ QSettings settingsStore() { return QSettings(QStringLiteral("quorvik1"), QString
 }  // namespace
 
 ArchiveRecorder::ArchiveRecorder(QTextDocument& document, std::function<std::string_view()> text, QWidget& window)
-    : document_(document), text_(std::move(text)), window_(window), keeping_(settingsStore().value(kKeepingKey, true).toBool()) {
+    : document_(document),
+      text_(std::move(text)),
+      window_(window),
+      keeping_(settingsStore().value(kKeepingKey, true).toBool()) {
   still_.setSingleShot(true);
   still_.setInterval(kStillMilliseconds);
   connect(&still_, &QTimer::timeout, this, &ArchiveRecorder::archiveText);
@@ -61,8 +64,8 @@ void ArchiveRecorder::hand(std::string text, archive::Source source) {
   if (!archiver_) {
     archiver_ = std::make_unique<archive::BackgroundArchiver>(
         archive::defaultArchivePath(), [this](const std::string& message) {
-          QMetaObject::invokeMethod(this, [this, text = QString::fromStdString(message)] { fail(text); },
-                                    Qt::QueuedConnection);
+          QMetaObject::invokeMethod(
+              this, [this, text = QString::fromStdString(message)] { fail(text); }, Qt::QueuedConnection);
         });
   }
   archiver_->add(std::move(text), source, archive::utcNow());

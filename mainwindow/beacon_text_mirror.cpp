@@ -62,7 +62,11 @@ void BeaconTextMirror::encode(int first, int last, std::string& text, std::vecto
     text += kBreak;
     // Every LF here ends a line: the break's, or one a separator became.
     std::size_t lines = 0;
-    for (const char* at = text.data() + start; (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(text.data() + text.size() - at)))) != nullptr; ++at) ++lines;
+    for (const char* at = text.data() + start;
+         (at = static_cast<const char*>(
+              std::memchr(at, '\n', static_cast<std::size_t>(text.data() + text.size() - at)))) != nullptr;
+         ++at)
+      ++lines;
     paragraphs.push_back({text.size() - start, static_cast<int>(paragraph.size()), lines});
   }
 }

@@ -20,26 +20,25 @@
 
 #include "about/application_icon.h"
 #include "about/menus.h"
+#include "archive/archive.h"
 #include "decoding/channel_map.h"
 #include "decoding/line_verdict.h"
 #include "frameswindow/frames_export.h"
 #include "frameswindow/frames_window.h"
-#include "archive/archive.h"
 #include "geometry/twips_rect.h"
 #include "historywindow/history_window.h"
 #include "limitsview/limits_dialog.h"
+#include "listenwindow/listen_window.h"
 #include "mainwindow/archive_recorder.h"
 #include "mainwindow/beacon_text_mirror.h"
 #include "mainwindow/fonts.h"
 #include "mainwindow/history_chart.h"
 #include "mainwindow/input_box.h"
-#include "listenwindow/listen_window.h"
 #include "mainwindow/recording_dialog.h"
 #include "mainwindow/telemetry_panel.h"
+#include "sharing/station_settings.h"
 #include "snapshot/snapshot_surface.h"
 #include "snapshot/take_snapshot.h"
-#include "archive/archive.h"
-#include "sharing/station_settings.h"
 #include "stationdialog/window_sharing.h"
 #include "tools/maintenance_button.h"
 
@@ -95,8 +94,8 @@ Form1::Form1(const QString& programFolder, QWidget* parent) : QMainWindow(parent
   setWindowIcon(applicationIcon());
   // A fixed single border: the window moves but neither resizes nor
   // minimises or maximises; the close box stays.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
 
   clientArea_ = new QWidget(this);
   clientArea_->setObjectName(QStringLiteral("ClientArea"));
@@ -105,10 +104,9 @@ Form1::Form1(const QString& programFolder, QWidget* parent) : QMainWindow(parent
   clientArea_->installEventFilter(this);
   setCentralWidget(clientArea_);
   buildControls();
-  sharing_ = new WindowSharing(archive::defaultArchivePath(),
-                               sharing::stationSettingsPath(qgetenv("XDG_CONFIG_HOME").constData(),
-                                                            qgetenv("HOME").constData()),
-                               this);
+  sharing_ = new WindowSharing(
+      archive::defaultArchivePath(),
+      sharing::stationSettingsPath(qgetenv("XDG_CONFIG_HOME").constData(), qgetenv("HOME").constData()), this);
   addMainMenus(*menuBar(), {.openRecording = [this] { chooseRecording(); },
                             .listen = [this] { showListenWindow(); },
                             .exportFrames = [this] { exportFrames(); },
@@ -143,7 +141,8 @@ void Form1::buildControls() {
   connect(text8_->document(), &QTextDocument::contentsChange, this,
           [this](int position, int, int charsAdded) { beaconText_->contentsChanged(position, charsAdded); });
   connect(text8_, &QPlainTextEdit::textChanged, this, &Form1::onInputChanged);
-  archive_ = std::make_unique<ArchiveRecorder>(*text8_->document(), [this] { return beaconText_->text(); }, *this);
+  archive_ = std::make_unique<ArchiveRecorder>(
+      *text8_->document(), [this] { return beaconText_->text(); }, *this);
 
   panel_ = new TelemetryPanel(*clientArea_);
   connect(panel_, &TelemetryPanel::selectorTurnedOn, this, &Form1::onSelectorTurnedOn);
@@ -156,12 +155,11 @@ void Form1::buildControls() {
   command1_ = place(new QPushButton(QStringLiteral("S"), clientArea_), "Command1", kSnapshotButton);
   command1_->setFont(panelFont(8.25));
   command1_->setAccessibleName(QStringLiteral("Snapshot"));
-  connect(command1_, &QPushButton::clicked, this,
-          [this] {
-            // A failure to make the folder shows as the bitmap that cannot be written.
-            settings_.makeImageFolder();
-            TakeSnapshot({clientArea_, command1_, text7_, picture2_}, settings_.ImagePath());
-          });
+  connect(command1_, &QPushButton::clicked, this, [this] {
+    // A failure to make the folder shows as the bitmap that cannot be written.
+    settings_.makeImageFolder();
+    TakeSnapshot({clientArea_, command1_, text7_, picture2_}, settings_.ImagePath());
+  });
 
   text7_ = place(new QLineEdit(clientArea_), "Text7", kStatusLine);
   text7_->setFrame(false);
@@ -172,8 +170,7 @@ void Form1::buildControls() {
 
   picture2_ = place(new SnapshotSurface(clientArea_), "Picture2", kSnapshotSurface);
 
-  command2_ = place(new QPushButton(QStringLiteral("Command2"), clientArea_), "Command2",
-                    kMaintenanceButton);
+  command2_ = place(new QPushButton(QStringLiteral("Command2"), clientArea_), "Command2", kMaintenanceButton);
   command2_->setFocusPolicy(Qt::StrongFocus);
   connect(command2_, &QPushButton::clicked, this, [this] { runCalibrationConversion(this); });
 }

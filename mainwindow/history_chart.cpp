@@ -9,8 +9,8 @@
 #include <QPen>
 #include <QScatterSeries>
 #include <QToolTip>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -49,15 +49,14 @@ bool sameValue(double a, double b) { return a == b || (std::isnan(a) && std::isn
 
 bool sameRows(const QList<ChartRow>& a, const QList<ChartRow>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ChartRow& x, const ChartRow& y) {
-    return sameValue(x.value, y.value) && x.label == y.label && x.suspect == y.suspect &&
-           x.findings == y.findings;
+    return sameValue(x.value, y.value) && x.label == y.label && x.suspect == y.suspect && x.findings == y.findings;
   });
 }
 
 ValueScale scaleFor(const QList<QPointF>& points) {
   if (points.isEmpty()) return niceScale(1, 0);
-  const auto [lowest, highest] = std::minmax_element(
-      points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+  const auto [lowest, highest] = std::minmax_element(points.begin(), points.end(),
+                                                     [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
   return niceScale(lowest->y(), highest->y());
 }
 
@@ -102,8 +101,7 @@ HistoryChart::HistoryChart(QWidget* parent) : QWidget(parent), drawing_(std::mak
   for (QScatterSeries* overlay : {d.suspect, d.highlight}) d.chart->addSeries(overlay);
 
   const QFont labelFont = panelFont(8.25);
-  for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(d.rowAxis),
-                              static_cast<QAbstractAxis*>(d.valueAxis)}) {
+  for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(d.rowAxis), static_cast<QAbstractAxis*>(d.valueAxis)}) {
     axis->setLabelsFont(labelFont);
     axis->setTruncateLabels(false);
   }
@@ -111,8 +109,8 @@ HistoryChart::HistoryChart(QWidget* parent) : QWidget(parent), drawing_(std::mak
   d.valueAxis->setTickType(QValueAxis::TicksDynamic);
   d.chart->addAxis(d.rowAxis, Qt::AlignBottom);
   d.chart->addAxis(d.valueAxis, Qt::AlignLeft);
-  for (QXYSeries* series : {static_cast<QXYSeries*>(d.series), static_cast<QXYSeries*>(d.suspect),
-                            static_cast<QXYSeries*>(d.highlight)}) {
+  for (QXYSeries* series :
+       {static_cast<QXYSeries*>(d.series), static_cast<QXYSeries*>(d.suspect), static_cast<QXYSeries*>(d.highlight)}) {
     series->attachAxis(d.rowAxis);
     series->attachAxis(d.valueAxis);
   }

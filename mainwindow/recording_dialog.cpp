@@ -78,7 +78,8 @@ std::optional<QString> hearRecording(QWidget& parent, const QString& path) {
     return std::nullopt;
   }
   if (job->text.empty()) {
-    QMessageBox::information(&parent, kTitle, QStringLiteral("No Morse was heard in %1.").arg(QFileInfo(path).fileName()));
+    QMessageBox::information(&parent, kTitle,
+                             QStringLiteral("No Morse was heard in %1.").arg(QFileInfo(path).fileName()));
     return std::nullopt;
   }
   return QString::fromStdString(job->text);

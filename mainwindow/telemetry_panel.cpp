@@ -1,15 +1,15 @@
 #include "mainwindow/telemetry_panel.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStyle>
-#include <QFontMetricsF>
 
 #include "decoding/calibration_matrix.h"
 #include "decoding/channel_map.h"
-#include "decoding/symbol_alphabet.h"
 #include "decoding/display_rule.h"
+#include "decoding/symbol_alphabet.h"
 #include "geometry/twips_rect.h"
 #include "limits/limit_text.h"
 #include "limitsview/limit_colours.h"
@@ -33,9 +33,7 @@ Widget* makeControl(QWidget* parent, const char* arrayName, int index, const Twi
   return widget;
 }
 
-QString fromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The widest text a channel's value box can be given: a status text of its
 // matrix column, or for values the longest numbers ("-3674.00", "60000.00").
@@ -105,8 +103,7 @@ TelemetryPanel::TelemetryPanel(QWidget& clientArea) : QGroupBox(&clientArea) {
   setGeometry(pixelRect({120, 1440, 9735, 3255}));
 
   for (const ChannelPlace& place : kChannelPlaces) {
-    QWidget* parent = place.group == SelectorGroup::Telemetry ? static_cast<QWidget*>(this)
-                                                               : &clientArea;
+    QWidget* parent = place.group == SelectorGroup::Telemetry ? static_cast<QWidget*>(this) : &clientArea;
     const int k = place.channel;
     auto* selector = makeControl<QRadioButton>(parent, "Option1", k, place.selector);
     selector->setText(QStringLiteral("Option1"));
@@ -125,17 +122,11 @@ TelemetryPanel::TelemetryPanel(QWidget& clientArea) : QGroupBox(&clientArea) {
   plainTextColour_ = valueBoxes_[kFirstValueChannel]->palette().color(QPalette::Text);
 }
 
-QRadioButton* TelemetryPanel::selector(int index) const {
-  return validIndex(index) ? selectors_[index] : nullptr;
-}
+QRadioButton* TelemetryPanel::selector(int index) const { return validIndex(index) ? selectors_[index] : nullptr; }
 
-QLineEdit* TelemetryPanel::valueBox(int index) const {
-  return validIndex(index) ? valueBoxes_[index] : nullptr;
-}
+QLineEdit* TelemetryPanel::valueBox(int index) const { return validIndex(index) ? valueBoxes_[index] : nullptr; }
 
-QLabel* TelemetryPanel::unitLabel(int index) const {
-  return validIndex(index) ? unitLabels_[index] : nullptr;
-}
+QLabel* TelemetryPanel::unitLabel(int index) const { return validIndex(index) ? unitLabels_[index] : nullptr; }
 
 void TelemetryPanel::setChannelCaptions() {
   for (const ChannelInfo& channel : kChannelMap) {

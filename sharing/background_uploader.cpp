@@ -1,6 +1,5 @@
 #include "sharing/background_uploader.h"
 
-
 #include <optional>
 
 #include "archive/archive_error.h"

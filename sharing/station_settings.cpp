@@ -128,7 +128,8 @@ std::optional<std::string> applyStationSetting(std::string_view key, std::string
   for (const auto& [name, rule] : kRules) {
     if (settingsKeyIs(key, name)) return rule(value, settings);
   }
-  return "unknown key " + inQuotes(key) + ": choose CALLSIGN, LATITUDE, LONGITUDE, NORAD_ID, UPLOAD_URL or SHARE_FRAMES";
+  return "unknown key " + inQuotes(key) +
+         ": choose CALLSIGN, LATITUDE, LONGITUDE, NORAD_ID, UPLOAD_URL or SHARE_FRAMES";
 }
 
 StationReading readStationSettings(std::istream& in) {
@@ -162,8 +163,8 @@ StationReading readStationSettingsFile(const std::string& path) {
 std::optional<std::string> missingForUpload(const StationSettings& settings) {
   std::vector<std::string_view> missing;
   if (settings.callsign.empty()) missing.push_back(kCallsignKey);
-  const bool unsetPosition = !settings.latitude || !settings.longitude ||
-                             (*settings.latitude == 0 && *settings.longitude == 0);
+  const bool unsetPosition =
+      !settings.latitude || !settings.longitude || (*settings.latitude == 0 && *settings.longitude == 0);
   if (unsetPosition) {
     missing.push_back(kLatitudeKey);
     missing.push_back(kLongitudeKey);
@@ -195,7 +196,8 @@ std::string stationSettingsText(const StationSettings& settings) {
 
 std::string stationSettingsPath(const char* xdgConfigHome, const char* home) {
   constexpr std::string_view kRelative = "quorvik1/station.ini";
-  if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') return std::string(xdgConfigHome) + "/" + std::string(kRelative);
+  if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/')
+    return std::string(xdgConfigHome) + "/" + std::string(kRelative);
   if (home != nullptr && home[0] == '/') return std::string(home) + "/.config/" + std::string(kRelative);
   return {};
 }

@@ -35,8 +35,7 @@ StationReading readStationSettings(std::istream& in);
 // Takes one setting by its key (CALLSIGN, LATITUDE, ... in any letter case)
 // into settings, as a line of station.ini would; or says what is wrong with
 // the key or the value, and leaves settings as they were.
-std::optional<std::string> applyStationSetting(std::string_view key, std::string_view value,
-                                               StationSettings& settings);
+std::optional<std::string> applyStationSetting(std::string_view key, std::string_view value, StationSettings& settings);
 
 // A file that does not exist holds the defaults; one that cannot be read is
 // a problem.

@@ -28,7 +28,8 @@ UploadTally Uploader::run(const QueueChoice& choice, const std::function<bool()>
   while (keepGoing()) {
     const std::optional<QueuedFrame> queued = queue_.next(choice, after);
     if (!queued) break;
-    const HttpAnswer answer = poster_.post(station_.uploadUrl, uploadFormBody(station_, queued->frame, version_), userAgent);
+    const HttpAnswer answer =
+        poster_.post(station_.uploadUrl, uploadFormBody(station_, queued->frame, version_), userAgent);
     const UploadState state = stateAfter(answer);
     queue_.record(queued->id, state, answerText(answer), archive::utcNow());
     if (state == UploadState::Accepted) {

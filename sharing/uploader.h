@@ -32,7 +32,8 @@ public:
   Uploader(UploadQueue& queue, StationSettings station, HttpPoster poster, std::string version);
 
   // keepGoing is asked before each frame; a run told to stop ends there.
-  UploadTally run(const QueueChoice& choice, const std::function<bool()>& keepGoing = [] { return true; });
+  UploadTally run(
+      const QueueChoice& choice, const std::function<bool()>& keepGoing = [] { return true; });
 
 private:
   UploadQueue& queue_;

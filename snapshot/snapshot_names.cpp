@@ -7,9 +7,9 @@ namespace quorvik1 {
 namespace {
 
 // The crop and the transparent colour fit the window's fixed layout.
-constexpr std::array<std::string_view, 15> kConverterOptions = {
-    "-out", "png", "-transpcolor", "240", "240", "240", "-colors", "256",
-    "-quiet", "-crop", "1", "95", "659", "525", "-D"};
+constexpr std::array<std::string_view, 15> kConverterOptions = {"-out", "png",     "-transpcolor", "240",    "240",
+                                                                "240",  "-colors", "256",          "-quiet", "-crop",
+                                                                "1",    "95",      "659",          "525",    "-D"};
 
 }  // namespace
 

@@ -24,9 +24,8 @@ QString writeBitmap(const QImage& image, const QString& fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::WriteOnly)) return file.errorString();
   if (image.save(&file, "BMP") && file.flush()) return {};
-  const QString reason = file.error() != QFileDevice::NoError
-                             ? file.errorString()
-                             : QStringLiteral("the bitmap could not be encoded");
+  const QString reason =
+      file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("the bitmap could not be encoded");
   // A torn bitmap would pass for a snapshot.
   file.remove();
   return reason;
@@ -39,14 +38,13 @@ bool startConverter(const std::string& fileName) {
   for (const auto& argument : converterArguments(fileName)) {
     arguments << QString::fromStdString(argument);
   }
-  return QProcess::startDetached(QString::fromUtf8(kConverterProgram.data(),
-                                                   static_cast<qsizetype>(kConverterProgram.size())),
-                                 arguments);
+  return QProcess::startDetached(
+      QString::fromUtf8(kConverterProgram.data(), static_cast<qsizetype>(kConverterProgram.size())), arguments);
 }
 
 void showConverterMissing(QWidget* window) {
-  QMessageBox box(QMessageBox::Information, QStringLiteral("Error"),
-                  QStringLiteral("nconvert.exe not found"), QMessageBox::Ok, window);
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Error"), QStringLiteral("nconvert.exe not found"),
+                  QMessageBox::Ok, window);
   box.exec();
 }
 

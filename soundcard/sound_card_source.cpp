@@ -48,11 +48,16 @@ std::optional<QAudioDevice> cardWithId(const std::string& id) {
 
 const char* reason(QAudio::Error error) {
   switch (error) {
-    case QAudio::OpenError: return "it cannot be opened";
-    case QAudio::IOError: return "it stopped delivering audio";
-    case QAudio::UnderrunError: return "audio was lost";
-    case QAudio::FatalError: return "the sound server failed";
-    case QAudio::NoError: break;
+    case QAudio::OpenError:
+      return "it cannot be opened";
+    case QAudio::IOError:
+      return "it stopped delivering audio";
+    case QAudio::UnderrunError:
+      return "audio was lost";
+    case QAudio::FatalError:
+      return "the sound server failed";
+    case QAudio::NoError:
+      break;
   }
   return "it stopped";
 }

@@ -42,7 +42,8 @@ void WindowSharing::framesArrived() {
 
 void WindowSharing::showStationDialog() {
   if (!dialog_) {
-    dialog_ = new StationDialog(settingsPath_, [this] { return countsIn(archivePath_); }, window_);
+    dialog_ = new StationDialog(
+        settingsPath_, [this] { return countsIn(archivePath_); }, window_);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
     dialog_->setLastReport(lastReport_);
     connect(dialog_, &StationDialog::saved, this, &WindowSharing::apply);
@@ -62,7 +63,8 @@ void WindowSharing::apply(const sharing::StationSettings& settings) {
   setup.version = QUORVIK1_VERSION;
   // The sender's thread hands its lines to the window's.
   uploader_ = std::make_unique<sharing::BackgroundUploader>(std::move(setup), [this](const std::string& line) {
-    QMetaObject::invokeMethod(this, [this, text = QString::fromStdString(line)] { report(text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, text = QString::fromStdString(line)] { report(text); }, Qt::QueuedConnection);
   });
   look_.start();
 }

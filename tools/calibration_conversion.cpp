@@ -135,7 +135,8 @@ ConversionResult convertCalibrationFile(const std::string& spreadsheetPath, cons
   File input(std::fopen(spreadsheetPath.c_str(), "rb"));
   if (!input) return fail(spreadsheetPath, 0, systemReason("cannot open the spreadsheet", errno), untouched);
   SpreadsheetReader reader(input.get());
-  if (!reader.prime()) return fail(spreadsheetPath, 0, systemReason("cannot read the spreadsheet", reader.error()), untouched);
+  if (!reader.prime())
+    return fail(spreadsheetPath, 0, systemReason("cannot read the spreadsheet", reader.error()), untouched);
   // Opening the output empties it; were it the spreadsheet, the input would
   // be lost before a line of it was read.
   if (sameFile(spreadsheetPath, lookupPath)) {

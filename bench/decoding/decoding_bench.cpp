@@ -146,7 +146,8 @@ void BM_DecodeAndJudgeBeaconLine_MillionLineLog(benchmark::State& state) {
 BENCHMARK(BM_DecodeAndJudgeBeaconLine_MillionLineLog)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GrepCount_MillionLineLog(benchmark::State& state) {
-  const std::string command = "grep -c QUORVIK1 " + millionLineLog().string() + " > " + millionLineLog().string() + ".count";
+  const std::string command =
+      "grep -c QUORVIK1 " + millionLineLog().string() + " > " + millionLineLog().string() + ".count";
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("grep failed");
   }
@@ -158,14 +159,16 @@ BENCHMARK(BM_GrepCount_MillionLineLog)->Unit(benchmark::kMillisecond)->UseRealTi
 // the character-by-character reader, in ASCII and in mixed UTF-8 with
 // ill-formed bytes among it.
 void BM_LongLineDecoder_FiftyMegabytesBeforeTheTag(benchmark::State& state) {
-  const std::string_view filler = state.range(0) == 0 ? "CQ CQ DE HB9XYZ K 5NN " : "\xC3\xA4 \xE2\x82\xAC\xFF:q\xF0\x9F\x9B\xB0\xE2\x82 ";
+  const std::string_view filler =
+      state.range(0) == 0 ? "CQ CQ DE HB9XYZ K 5NN " : "\xC3\xA4 \xE2\x82\xAC\xFF:q\xF0\x9F\x9B\xB0\xE2\x82 ";
   state.SetLabel(state.range(0) == 0 ? "ascii" : "utf8");
   const std::string line = repeated(filler, kFiftyMegabytes) + "12:34 QUORVIK1 BAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P";
   constexpr std::size_t kPiece = 1 << 20;
   LongLineDecoder decoder;
   TelemetryFrame frame;
   for (auto _ : state) {
-    for (std::size_t pos = 0; pos < line.size(); pos += kPiece) decoder.feed(std::string_view(line).substr(pos, kPiece));
+    for (std::size_t pos = 0; pos < line.size(); pos += kPiece)
+      decoder.feed(std::string_view(line).substr(pos, kPiece));
     if (!decoder.finish(frame)) state.SkipWithError("no beacon found");
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));

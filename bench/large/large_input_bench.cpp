@@ -39,7 +39,8 @@ void decode(benchmark::State& state, const std::string& text) {
 
 void BM_DecodeBeaconText_MillionLines(benchmark::State& state) {
   decode(state, millionLineText());
-  state.counters["lines/s"] = benchmark::Counter(1e6 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["lines/s"] =
+      benchmark::Counter(1e6 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodeBeaconText_MillionLines)->Unit(benchmark::kMillisecond);
 
@@ -63,7 +64,9 @@ void BM_DecodeBeaconText_FiftyMegabyteLine(benchmark::State& state) {
   const std::string line = std::string(shape.head) + repeated(shape.filler, kFiftyMegabytes) + std::string(shape.tail);
   decode(state, line);
 }
-BENCHMARK(BM_DecodeBeaconText_FiftyMegabyteLine)->DenseRange(0, std::size(kLongLines) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeBeaconText_FiftyMegabyteLine)
+    ->DenseRange(0, std::size(kLongLines) - 1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

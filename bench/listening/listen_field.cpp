@@ -58,13 +58,13 @@ struct Condition {
   const char* name;
   double filterLow = 0;  // Hz; the receiver's filter, none when both are 0
   double filterHigh = 0;
-  double drift = 0;        // Hz per second, the line centred on 1500 Hz
-  double step = 0;         // Hz, in a gap near the middle of the line
-  double fadeDepth = 0;    // dB from the top to the bottom
-  double fadeRate = 0;     // Hz
-  double neighbour = 0;    // Hz from the beacon: a station as loud, keyed with other text
-  const char* before = ""; // text keyed a word gap or two before the beacon
-  double carrier = 0;      // Hz from the beacon: a steady carrier 20 dB louder
+  double drift = 0;         // Hz per second, the line centred on 1500 Hz
+  double step = 0;          // Hz, in a gap near the middle of the line
+  double fadeDepth = 0;     // dB from the top to the bottom
+  double fadeRate = 0;      // Hz
+  double neighbour = 0;     // Hz from the beacon: a station as loud, keyed with other text
+  const char* before = "";  // text keyed a word gap or two before the beacon
+  double carrier = 0;       // Hz from the beacon: a steady carrier 20 dB louder
 };
 
 std::vector<Condition> conditions() {
@@ -124,8 +124,10 @@ public:
     if (found != cache_.end()) return found->second;
     const std::string input = folder_ + "/text.txt";
     std::ofstream(input) << text << "\n";
-    const std::string command = "cd " + folder_ + " && ebook2cw -O -p -c - -s 8000 -w " + std::to_string(static_cast<int>(wpm)) +
-                                " -f " + std::to_string(static_cast<int>(tone)) + " -o keyed text.txt >/dev/null 2>&1 && sox -q keyed.ogg -e floating-point keyed.wav";
+    const std::string command = "cd " + folder_ + " && ebook2cw -O -p -c - -s 8000 -w " +
+                                std::to_string(static_cast<int>(wpm)) + " -f " +
+                                std::to_string(static_cast<int>(tone)) +
+                                " -o keyed text.txt >/dev/null 2>&1 && sox -q keyed.ogg -e floating-point keyed.wav";
     if (!Run(command)) {
       std::cerr << "ebook2cw or sox failed\n";
       std::exit(1);
@@ -184,8 +186,8 @@ struct Recording {
   std::vector<float> audio;
 };
 
-Recording record(Keyer& keyer, const Condition& c, const std::string& beacon, double wpm, double snr, std::uint32_t seed,
-                 const std::string& folder) {
+Recording record(Keyer& keyer, const Condition& c, const std::string& beacon, double wpm, double snr,
+                 std::uint32_t seed, const std::string& folder) {
   Recording r;
   const std::string before = c.before;
   if (!before.empty()) r.sent.push_back(before.substr(0, before.find_last_not_of(' ') + 1));
@@ -199,7 +201,8 @@ Recording record(Keyer& keyer, const Condition& c, const std::string& beacon, do
     std::vector<double> offset(line.size());
     const std::size_t stepAt = lead + gapNearMiddle(keyed);
     const double first = c.drift != 0 ? 1500 - kTone - c.drift * seconds / 2 : 0;
-    for (std::size_t i = 0; i < line.size(); ++i) offset[i] = first + c.drift * (i / kRate) + (i >= stepAt ? c.step : 0);
+    for (std::size_t i = 0; i < line.size(); ++i)
+      offset[i] = first + c.drift * (i / kRate) + (i >= stepAt ? c.step : 0);
     line = shifted(line, offset);
   }
   if (c.fadeDepth > 0) {
@@ -327,7 +330,9 @@ int main(int argc, char** argv) {
   Keyer keyer(folder);
   double audioSeconds = 0, ourSeconds = 0;
 
-  std::printf("| Condition | SNR (dB) | ours: frames right | ours: CER | multimon-ng: frames right (payloads right) | multimon-ng: CER |\n");
+  std::printf(
+      "| Condition | SNR (dB) | ours: frames right | ours: CER | multimon-ng: frames right (payloads right) | "
+      "multimon-ng: CER |\n");
   std::printf("|---|---:|---:|---:|---:|---:|\n");
   for (const Condition& c : conditions()) {
     if (only && std::string(c.name).find(only) == std::string::npos) continue;
@@ -343,7 +348,8 @@ int main(int argc, char** argv) {
           if (std::getenv("SAVE") && seed == 2) {
             std::string name = std::string(c.name) + " " + std::to_string(static_cast<int>(snr)) + ".wav";
             std::replace(name.begin(), name.end(), '/', '-');
-            testing::writeSound(std::string(std::getenv("SAVE")) + "/" + name, r.audio, kRate, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+            testing::writeSound(std::string(std::getenv("SAVE")) + "/" + name, r.audio, kRate,
+                                SF_FORMAT_WAV | SF_FORMAT_PCM_16);
           }
           ours.add(r, heard, false);
           if (show && !frameRight(beacon, heard)) {
@@ -357,8 +363,8 @@ int main(int argc, char** argv) {
           theirs.add(r, other, true);
         }
       }
-      std::printf("| %s | %+.0f | %d/%d | %.1f %% | %d/%d (%d) | %.1f %% |\n", c.name, snr, ours.right, ours.frames, ours.cer(),
-                  theirs.right, theirs.frames, theirs.payloadsRight, theirs.cer());
+      std::printf("| %s | %+.0f | %d/%d | %.1f %% | %d/%d (%d) | %.1f %% |\n", c.name, snr, ours.right, ours.frames,
+                  ours.cer(), theirs.right, theirs.frames, theirs.payloadsRight, theirs.cer());
       std::fflush(stdout);
     }
   }

@@ -170,7 +170,8 @@ int main(int argc, char** argv) {
 
   std::printf("Pass: %zu lines (%zu beacons), %.0f WPM, tone %.0f Hz, %d seed(s) per row, 48 kHz\n\n", pass.size(),
               framesOf(pass).size(), wpm, tone, seeds);
-  std::printf("| SNR (dB in 2.5 kHz) | ours: frames right | ours: CER | multimon-ng: frames right | multimon-ng: CER |\n");
+  std::printf(
+      "| SNR (dB in 2.5 kHz) | ours: frames right | ours: CER | multimon-ng: frames right | multimon-ng: CER |\n");
   std::printf("|---:|---:|---:|---:|---:|\n");
   for (int snr = to; snr >= from; --snr) {
     Score ours, theirs;
@@ -188,7 +189,8 @@ int main(int argc, char** argv) {
       const std::vector<float> audio = testing::synthesize(scene);
       audioSeconds += audio.size() / kRate;
       const auto heard = listen(audio, ourSeconds);
-      if (std::getenv("SHOW")) for (const auto& l : heard) std::fprintf(stderr, "  %s\n", l.c_str());
+      if (std::getenv("SHOW"))
+        for (const auto& l : heard) std::fprintf(stderr, "  %s\n", l.c_str());
       add(ours, pass, heard);
       if (compare) add(theirs, pass, bench::multimonLines(audio, kRate, folder));
     }
@@ -221,7 +223,8 @@ int main(int argc, char** argv) {
   };
   double ignored = 0;
   const auto heard = listen(audio, ignored);
-  std::printf("\nPure noise, %.0f minutes: ours %d beacon(s), %zu line(s)", kNoiseMinutes, beacons(heard), heard.size());
+  std::printf("\nPure noise, %.0f minutes: ours %d beacon(s), %zu line(s)", kNoiseMinutes, beacons(heard),
+              heard.size());
   if (compare) {
     const auto theirs = bench::multimonLines(audio, kRate, folder);
     std::string all;

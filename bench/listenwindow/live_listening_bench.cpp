@@ -88,7 +88,8 @@ int main(int argc, char* argv[]) {
   std::vector<double> listenerWaits;
   {
     std::vector<float> samples(audio.size() / 2);
-    quorvik1::listening::decodePcm16(std::span(reinterpret_cast<const unsigned char*>(audio.data()), audio.size()), samples);
+    quorvik1::listening::decodePcm16(std::span(reinterpret_cast<const unsigned char*>(audio.data()), audio.size()),
+                                     samples);
     std::int64_t consumed = 0;
     quorvik1::listening::Listener listener(kRate, {}, [&](const quorvik1::listening::HeardLine&) {
       listenerWaits.push_back(static_cast<double>(consumed) / kRate - ends[listenerWaits.size() % ends.size()]);
@@ -134,8 +135,8 @@ int main(int argc, char* argv[]) {
   std::printf("processor load: %.1f %% of one core (%.2f s in %.1f s)\n", 100 * cpu / wall, cpu, wall);
   for (std::size_t i = 0; i < ends.size(); ++i) {
     if (i < arrivals.size()) {
-      std::printf("line %zu: on screen %.2f s after its transmission ended (the listener alone: %.2f s of audio)\n", i + 1,
-                  arrivals[i] - start - ends[i], i < listenerWaits.size() ? listenerWaits[i] : -1.0);
+      std::printf("line %zu: on screen %.2f s after its transmission ended (the listener alone: %.2f s of audio)\n",
+                  i + 1, arrivals[i] - start - ends[i], i < listenerWaits.size() ? listenerWaits[i] : -1.0);
     } else {
       std::printf("line %zu: not heard before the audio ended\n", i + 1);
     }

@@ -17,7 +17,7 @@ using namespace quorvik1::test;
 class Form1AboutTest : public QObject {
   Q_OBJECT
 
- private slots:
+private slots:
   void cleanup() {
     QApplication::closeAllWindows();
     deletePendingWindows();

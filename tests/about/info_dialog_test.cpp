@@ -23,7 +23,7 @@ const QString kExpectedVersionLine = QStringLiteral("Version 0.2    (05 June 201
 class InfoDialogTest : public QObject {
   Q_OBJECT
 
- private slots:
+private slots:
   void cleanup() {
     QApplication::closeAllWindows();
     deletePendingWindows();
@@ -151,16 +151,26 @@ class InfoDialogTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("container");
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("Label1") << "Label1" << "Info" << QRect(8, 8, 401, 25);
-    QTest::newRow("Label8") << "Label8" << "Info" << QRect(8, 72, 49, 17);
-    QTest::newRow("Frame1") << "Frame1" << "Info" << QRect(8, 96, 225, 41);
-    QTest::newRow("Label2") << "Label2" << "Frame1" << QRect(8, 16, 209, 17);
-    QTest::newRow("Label6") << "Label6" << "Info" << QRect(8, 152, 57, 17);
-    QTest::newRow("Label4") << "Label4" << "Info" << QRect(72, 152, 121, 17);
-    QTest::newRow("Label7") << "Label7" << "Info" << QRect(8, 168, 41, 17);
-    QTest::newRow("Label5") << "Label5" << "Info" << QRect(72, 168, 121, 17);
-    QTest::newRow("Label11") << "Label11" << "Info" << QRect(8, 192, 601, 81);
-    QTest::newRow("Image1") << "Image1" << "Info" << QRect(312, 8, 300, 175);
+    QTest::newRow("Label1") << "Label1"
+                            << "Info" << QRect(8, 8, 401, 25);
+    QTest::newRow("Label8") << "Label8"
+                            << "Info" << QRect(8, 72, 49, 17);
+    QTest::newRow("Frame1") << "Frame1"
+                            << "Info" << QRect(8, 96, 225, 41);
+    QTest::newRow("Label2") << "Label2"
+                            << "Frame1" << QRect(8, 16, 209, 17);
+    QTest::newRow("Label6") << "Label6"
+                            << "Info" << QRect(8, 152, 57, 17);
+    QTest::newRow("Label4") << "Label4"
+                            << "Info" << QRect(72, 152, 121, 17);
+    QTest::newRow("Label7") << "Label7"
+                            << "Info" << QRect(8, 168, 41, 17);
+    QTest::newRow("Label5") << "Label5"
+                            << "Info" << QRect(72, 168, 121, 17);
+    QTest::newRow("Label11") << "Label11"
+                             << "Info" << QRect(8, 192, 601, 81);
+    QTest::newRow("Image1") << "Image1"
+                            << "Info" << QRect(312, 8, 300, 175);
   }
 
   void controlsStandWhereTheLayoutPutsThem() {
@@ -226,12 +236,11 @@ class InfoDialogTest : public QObject {
       QSKIP("the label sizes fit Liberation Sans (package fonts-liberation2)");
     for (QLabel* label : info.findChildren<QLabel*>()) {
       if (label->text().isEmpty()) continue;
-      const QRect needed = label->fontMetrics().boundingRect(
-          QRect(0, 0, label->width(), 10000), Qt::TextWordWrap | label->alignment(), label->text());
+      const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 10000),
+                                                             Qt::TextWordWrap | label->alignment(), label->text());
       QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(),
-               qPrintable(label->objectName() + QStringLiteral(" needs ") +
-                          QString::number(needed.width()) + QLatin1Char('x') +
-                          QString::number(needed.height())));
+               qPrintable(label->objectName() + QStringLiteral(" needs ") + QString::number(needed.width()) +
+                          QLatin1Char('x') + QString::number(needed.height())));
     }
   }
 

@@ -32,7 +32,7 @@ QByteArray symbolRow(const char* symbol) {
 class MaintenanceButtonTest : public QObject {
   Q_OBJECT
 
- private slots:
+private slots:
   void convertsTheSpreadsheetInTheWorkingFolderSilently() {
     ScratchWorkingFolder folder;
     writeFile(QStringLiteral("quorvik_const.csv"), symbolRow("A") + "\r\n" + symbolRow("B") + "\r\n");
@@ -55,12 +55,14 @@ class MaintenanceButtonTest : public QObject {
     QTest::addColumn<QString>("fileNamed");
     QTest::addColumn<QString>("lineNamed");  // empty: no line to name
 
-    QTest::newRow("no spreadsheet") << QByteArray() << false << "quorvik_const.csv" << "";
-    QTest::newRow("line of 12 fields")
-        << symbolRow("A") + "\r\n0;1;2;3;4;5;6;7;8;9;10;11\r\n" + symbolRow("B") << false
-        << "quorvik_const.csv" << "2";
-    QTest::newRow("output cannot be written")
-        << symbolRow("A") + "\r\n" << true << "constants.txt" << "";
+    QTest::newRow("no spreadsheet") << QByteArray() << false << "quorvik_const.csv"
+                                    << "";
+    QTest::newRow("line of 12 fields") << symbolRow("A") + "\r\n0;1;2;3;4;5;6;7;8;9;10;11\r\n" + symbolRow("B") << false
+                                       << "quorvik_const.csv"
+                                       << "2";
+    QTest::newRow("output cannot be written") << symbolRow("A") + "\r\n"
+                                              << true << "constants.txt"
+                                              << "";
   }
 
   void failureNamesFileLineAndReason() {

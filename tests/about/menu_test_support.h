@@ -16,7 +16,7 @@ namespace quorvik1::test {
 
 // A stand-in for the main window: the menus need nothing else of it.
 class MenuWindow : public QMainWindow {
- public:
+public:
   MenuWindow() { addMainMenus(*menuBar()); }
   QAction& action(const char* name) { return *findChild<QAction*>(QString::fromUtf8(name)); }
 };
@@ -34,9 +34,7 @@ inline QString labelText(QWidget& window, const char* name) {
   return window.findChild<QLabel*>(QString::fromUtf8(name))->text();
 }
 
-inline void deletePendingWindows() {
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+inline void deletePendingWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 // Runs the application's event loop with `start` as its first event. Returns
 // the loop's exit code, or kLoopStillRunning when the program failed to end
@@ -55,9 +53,7 @@ inline int runEventLoop(const std::function<void()>& start) {
 }
 
 // Queued behind whatever the previous step posted (a quit, a deletion).
-inline void then(const std::function<void()>& step) {
-  QMetaObject::invokeMethod(qApp, step, Qt::QueuedConnection);
-}
+inline void then(const std::function<void()>& step) { QMetaObject::invokeMethod(qApp, step, Qt::QueuedConnection); }
 
 inline void trigger(QMainWindow& window, const char* action) {
   window.findChild<QAction*>(QString::fromUtf8(action))->trigger();

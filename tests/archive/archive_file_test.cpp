@@ -126,9 +126,9 @@ TEST(ArchiveFile, StatsCountFramesSuspectOnesAndPasses) {
   EXPECT_EQ(archive.stats().first, std::nullopt);
   FrameAdder adder(archive, Source::File, ReceptionClock(CivilDate{2026, 12, 1}, 0));
   // Two passes 20 minutes apart at most inside, more between them.
-  for (const std::string_view line : {"10:00 QUORVIK1 AAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N",
-                                      "10:20 QUORVIK1 BAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N", "10:25 QUORVIK1 BAAAA",
-                                      "11:40:01 QUORVIK1 CAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N"}) {
+  for (const std::string_view line :
+       {"10:00 QUORVIK1 AAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N", "10:20 QUORVIK1 BAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N",
+        "10:25 QUORVIK1 BAAAA", "11:40:01 QUORVIK1 CAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N"}) {
     adder.line(line);
   }
   adder.finish();

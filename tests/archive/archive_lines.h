@@ -25,8 +25,7 @@ inline std::string numberedBeacon(int n, std::string_view label = "12:34:56") {
 inline std::vector<std::string> storedLines(archive::Archive& archive, const archive::TimeRange& range = {},
                                             bool cleanOnly = false) {
   std::vector<std::string> lines;
-  archive.forEachFrame(range, cleanOnly,
-                       [&](const archive::StoredFrame& frame) { lines.emplace_back(frame.line); });
+  archive.forEachFrame(range, cleanOnly, [&](const archive::StoredFrame& frame) { lines.emplace_back(frame.line); });
   return lines;
 }
 

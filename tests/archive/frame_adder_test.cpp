@@ -33,8 +33,8 @@ TEST(FrameAdder, AddsEachBeaconLineOnceOnly) {
   test::ScratchFolder folder;
   Archive archive(folder / "archive.sqlite");
   const std::vector<std::string> log = {
-      "cw decoder: signal 12 dB",           "12:00:00 QUORVIK1 AAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N",
-      "12:00:30 QUORVIK1 AAAAAA 38O ZZZ",  "12:00:00 QUORVIK1 AAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N",
+      "cw decoder: signal 12 dB", "12:00:00 QUORVIK1 AAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N",
+      "12:00:30 QUORVIK1 AAAAAA 38O ZZZ", "12:00:00 QUORVIK1 AAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N",
       "12:00:00 QUORVIK1 BAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N"};
   // The repeated line in the same input is the same frame heard twice.
   EXPECT_EQ(addLines(archive, log), (AddTotals{3, 1}));

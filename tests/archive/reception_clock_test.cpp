@@ -64,8 +64,8 @@ TEST(ReceptionTime, LineWithoutLabelStaysWithTheLineBeforeIt) {
     ASSERT_TRUE(decodeBeaconLine(line, frame, shape));
     received.push_back(utcTimeText(clock.timeOf(shape)));
   }
-  EXPECT_EQ(received, (std::vector<std::string>{"2026-03-01T10:00:05Z", "2026-03-01T10:00:05Z",
-                                                "2026-03-01T10:00:05Z", "2026-03-01T10:00:40Z"}));
+  EXPECT_EQ(received, (std::vector<std::string>{"2026-03-01T10:00:05Z", "2026-03-01T10:00:05Z", "2026-03-01T10:00:05Z",
+                                                "2026-03-01T10:00:40Z"}));
 }
 
 TEST(UtcTimes, ReadOnlyTheFormsTheCommandLineTakes) {

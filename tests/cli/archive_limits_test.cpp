@@ -30,7 +30,9 @@ protected:
     std::filesystem::create_directories(settings_ / "quorvik1");
     writeBytes(settings_ / "quorvik1" / "limits.ini", text);
   }
-  ProgramResult runExport() { return runProgram({"archive", "export", "--out-of-limits", "--format", "jsonl", "--archive", archive_}); }
+  ProgramResult runExport() {
+    return runProgram({"archive", "export", "--out-of-limits", "--format", "jsonl", "--archive", archive_});
+  }
 
   ScratchFolder settings_;
   ScratchFolder folder_;
@@ -59,4 +61,4 @@ TEST_F(OutOfLimits, WithoutAnAlarmLimitNothingIsExportedAndTheReasonIsTold) {
 }
 
 }  // namespace
-}  // namespace quorvik1
+}  // namespace quorvik1::testing

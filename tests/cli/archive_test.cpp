@@ -52,8 +52,8 @@ TEST(ArchiveCommands, AMonthAddedTwiceExportsExactlyWhatDecodeWrites) {
   writeBytes(archive.folder / "month.log", log);
 
   // Half of it on its way through decode, then the whole month.
-  const ProgramResult decoded = runProgram({"decode", "--format", "jsonl", "--store", "--archive", archive.path},
-                                           {.input = half});
+  const ProgramResult decoded =
+      runProgram({"decode", "--format", "jsonl", "--store", "--archive", archive.path}, {.input = half});
   EXPECT_EQ(decoded.exitStatus, 0);
   EXPECT_EQ(decoded.out, runProgram({"decode", "--format", "jsonl"}, {.input = half}).out);
   EXPECT_EQ(decoded.err, "quorvik1: archive '" + archive.path + "': 300 new frames, 0 already there\n");
@@ -88,8 +88,9 @@ TEST(ArchiveCommands, ExportTakesARangeAndLeavesSuspectFramesOutOnRequest) {
     std::vector<std::string> range;
     std::string rows;  // the Received column of each row
   } cases[] = {
-      {{}, "09:00:00 09:00:30 09:01:00 09:01:30 09:02:00 09:02:30 09:03:00 09:03:30 09:04:00 09:04:30 21:00:00 "
-           "21:00:30 21:01:00 21:01:30 21:02:00 21:02:30 21:03:00 21:03:30 21:04:00 21:04:30 "},
+      {{},
+       "09:00:00 09:00:30 09:01:00 09:01:30 09:02:00 09:02:30 09:03:00 09:03:30 09:04:00 09:04:30 21:00:00 "
+       "21:00:30 21:01:00 21:01:30 21:02:00 21:02:30 21:03:00 21:03:30 21:04:00 21:04:30 "},
       {{"--from", "2026-11-07T09:04:30Z", "--to", "2026-11-07T21:00:30Z"}, "09:04:30 21:00:00 "},
       {{"--from=2026-11-07T21:04Z"}, "21:04:00 21:04:30 "},
       {{"--to", "2026-11-07"}, ""},
@@ -103,8 +104,8 @@ TEST(ArchiveCommands, ExportTakesARangeAndLeavesSuspectFramesOutOnRequest) {
     EXPECT_EQ(exported.exitStatus, 0);
     ASSERT_TRUE(exported.out.starts_with("Received,Line,Time,Status #1,"));
     std::string rows;
-    for (std::size_t at = exported.out.find("\r\n"); (at = exported.out.find("\r\n2026-11-07T", at)) != std::string::npos;
-         at += 2) {
+    for (std::size_t at = exported.out.find("\r\n");
+         (at = exported.out.find("\r\n2026-11-07T", at)) != std::string::npos; at += 2) {
       rows += exported.out.substr(at + 13, 8) + " ";
     }
     EXPECT_EQ(rows, c.rows);
@@ -118,7 +119,8 @@ TEST(ArchiveCommands, DefaultArchiveLivesUnderXdgDataHomeAndForeignFilesAreRefus
   const char* before = ::getenv("XDG_DATA_HOME");
   const std::string saved = before ? before : "";
   ::setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
-  const ProgramResult added = runProgram({"archive", "add", "--date", "2026-11-07"}, {.input = "12:34 QUORVIK1 AAAAAA\n"});
+  const ProgramResult added =
+      runProgram({"archive", "add", "--date", "2026-11-07"}, {.input = "12:34 QUORVIK1 AAAAAA\n"});
   const ProgramResult refused = runProgram({"decode", "--store", "--archive", text}, {.input = "12:34 QUORVIK1 A\n"});
   before ? ::setenv("XDG_DATA_HOME", saved.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
 
@@ -127,7 +129,8 @@ TEST(ArchiveCommands, DefaultArchiveLivesUnderXdgDataHomeAndForeignFilesAreRefus
   EXPECT_EQ(added.err, "quorvik1: archive '" + made + "': 1 new frame, 0 already there\n");
   EXPECT_EQ(refused.exitStatus, 1);
   EXPECT_EQ(refused.out, "");
-  EXPECT_EQ(refused.err, "quorvik1: '" + text + "' is not a quorvik1 archive (not an SQLite database); left as it is\n");
+  EXPECT_EQ(refused.err,
+            "quorvik1: '" + text + "' is not a quorvik1 archive (not an SQLite database); left as it is\n");
   EXPECT_EQ(readBytes(text), "12:34 QUORVIK1 AAAAAA\n");
 }
 

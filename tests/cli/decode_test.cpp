@@ -168,7 +168,8 @@ std::string valueAfter(const std::string& object, const std::string& key) {
 std::vector<FrameSeen> framesSeen(const std::string& jsonLines) {
   std::vector<FrameSeen> frames;
   for (const std::string& line : splitLines(jsonLines)) {
-    frames.push_back({valueAfter(line, "{\"line\": "), valueAfter(line, ", \"time\": "), valueAfter(line, ", \"5\": ")});
+    frames.push_back(
+        {valueAfter(line, "{\"line\": "), valueAfter(line, ", \"time\": "), valueAfter(line, ", \"5\": ")});
   }
   return frames;
 }
@@ -182,17 +183,29 @@ TEST(Decode, SplitsLinesAtLineFeedsAndKeepsOtherCarriageReturns) {
     std::vector<FrameSeen> frames;
   } cases[] = {
       {"CR LF ends a line", "x\r\n12:34 QUORVIK1 AAAA\r\n", {{"2", "\"12:34\"", "\"1\""}}},
-      {"only the CR right before LF belongs to the line end", "12:34 QUORVIK1 AAAA\r\r\n", {{"1", "\"12:34\"", "\"\""}}},
+      {"only the CR right before LF belongs to the line end",
+       "12:34 QUORVIK1 AAAA\r\r\n",
+       {{"1", "\"12:34\"", "\"\""}}},
       {"a lone CR stays inside its line", "1\r:23 QUORVIK1 AAAA\r\nnext\r\n", {{"1", "\"1\\r:23\"", "\"1\""}}},
-      {"LF alone ends a line, a last line needs no line end", "QUORVIK1 A\nQUORVIK1 AAAAA",
+      {"LF alone ends a line, a last line needs no line end",
+       "QUORVIK1 A\nQUORVIK1 AAAAA",
        {{"1", "\"\"", "\"1\""}, {"2", "\"\"", "\"No Hardware Faults\""}}},
       {"a CR at the very end stays", "x\n\nQUORVIK1 AAAA\r", {{"3", "\"\"", "\"\""}}},
-      {"a lone byte that is no UTF-8 is one U+FFFD", "\xff" "2:34 QUORVIK1", {{"1", "\"\xef\xbf\xbd" "2:34\"", "\"1\""}}},
-      {"a truncated sequence gives one U+FFFD per byte", "\xe2\x82:34 QUORVIK1",
+      {"a lone byte that is no UTF-8 is one U+FFFD",
+       "\xff"
+       "2:34 QUORVIK1",
+       {{"1",
+         "\"\xef\xbf\xbd"
+         "2:34\"",
+         "\"1\""}}},
+      {"a truncated sequence gives one U+FFFD per byte",
+       "\xe2\x82:34 QUORVIK1",
        {{"1", "\"\xef\xbf\xbd\xef\xbf\xbd:34\"", "\"1\""}}},
-      {"an overlong encoding gives one U+FFFD per byte", "\xc0\xba:34 QUORVIK1",
+      {"an overlong encoding gives one U+FFFD per byte",
+       "\xc0\xba:34 QUORVIK1",
        {{"1", "\"\xef\xbf\xbd\xef\xbf\xbd:34\"", "\"1\""}}},
-      {"quotes, backslashes and control characters are escaped", "a\"\\:\t\x01 QUORVIK1\r\n\x1f\x7f:\b\f QUORVIK1",
+      {"quotes, backslashes and control characters are escaped",
+       "a\"\\:\t\x01 QUORVIK1\r\n\x1f\x7f:\b\f QUORVIK1",
        {{"1", R"("\"\\:\t\u0001")", "\"1\""}, {"2", "\"\\u001f\x7f:\\b\\f\"", "\"1\""}}},
   };
   for (const auto& c : cases) {
@@ -210,13 +223,17 @@ TEST(Decode, SplitsLinesAtLineFeedsAndKeepsOtherCarriageReturns) {
 TEST(Decode, LinesTooLongToHoldDecodeLikeTheirShortForms) {
   const std::size_t held = 4 << 20;  // the reader's limit for a whole line
   const std::string filler(held - 1, '.');
-  const std::string longLines = "09:41" + filler + "QUORVIK1 \xC3\xA4" + std::string(held, 'A') + "\r\n" +
-                                filler + "\r\n" + "Q" + std::string(held, ' ') + "UORVIK1 B\r" + filler + "\r\n" +
-                                filler + "\xE2\x82" + std::string(2 * held, ' ') + ":34 QUORVIK1 C";
-  const std::string shortLines = "09:41. QUORVIK1 \xC3\xA4" "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\r\n"
-                                 "x\r\n"
-                                 "Q UORVIK1 B\r" + std::string(40, '.') + "\r\n"
-                                 "\xE2\x82:34 QUORVIK1 C";
+  const std::string longLines = "09:41" + filler + "QUORVIK1 \xC3\xA4" + std::string(held, 'A') + "\r\n" + filler +
+                                "\r\n" + "Q" + std::string(held, ' ') + "UORVIK1 B\r" + filler + "\r\n" + filler +
+                                "\xE2\x82" + std::string(2 * held, ' ') + ":34 QUORVIK1 C";
+  const std::string shortLines =
+      "09:41. QUORVIK1 \xC3\xA4"
+      "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\r\n"
+      "x\r\n"
+      "Q UORVIK1 B\r" +
+      std::string(40, '.') +
+      "\r\n"
+      "\xE2\x82:34 QUORVIK1 C";
   const ProgramResult expected = runProgram({"decode", "--format", "jsonl"}, {.input = shortLines});
   const ProgramResult result = runProgram({"decode", "--format", "jsonl"}, {.input = longLines});
   EXPECT_EQ(result.exitStatus, 0);

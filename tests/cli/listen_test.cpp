@@ -69,9 +69,9 @@ TEST(Listen, StoreAndUploadShareTheFramesHeard) {
   ASSERT_TRUE(writeSound(flac, audio(kPass, 22050, 3), 22050, SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
   test::LocalHttpServer server([](std::size_t) { return test::HttpReply{}; });
   std::filesystem::create_directories(folder / "config" / "quorvik1");
-  writeBytes(folder / "config" / "quorvik1" / "station.ini",
-             "CALLSIGN = VK2ABC\nLATITUDE = -33.9\nLONGITUDE = 151.2\nNORAD_ID = 99901\nUPLOAD_URL = " + server.url() +
-                 "\n");
+  writeBytes(
+      folder / "config" / "quorvik1" / "station.ini",
+      "CALLSIGN = VK2ABC\nLATITUDE = -33.9\nLONGITUDE = 151.2\nNORAD_ID = 99901\nUPLOAD_URL = " + server.url() + "\n");
   setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
   const std::string archive = (folder / "archive.sqlite").string();
   const ProgramResult heard = runProgram({"listen", flac.string(), "--store", "--upload", "--archive", archive});
@@ -103,12 +103,26 @@ TEST(Listen, BadAudioIsOneMessageAfterWhatWasHeard) {
     std::string out;
     std::string err;
   } rows[] = {
-      {"missing file", {"listen", missing}, "", "", "quorvik1: cannot open '" + missing + "': No such file or directory\n"},
-      {"a folder", {"listen", folder.path().string()}, "", "",
+      {"missing file",
+       {"listen", missing},
+       "",
+       "",
+       "quorvik1: cannot open '" + missing + "': No such file or directory\n"},
+      {"a folder",
+       {"listen", folder.path().string()},
+       "",
+       "",
        "quorvik1: cannot read '" + folder.path().string() + "': Is a directory\n"},
       {"text, not sound", {"listen", text}, "", "", "quorvik1: cannot read '" + text + "': Format not recognised.\n"},
-      {"rate 0", {"listen", "--rate", "0"}, "", "", "quorvik1: sample rate 0 Hz is not supported (4000 to 768000 Hz)\n"},
-      {"input ends within a sample", {"listen", "--rate=8000"}, heardBeforeTheEnd, kPass[0] + "\n",
+      {"rate 0",
+       {"listen", "--rate", "0"},
+       "",
+       "",
+       "quorvik1: sample rate 0 Hz is not supported (4000 to 768000 Hz)\n"},
+      {"input ends within a sample",
+       {"listen", "--rate=8000"},
+       heardBeforeTheEnd,
+       kPass[0] + "\n",
        "quorvik1: standard input ends in the middle of a sample (an odd number of bytes)\n"},
   };
   for (const auto& row : rows) {

@@ -58,8 +58,9 @@ TEST(Convert, ReadsAndWritesTheDefaultFilesInTheWorkingFolder) {
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, "3 lookup lines written to constants.txt\n");
-  EXPECT_EQ(readBytes(folder / "constants.txt"),
-            "If Matrix = C_A0 Then Ret = \"\"\r\nIf Matrix = C_A1 Then Ret = \"A\"\r\nIf Matrix = C_A2 Then Ret = \"0\"\r\n");
+  EXPECT_EQ(
+      readBytes(folder / "constants.txt"),
+      "If Matrix = C_A0 Then Ret = \"\"\r\nIf Matrix = C_A1 Then Ret = \"A\"\r\nIf Matrix = C_A2 Then Ret = \"0\"\r\n");
 }
 
 TEST(Convert, FailuresNameFileLineAndReasonAndKeepWhatWasWritten) {

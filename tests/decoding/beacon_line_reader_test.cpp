@@ -15,7 +15,8 @@ Pieces splitLf(const std::string& stream, std::size_t chunk) {
   Pieces pieces;
   LfLineSplitter splitter;
   const auto collect = [&pieces](std::string_view piece, bool lineEnds) { pieces.emplace_back(piece, lineEnds); };
-  for (std::size_t at = 0; at < stream.size(); at += chunk) splitter.feed(std::string_view(stream).substr(at, chunk), collect);
+  for (std::size_t at = 0; at < stream.size(); at += chunk)
+    splitter.feed(std::string_view(stream).substr(at, chunk), collect);
   splitter.finish(collect);
   return pieces;
 }

@@ -119,7 +119,7 @@ TEST(decodeBeaconLine, PayloadFollowsTheFirstTagCharacterByCharacter) {
   // The second tag is payload: Q U O R V I K 1 for channels 1 to 8.
   ASSERT_TRUE(decodeBeaconLine("QUORVIK1QUORVIK1", frame));
   EXPECT_EQ(frame.Status[5], "SUPER CAP High Discharge I");  // "C_V11"
-  EXPECT_EQ(frame.Status[6], "DMAC Error");  // "C_I12"
+  EXPECT_EQ(frame.Status[6], "DMAC Error");                  // "C_I12"
   EXPECT_DOUBLE_EQ(frame.Value[8], (-3.674 + 0.167 * 25) * 1000);
 
   // A tab is a character: it becomes channel 1 and shifts everything on.
@@ -129,9 +129,15 @@ TEST(decodeBeaconLine, PayloadFollowsTheFirstTagCharacterByCharacter) {
 
   // A non-ASCII character is one character; each ill-formed byte is one too.
   const std::pair<const char*, const char*> shifted[] = {
-      {"QUORVIK1\xC3\xA4" "BAAAA", "Non Volatile Memory Fail"},
-      {"QUORVIK1\xFF" "BAAAA", "Non Volatile Memory Fail"},
-      {"QUORVIK1\xE2\x82" "BAAA", "Program Image Fail"},
+      {"QUORVIK1\xC3\xA4"
+       "BAAAA",
+       "Non Volatile Memory Fail"},
+      {"QUORVIK1\xFF"
+       "BAAAA",
+       "Non Volatile Memory Fail"},
+      {"QUORVIK1\xE2\x82"
+       "BAAA",
+       "Program Image Fail"},
   };
   for (const auto& [line, status] : shifted) {
     SCOPED_TRACE(line);

@@ -8,9 +8,7 @@
 namespace quorvik1 {
 namespace {
 
-std::string beacon(const std::string& time, char status1) {
-  return time + " QUORVIK1 " + status1 + "AAAAA4";
-}
+std::string beacon(const std::string& time, char status1) { return time + " QUORVIK1 " + status1 + "AAAAA4"; }
 
 class FrameStoreTest : public ::testing::Test {
 protected:

@@ -36,8 +36,10 @@ TEST(LongLineDecoder, DecodesLikeTheWholeLineWhereverItIsCut) {
       "no tag: here",
       "1:23 QUORVIK1 ABC",
       "QUORVIK1 AB:CD \xC3\xA4\xE2\x82 E T",
-      "\xFF\xC3\xA4:\xE2\x82 QUOQUORVIK1\tB\xF0\x9F\x9B\xB0" "CDF",
-      "xx\xED\xA0\x80:\xC0\xAF QUORVIK1 \xF4\x90\x80\x80" "9999",
+      "\xFF\xC3\xA4:\xE2\x82 QUOQUORVIK1\tB\xF0\x9F\x9B\xB0"
+      "CDF",
+      "xx\xED\xA0\x80:\xC0\xAF QUORVIK1 \xF4\x90\x80\x80"
+      "9999",
       "QUORVIK1QUORVIK1",
       "ab",
       "",
@@ -63,8 +65,8 @@ TEST(LongLineDecoder, DecodesLikeTheWholeLineWhereverItIsCut) {
 
 TEST(LongLineDecoder, DecodesRandomLinesLikeTheWholeLine) {
   std::mt19937 random(11);
-  const std::string pieces[] = {"QUORVIK1", "quor vik1", "Q", " ", ":", "12", "A", "B9", "E", "\t",
-                                "\xC3\xA4", "\xE2\x82", "\xFF", "\x80", "\xF0\x9F", "\x9B\xB0", "ZZZ"};
+  const std::string pieces[] = {"QUORVIK1", "quor vik1", "Q",        " ",    ":",    "12",       "A",        "B9", "E",
+                                "\t",       "\xC3\xA4",  "\xE2\x82", "\xFF", "\x80", "\xF0\x9F", "\x9B\xB0", "ZZZ"};
   std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
   LongLineDecoder decoder;  // reused: finish leaves it ready for the next line
   for (int round = 0; round < 3000; ++round) {

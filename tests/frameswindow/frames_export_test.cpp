@@ -39,7 +39,8 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 // beacon lines than the window's store holds.
 QByteArray exportText() {
   QList<QByteArray> lines{"Pass: 2017-06-05", test::kCleanLine, test::kSuspectLine,
-                          "\xC3\xA4" "1:2 QUORVIK1 B,\xE2\x82\xAC"};
+                          "\xC3\xA4"
+                          "1:2 QUORVIK1 B,\xE2\x82\xAC"};
   for (int i = 0; i < 105; ++i) lines << test::cleanLineAt(i);
   return test::joined(lines);
 }
@@ -81,7 +82,8 @@ TEST(FramesExport, ABlockedPathGetsAMessageAndLeavesNothing) {
     EXPECT_FALSE(saveFramesCsv(nullptr, QString::fromStdString(c.path), test::view(exportText())));
     EXPECT_TRUE(watcher.shown());
     EXPECT_EQ(watcher.icon(), QMessageBox::Warning);
-    EXPECT_TRUE(watcher.text().contains(QString::fromStdString(c.path) + ": " + c.reason)) << watcher.text().toStdString();
+    EXPECT_TRUE(watcher.text().contains(QString::fromStdString(c.path) + ": " + c.reason))
+        << watcher.text().toStdString();
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"notes.txt"});
   }
 }

@@ -18,7 +18,9 @@ namespace quorvik1::test {
 inline constexpr const char* kCleanLine = "12:34:56 quorvik1 BAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P";
 inline constexpr const char* kSuspectLine = "12:40 QUORVIK1 AEAAAA E";
 inline QByteArray cleanLineAt(int minute) {
-  return QStringLiteral("13:%1 QUORVIK1 GAAAAA49OZZZAAAAAAAAAAAAAAABA9P").arg(minute % 60, 2, 10, QLatin1Char('0')).toUtf8();
+  return QStringLiteral("13:%1 QUORVIK1 GAAAAA49OZZZAAAAAAAAAAAAAAABA9P")
+      .arg(minute % 60, 2, 10, QLatin1Char('0'))
+      .toUtf8();
 }
 
 // Lines joined as the main window hands them over: CR LF between them.

@@ -8,8 +8,8 @@
 #include <QSignalSpy>
 #include <QTableView>
 
-#include "frameswindow/frames_model.h"
 #include "frames_text.h"
+#include "frameswindow/frames_model.h"
 
 namespace quorvik1 {
 namespace {
@@ -42,16 +42,16 @@ TEST(FramesWindow, TablesEveryBeaconLineWithItsVerdictAndMarksTheSuspectOnes) {
   EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("FramesSummary"))->text(), "102 frames, 1 suspect");
 
   ASSERT_EQ(model.columnCount(), 3 + 6 + 22);
-  const QStringList firstHeadings{heading(model, 0), heading(model, 1), heading(model, 2), heading(model, 3),
+  const QStringList firstHeadings{heading(model, 0), heading(model, 1),  heading(model, 2), heading(model, 3),
                                   heading(model, 9), heading(model, 11), heading(model, 12)};
-  EXPECT_EQ(firstHeadings, QStringList({"Line", "Time", "Quality", "Status #1", "Battery Volt [V]",
-                                        "Battery Temp [C]", "3.3V Volt [V]"}));
+  EXPECT_EQ(firstHeadings, QStringList({"Line", "Time", "Quality", "Status #1", "Battery Volt [V]", "Battery Temp [C]",
+                                        "3.3V Volt [V]"}));
   EXPECT_EQ(heading(model, model.columnCount() - 1), "Radio Temp [C]");
   EXPECT_EQ(model.headerData(101, Qt::Vertical).toString(), "102");  // numbered like `quorvik1 decode`'s frames
 
   // The clean line: its texts as the panel shows them, nothing marked.
-  const QStringList clean{cell(model, 0, 0), cell(model, 0, 1), cell(model, 0, 2), cell(model, 0, 3),
-                          cell(model, 0, 9), cell(model, 0, 11)};
+  const QStringList clean{cell(model, 0, 0), cell(model, 0, 1), cell(model, 0, 2),
+                          cell(model, 0, 3), cell(model, 0, 9), cell(model, 0, 11)};
   EXPECT_EQ(clean, QStringList({"2", "12:34", "clean", "Normal Command Pending", "4.62", "12"}));
   EXPECT_FALSE(model.data(model.index(0, 2), Qt::ToolTipRole).isValid());
   EXPECT_FALSE(model.data(model.index(0, 5), Qt::BackgroundRole).isValid());
@@ -62,10 +62,12 @@ TEST(FramesWindow, TablesEveryBeaconLineWithItsVerdictAndMarksTheSuspectOnes) {
   // own: a channel it leaves out reads from a fresh frame, not the line
   // before it.
   EXPECT_EQ(cell(model, 1, 0), "3");
-  EXPECT_EQ(cell(model, 1, 2), "symbol 2 'E' is not in the alphabet; symbol 7 'E' is not in the alphabet; "
-                               "payload has 7 symbols, 31 expected");
-  EXPECT_EQ(cell(model, 1, 9, Qt::ToolTipRole), "symbol 2 'E' is not in the alphabet\nsymbol 7 'E' is not in the "
-                                                "alphabet\npayload has 7 symbols, 31 expected");
+  EXPECT_EQ(cell(model, 1, 2),
+            "symbol 2 'E' is not in the alphabet; symbol 7 'E' is not in the alphabet; "
+            "payload has 7 symbols, 31 expected");
+  EXPECT_EQ(cell(model, 1, 9, Qt::ToolTipRole),
+            "symbol 2 'E' is not in the alphabet\nsymbol 7 'E' is not in the "
+            "alphabet\npayload has 7 symbols, 31 expected");
   EXPECT_TRUE(model.data(model.index(1, 9), Qt::BackgroundRole).isValid());
   EXPECT_FALSE(model.data(model.index(1, 2), Qt::DecorationRole).value<QIcon>().isNull());
   EXPECT_EQ(cell(model, 1, 9), "0.00");
@@ -141,7 +143,7 @@ TEST(FramesWindow, ScreenReadersNameTheTableTheVerdictsAndTheExportButton) {
 TEST(FramesWindow, RemembersItsSizeForTheNextRun) {
   {
     test::WindowOverText over;
-  FramesWindow& window = over.window;
+    FramesWindow& window = over.window;
     window.show();
     window.resize(700, 333);
     window.close();

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 
 #include <string>
 #include <vector>

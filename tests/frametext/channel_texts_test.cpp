@@ -73,8 +73,10 @@ TEST(ChannelTexts, GiveWhatFormattingEachChannelGivesForEveryReading) {
       ADD_FAILURE() << c.name << ": no beacon line";
       continue;
     }
-    EXPECT_EQ(pickedText(tagged, shape.readings, frame), "before|" + formatted(everyChannel, appendTagged, frame)) << c.name;
-    EXPECT_EQ(pickedText(values, shape.readings, frame), "before|" + formatted(valuesOnly, appendTagged, frame)) << c.name;
+    EXPECT_EQ(pickedText(tagged, shape.readings, frame), "before|" + formatted(everyChannel, appendTagged, frame))
+        << c.name;
+    EXPECT_EQ(pickedText(values, shape.readings, frame), "before|" + formatted(valuesOnly, appendTagged, frame))
+        << c.name;
   }
 }
 

@@ -51,7 +51,9 @@ TEST(TextFormat, PrintableTextCannotSteerATerminal) {
       {"12:34", "12:34"},
       {"\x1b[2J", R"(\u001b[2J)"},
       {"\t\x7f", R"(\t\u007f)"},
-      {"\xc2\x9b" "2J", R"(\u009b2J)"},
+      {"\xc2\x9b"
+       "2J",
+       R"(\u009b2J)"},
       {"\xc3\xa9\xc2\xa0\xef\xbf\xbd", "\xc3\xa9\xc2\xa0\xef\xbf\xbd"},
       {"\xc2", "\xc2"},
   };

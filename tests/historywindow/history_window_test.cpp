@@ -47,7 +47,8 @@ protected:
     archive::Archive archive(path_);
     archive::FrameAdder adder(archive, archive::Source::Live, archive::ReceptionClock(std::nullopt, 0));
     for (int minute = 0; minute < 5; ++minute) hear(adder, minute == 2 ? kHighLine : kLowLine, kDay1 + 60 * minute);
-    for (int minute = 0; minute < 4; ++minute) hear(adder, minute == 1 ? kDamagedLine : kLowLine, kDay1 + 7200 + 60 * minute);
+    for (int minute = 0; minute < 4; ++minute)
+      hear(adder, minute == 1 ? kDamagedLine : kLowLine, kDay1 + 7200 + 60 * minute);
     for (int minute = 0; minute < 3; ++minute) hear(adder, kLowLine, kDay2 + 60 * minute);
     adder.finish();
   }
@@ -86,9 +87,10 @@ TEST_F(HistoryWindowTest, ChartsEachPassAsARunOfItsOwnOnAUtcAxis) {
   EXPECT_EQ(chart.bucketAt(QPoint(chart.bucketX(middle), chart.height() / 2)), middle);
   EXPECT_EQ(chart.bucketAt(QPoint(0, 0)), -1);
   EXPECT_TRUE(chart.timeLabels().contains("11-02 00:00")) << chart.timeLabels().join(", ").toStdString();
-  EXPECT_EQ(window.summary()->text(), "2026-11-01 09:00 \u2013 " +
-                                          QDateTime::fromSecsSinceEpoch(window.grid().range.to, Qt::UTC).toString("yyyy-MM-dd hh:mm") +
-                                          " UTC: 12 frames charted");
+  EXPECT_EQ(window.summary()->text(),
+            "2026-11-01 09:00 \u2013 " +
+                QDateTime::fromSecsSinceEpoch(window.grid().range.to, Qt::UTC).toString("yyyy-MM-dd hh:mm") +
+                " UTC: 12 frames charted");
 
   // A second channel of another unit: a run of its own for each pass too.
   window.channelList()->item(1)->setCheckState(Qt::Checked);  // Battery Curr
@@ -168,7 +170,8 @@ TEST_F(HistoryWindowTest, AFileThatIsNoArchiveIsNamedAndNothingBreaks) {
   std::ofstream(text) << "not an archive\n";
   HistoryWindow window(text);
   window.show();
-  EXPECT_TRUE(window.summary()->text().startsWith("The archive cannot be read: ")) << window.summary()->text().toStdString();
+  EXPECT_TRUE(window.summary()->text().startsWith("The archive cannot be read: "))
+      << window.summary()->text().toStdString();
   EXPECT_FALSE(window.exportButton()->isEnabled());
   window.followArchive();
   EXPECT_EQ(window.describeBucket(0), "");
@@ -177,8 +180,8 @@ TEST_F(HistoryWindowTest, AFileThatIsNoArchiveIsNamedAndNothingBreaks) {
 TEST_F(HistoryWindowTest, EveryControlHasAnAccessibleName) {
   HistoryWindow& window = open();
   for (QWidget* control : std::initializer_list<QWidget*>{window.channelList(), window.spanChooser(), window.fromEdit(),
-                                                          window.toEdit(), window.suspectToggle(), window.exportButton(),
-                                                          window.summary(), window.chart()}) {
+                                                          window.toEdit(), window.suspectToggle(),
+                                                          window.exportButton(), window.summary(), window.chart()}) {
     EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
   }
 }

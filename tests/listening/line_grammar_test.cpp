@@ -9,9 +9,9 @@ namespace quorvik1::listening {
 namespace {
 
 struct Walk {
-  bool possible = false;      // the grammar can say this text
-  bool wholeBeacon = false;   // one of the readings is a whole beacon line
-  bool endsFree = false;      // a reading ends without a penalty
+  bool possible = false;     // the grammar can say this text
+  bool wholeBeacon = false;  // one of the readings is a whole beacon line
+  bool endsFree = false;     // a reading ends without a penalty
 };
 
 // Every reading of a text through the grammar (a word gap for each blank, a

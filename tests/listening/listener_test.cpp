@@ -21,7 +21,8 @@ struct Heard {
   std::vector<std::int64_t> handedOutAt;  // samples consumed when each line came
 };
 
-Heard listen(const std::vector<float>& audio, double rate, const ListenSettings& settings = {}, std::size_t block = 4096) {
+Heard listen(const std::vector<float>& audio, double rate, const ListenSettings& settings = {},
+             std::size_t block = 4096) {
   Heard heard;
   Listener listener(rate, settings, [&](const HeardLine& line) {
     heard.lines.push_back(line);
@@ -72,7 +73,9 @@ testing::Scene Scene(std::vector<testing::KeyedSignal> signals, std::optional<do
 
 std::vector<Case> cases() {
   std::vector<Case> cases;
-  cases.push_back({"clean, two lines", Scene({keyedSignal("CQ CQ DE N0CALL K\n" + kShortBeacon)}, std::nullopt), {},
+  cases.push_back({"clean, two lines",
+                   Scene({keyedSignal("CQ CQ DE N0CALL K\n" + kShortBeacon)}, std::nullopt),
+                   {},
                    {"CQ CQ DE N0CALL K", kShortBeacon}});
   cases.push_back({"12 WPM at 450 Hz, 0 dB", Scene({keyedSignal(kBeacon, 12, 450)}, 0), {}, {kBeacon}});
   cases.push_back({"35 WPM at 2200 Hz, 5 dB", Scene({keyedSignal(kBeacon, 35, 2200)}, 5), {}, {kBeacon}});
@@ -84,8 +87,9 @@ std::vector<Case> cases() {
     cases.push_back({"fading 10 dB, 5 dB at the top", Scene({fading}, 5), {}, {kBeacon}});
   }
   // Doppler, uncorrected: the line centred on 1500 Hz.
-  for (const auto& [name, drift] : {std::pair{"drifting 1 Hz a second", 1.0}, std::pair{"drifting 10 Hz a second", 10.0},
-                                    std::pair{"drifting 30 Hz a second", 30.0}, std::pair{"drifting -60 Hz a second", -60.0}}) {
+  for (const auto& [name, drift] :
+       {std::pair{"drifting 1 Hz a second", 1.0}, std::pair{"drifting 10 Hz a second", 10.0},
+        std::pair{"drifting 30 Hz a second", 30.0}, std::pair{"drifting -60 Hz a second", -60.0}}) {
     testing::KeyedSignal drifting = keyedSignal(kBeacon, 20);
     drifting.drift = drift;
     drifting.tone = 1500 - drift * (drifting.start + testing::sendingSeconds(kBeacon, 20) / 2);
@@ -125,12 +129,17 @@ std::vector<Case> cases() {
   }
   // A beacon after other text on the same tone, a word gap or two later,
   // is a line of its own, whole and clean.
-  cases.push_back({"an ident, two word gaps, the beacon", Scene({keyedSignal("DE QUORVIK1 DE QUORVIK1  " + kBeacon, 20, 700)}, 3),
-                   {}, {"DE QUORVIK1 DE QUORVIK1", kBeacon}});
+  cases.push_back({"an ident, two word gaps, the beacon",
+                   Scene({keyedSignal("DE QUORVIK1 DE QUORVIK1  " + kBeacon, 20, 700)}, 3),
+                   {},
+                   {"DE QUORVIK1 DE QUORVIK1", kBeacon}});
   cases.push_back({"an ident, a word gap, a beacon without time label",
-                   Scene({keyedSignal("DE QUORVIK1 DE QUORVIK1 " + kShortBeacon, 22, 700)}, 3), {},
+                   Scene({keyedSignal("DE QUORVIK1 DE QUORVIK1 " + kShortBeacon, 22, 700)}, 3),
+                   {},
                    {"DE QUORVIK1 DE QUORVIK1", kShortBeacon}});
-  cases.push_back({"a call, a word gap, the beacon", Scene({keyedSignal("CQ SAT DE N0CALL K " + kBeacon, 20, 700)}, 3), {},
+  cases.push_back({"a call, a word gap, the beacon",
+                   Scene({keyedSignal("CQ SAT DE N0CALL K " + kBeacon, 20, 700)}, 3),
+                   {},
                    {"CQ SAT DE N0CALL K", kBeacon}});
   cases.push_back({"tone and speed given", Scene({keyedSignal(kBeacon, 18, 1500)}, -3), {1500.0, 18.0}, {kBeacon}});
   return cases;

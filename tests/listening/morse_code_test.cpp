@@ -11,11 +11,12 @@ TEST(morseCode, KnowsTheCodesDecodersWrite) {
   const struct {
     char c;
     std::string_view code;
-  } rows[] = {
-      {'A', ".-"}, {'E', "."}, {'Q', "--.-"}, {'Y', "-.--"}, {'0', "-----"}, {'1', ".----"},
-      {'9', "----."}, {':', "---..."}, {'?', "..--.."}, {'/', "-..-."}, {'=', "-...-"}, {'#', ""},
-      {'a', ""},  // the caller upper-cases
-  };
+  } rows[] =
+      {
+          {'A', ".-"},    {'E', "."},     {'Q', "--.-"},   {'Y', "-.--"},   {'0', "-----"},
+          {'1', ".----"}, {'9', "----."}, {':', "---..."}, {'?', "..--.."}, {'/', "-..-."},
+          {'=', "-...-"}, {'#', ""},      {'a', ""},  // the caller upper-cases
+      };
   for (const auto& row : rows) EXPECT_EQ(morseCode(row.c), row.code) << "character " << row.c;
 }
 

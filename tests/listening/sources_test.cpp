@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "listening/raw_pcm_source.h"
@@ -76,7 +76,8 @@ TEST(SoundFileSource, ReadsFormatsFromMemoryAndFiles) {
     const std::vector<float> read = readAll(*source);
     EXPECT_EQ(read.size(), samples.size()) << row.name;
     float worst = 0;
-    for (std::size_t i = 0; i < std::min(read.size(), samples.size()); ++i) worst = std::max(worst, std::abs(read[i] - samples[i]));
+    for (std::size_t i = 0; i < std::min(read.size(), samples.size()); ++i)
+      worst = std::max(worst, std::abs(read[i] - samples[i]));
     EXPECT_LE(worst, row.tolerance) << row.name;
   }
 
@@ -175,7 +176,8 @@ TEST(RawPcmSource, RefusesRatesNoToneFitsIn) {
       RawPcmSource source(0, rate);
       ADD_FAILURE() << rate << " accepted";
     } catch (const AudioError& error) {
-      EXPECT_NE(std::string(error.what()).find("is not supported (4000 to 768000 Hz)"), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find("is not supported (4000 to 768000 Hz)"), std::string::npos)
+          << error.what();
     }
   }
 }

@@ -49,7 +49,8 @@ TEST(BeaconTextMirror, FollowsEveryKindOfEdit) {
       {"character typed at the end", [](QPlainTextEdit& b) { b.moveCursor(QTextCursor::End), b.insertPlainText("x"); }},
       {"character typed at the start", [](QPlainTextEdit& b) { select(b, 0, 0), b.insertPlainText("x"); }},
       {"paragraph split", [](QPlainTextEdit& b) { select(b, 10, 10), b.insertPlainText("\n"); }},
-      {"paragraphs joined by a backspace", [](QPlainTextEdit& b) {
+      {"paragraphs joined by a backspace",
+       [](QPlainTextEdit& b) {
          select(b, 51, 51);
          b.textCursor().deletePreviousChar();
        }},
@@ -58,7 +59,8 @@ TEST(BeaconTextMirror, FollowsEveryKindOfEdit) {
       {"cleared", [](QPlainTextEdit& b) { b.clear(); }},
       {"text set anew", [](QPlainTextEdit& b) { b.setPlainText("one\ntwo\u00A0\u2028three"); }},
       {"paragraph appended", [](QPlainTextEdit& b) { b.appendPlainText("12:36 quorvik1 B"); }},
-      {"line separator typed", [](QPlainTextEdit& b) { select(b, 20, 20), b.insertPlainText(QString(QChar::LineSeparator)); }},
+      {"line separator typed",
+       [](QPlainTextEdit& b) { select(b, 20, 20), b.insertPlainText(QString(QChar::LineSeparator)); }},
   };
   for (const auto& [name, edit] : kEdits) {
     MirroredBox mirrored;

@@ -6,9 +6,9 @@
 #include <random>
 
 #include "form1_fixture.h"
-#include "frametext/frames_csv.h"
 #include "frameswindow/frames_model.h"
 #include "frameswindow/frames_window.h"
+#include "frametext/frames_csv.h"
 #include "mainwindow/beacon_text.h"
 #include "tests/support/message_box_watcher.h"
 #include "tests/support/save_dialog_answer.h"
@@ -21,7 +21,9 @@ namespace {
 // channels' alphabet steps the voltage.
 QString beaconAt(int i) {
   const QString symbols = QStringLiteral("ABCDFGHIJKLMNOPQRSUVWXYZ0123456789");
-  return QStringLiteral("12:%1 QUORVIK1 BAAAAA%2AAZZZAAAAAAAAAAAAAAABA9P").arg(i % 60, 2, 10, QLatin1Char('0')).arg(symbols[i % 34]);
+  return QStringLiteral("12:%1 QUORVIK1 BAAAAA%2AAZZZAAAAAAAAAAAAAAABA9P")
+      .arg(i % 60, 2, 10, QLatin1Char('0'))
+      .arg(symbols[i % 34]);
 }
 
 class Form1FramesTest : public Form1Test {
@@ -107,10 +109,18 @@ TEST_F(Form1FramesTest, TheTableFollowingEditsStaysWhatAFreshReadingGives) {
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
     switch (random() % 4) {
-      case 0: cursor.clearSelection(), cursor.insertText(pieces[random() % std::size(pieces)]); break;
-      case 1: cursor.removeSelectedText(); break;
-      case 2: cursor.insertText(pieces[random() % std::size(pieces)]); break;
-      default: box.undo(); break;
+      case 0:
+        cursor.clearSelection(), cursor.insertText(pieces[random() % std::size(pieces)]);
+        break;
+      case 1:
+        cursor.removeSelectedText();
+        break;
+      case 2:
+        cursor.insertText(pieces[random() % std::size(pieces)]);
+        break;
+      default:
+        box.undo();
+        break;
     }
     const QByteArray text = beaconText(*box.document());
     FramesWindow fresh([&text] { return std::string_view(text.constData(), static_cast<std::size_t>(text.size())); });
@@ -140,7 +150,8 @@ TEST_F(Form1FramesTest, AKeystrokeChangesOnlyItsRow) {
   ASSERT_EQ(changed.size(), 1);
   EXPECT_EQ(changed[0][0].toModelIndex().row(), 5);
   EXPECT_EQ(changed[0][1].toModelIndex().row(), 5);
-  EXPECT_EQ(form.framesWindow()->model()->index(5, FramesModel::kQualityColumn).data().toString(), "text after the payload");
+  EXPECT_EQ(form.framesWindow()->model()->index(5, FramesModel::kQualityColumn).data().toString(),
+            "text after the payload");
   EXPECT_TRUE(moved.isEmpty());
   EXPECT_TRUE(selected.isEmpty());
   EXPECT_EQ(table.currentIndex().row(), 30);

@@ -39,24 +39,15 @@ TEST_F(Form1Test, ControlsStandWhereTheDesignPutsThem) {
     const char* control;
     QRect place;
   } kPlaces[] = {
-      {"Text8", fromTwips(120, 0, 9735, 1335)},
-      {"Frame2", fromTwips(120, 1440, 9735, 3255)},
-      {"Frame1", fromTwips(120, 4800, 9735, 4455)},
-      {"MSChart1", fromTwips(120, 240, 9495, 4095)},
-      {"Command1", fromTwips(120, 9360, 495, 255)},
-      {"Text7", fromTwips(720, 9360, 6495, 255)},
-      {"Option1(1)", fromTwips(120, 360, 1095, 255)},
-      {"Text1(2)", fromTwips(6000, 360, 3015, 285)},
-      {"Option1(6)", fromTwips(4800, 840, 1095, 255)},
-      {"Option1(8)", fromTwips(3240, 1200, 1575, 255)},
-      {"Option1(9)", fromTwips(6480, 1200, 1695, 255)},
-      {"Text1(19)", fromTwips(2040, 2160, 615, 285)},
-      {"Label2(30)", fromTwips(9120, 2640, 375, 255)},
-      {"Option1(31)", fromTwips(120, 2880, 1815, 255)},
-      {"Option1(12)", fromTwips(11400, 7320, 1815, 255)},
-      {"Text1(0)", fromTwips(13320, 6120, 615, 285)},
-      {"Label2(11)", fromTwips(14040, 7080, 375, 255)},
-      {"Command2", fromTwips(10320, 10800, 1575, 495)},
+      {"Text8", fromTwips(120, 0, 9735, 1335)},           {"Frame2", fromTwips(120, 1440, 9735, 3255)},
+      {"Frame1", fromTwips(120, 4800, 9735, 4455)},       {"MSChart1", fromTwips(120, 240, 9495, 4095)},
+      {"Command1", fromTwips(120, 9360, 495, 255)},       {"Text7", fromTwips(720, 9360, 6495, 255)},
+      {"Option1(1)", fromTwips(120, 360, 1095, 255)},     {"Text1(2)", fromTwips(6000, 360, 3015, 285)},
+      {"Option1(6)", fromTwips(4800, 840, 1095, 255)},    {"Option1(8)", fromTwips(3240, 1200, 1575, 255)},
+      {"Option1(9)", fromTwips(6480, 1200, 1695, 255)},   {"Text1(19)", fromTwips(2040, 2160, 615, 285)},
+      {"Label2(30)", fromTwips(9120, 2640, 375, 255)},    {"Option1(31)", fromTwips(120, 2880, 1815, 255)},
+      {"Option1(12)", fromTwips(11400, 7320, 1815, 255)}, {"Text1(0)", fromTwips(13320, 6120, 615, 285)},
+      {"Label2(11)", fromTwips(14040, 7080, 375, 255)},   {"Command2", fromTwips(10320, 10800, 1575, 495)},
   };
   for (const auto& [control, place] : kPlaces) {
     EXPECT_EQ(find<QWidget>(control)->geometry(), place) << control;
@@ -65,22 +56,19 @@ TEST_F(Form1Test, ControlsStandWhereTheDesignPutsThem) {
 
 TEST_F(Form1Test, GridReadsRowByRowInTheDesignsOrder) {
   QList<QRadioButton*> selectors = find<QWidget>("Frame2")->findChildren<QRadioButton*>();
-  std::sort(selectors.begin(), selectors.end(), [](const QWidget* a, const QWidget* b) {
-    return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
-  });
+  std::sort(selectors.begin(), selectors.end(),
+            [](const QWidget* a, const QWidget* b) { return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x()); });
   QStringList order;
   for (const QRadioButton* selector : selectors) order << selector->objectName().mid(8).chopped(1);
-  EXPECT_EQ(order.join(' '),
-            "1 2 3 4 5 6 7 8 9 13 14 15 20 21 22 16 17 18 19 23 24 25 26 27 28 29 30 31");
+  EXPECT_EQ(order.join(' '), "1 2 3 4 5 6 7 8 9 13 14 15 20 21 22 16 17 18 19 23 24 25 26 27 28 29 30 31");
 }
 
 TEST_F(Form1Test, ControlsBeyondTheClientAreaAreNeverSeen) {
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   const QRect clientArea = form.clientArea()->rect();
-  for (const char* control : {"Option1(0)", "Text1(0)", "Label2(0)", "Option1(10)", "Text1(10)",
-                              "Label2(10)", "Option1(11)", "Text1(11)", "Option1(12)",
-                              "Label2(12)", "Command2"}) {
+  for (const char* control : {"Option1(0)", "Text1(0)", "Label2(0)", "Option1(10)", "Text1(10)", "Label2(10)",
+                              "Option1(11)", "Text1(11)", "Option1(12)", "Label2(12)", "Command2"}) {
     QWidget* widget = find<QWidget>(control);
     EXPECT_EQ(widget->parentWidget(), form.clientArea()) << control;
     EXPECT_FALSE(widget->geometry().intersects(clientArea)) << control;
@@ -156,8 +144,9 @@ TEST_F(Form1Test, LongestCaptionsAndStatusTextsFit) {
     EXPECT_LE(selector->fontMetrics().horizontalAdvance(selector->text()), selector->width() - indicator)
         << selector->text().toStdString();
   }
-  const std::pair<int, const char*> statuses[] = {
-      {1, "Normal Ready to Receive Commands"}, {4, "Volatile Memory Error 500-1000"}, {5, "Payload Charge Over Current"}};
+  const std::pair<int, const char*> statuses[] = {{1, "Normal Ready to Receive Commands"},
+                                                  {4, "Volatile Memory Error 500-1000"},
+                                                  {5, "Payload Charge Over Current"}};
   for (const auto& [k, status] : statuses) {
     QLineEdit* box = textBox(k);
     EXPECT_LE(box->fontMetrics().horizontalAdvance(QString::fromLatin1(status)), box->width() - 2 * 3) << status;

@@ -10,10 +10,10 @@
 #include "form1_fixture.h"
 #include "frameswindow/frames_model.h"
 #include "frameswindow/frames_window.h"
-#include "limits/limits_file.h"
-#include "limitsview/limit_colours.h"
 #include "historywindow/history_window.h"
 #include "historywindow/long_term_chart.h"
+#include "limits/limits_file.h"
+#include "limitsview/limit_colours.h"
 #include "limitsview/limits_dialog.h"
 #include "mainwindow/telemetry_panel.h"
 #include "tests/support/message_box_watcher.h"
@@ -143,8 +143,10 @@ TEST_F(LimitsDialogTest, SavesTheFileAndTheWindowsMarkValuesByTheNewLimits) {
 
   const FramesModel& model = *form->framesWindow()->model();
   const int voltColumn = FramesModel::kFirstChannelColumn + 6;
-  EXPECT_EQ(model.data(model.index(0, voltColumn), Qt::ForegroundRole).value<QColor>(), limitTextColour(Level::Warning));
-  EXPECT_EQ(model.data(model.index(0, voltColumn), Qt::ToolTipRole).toString(), "4.62 V, above the warning limit 4.40 V");
+  EXPECT_EQ(model.data(model.index(0, voltColumn), Qt::ForegroundRole).value<QColor>(),
+            limitTextColour(Level::Warning));
+  EXPECT_EQ(model.data(model.index(0, voltColumn), Qt::ToolTipRole).toString(),
+            "4.62 V, above the warning limit 4.40 V");
   EXPECT_EQ(model.data(model.index(1, voltColumn), Qt::AccessibleTextRole).toString(),
             "4.29 V, below the warning limit 4.30 V");
   EXPECT_FALSE(model.data(model.index(0, voltColumn + 1), Qt::ForegroundRole).isValid());
@@ -161,7 +163,8 @@ TEST_F(LimitsDialogTest, RefusesACellItCannotTakeNamesItAndWritesNothing) {
   {
     const test::MessageBoxWatcher watcher;
     EXPECT_FALSE(dialog->save());
-    EXPECT_TRUE(watcher.text().startsWith("Battery Volt, alarm high: \"4.5 V\" is not a number.")) << watcher.text().toStdString();
+    EXPECT_TRUE(watcher.text().startsWith("Battery Volt, alarm high: \"4.5 V\" is not a number."))
+        << watcher.text().toStdString();
   }
   type(*dialog, kBatteryVolt, LimitsDialog::kAlarmHighColumn, QStringLiteral("4.5"));
   type(*dialog, kBatteryVolt, LimitsDialog::kAlarmLowColumn, QStringLiteral("4.6"));

@@ -32,8 +32,8 @@ TEST_F(Form1Test, StartsEmptyWithCaptionsAndNoSelection) {
     const char* control;
     const char* caption;
   } kCaptions[] = {
-      {"Option1(1)", "Status #1"}, {"Option1(7)", "Battery Volt"}, {"Option1(22)", "Beacon 3.3V Curr"},
-      {"Option1(31)", "Radio Temp"}, {"Option1(0)", "Option1"},    {"Option1(10)", "Option1"},
+      {"Option1(1)", "Status #1"},   {"Option1(7)", "Battery Volt"}, {"Option1(22)", "Beacon 3.3V Curr"},
+      {"Option1(31)", "Radio Temp"}, {"Option1(0)", "Option1"},      {"Option1(10)", "Option1"},
       {"Option1(12)", "Option1"},
   };
   for (const auto& [control, caption] : kCaptions) {
@@ -50,10 +50,24 @@ TEST_F(Form1Test, ExampleLineShowsFirstFrameByDisplayRules) {
   paste(kExampleLine);
 
   const ShownText kShown[] = {
-      {1, "Normal Command Pending"}, {2, "Non Volatile Memory OK"}, {3, "Program Image OK"},
-      {4, "Volatile Memory OK"},     {5, "No Hardware Faults"},     {6, "No Processor Faults"},
-      {7, "4.62"},    {8, "1837.00"}, {9, "12"},    {10, "0.00"},  {11, "0.00"}, {12, "0.00"},
-      {13, "0.00"},   {27, "0.00"},   {28, "15.35"}, {29, "0.00"}, {30, "15.20"}, {31, "16.00"},
+      {1, "Normal Command Pending"},
+      {2, "Non Volatile Memory OK"},
+      {3, "Program Image OK"},
+      {4, "Volatile Memory OK"},
+      {5, "No Hardware Faults"},
+      {6, "No Processor Faults"},
+      {7, "4.62"},
+      {8, "1837.00"},
+      {9, "12"},
+      {10, "0.00"},
+      {11, "0.00"},
+      {12, "0.00"},
+      {13, "0.00"},
+      {27, "0.00"},
+      {28, "15.35"},
+      {29, "0.00"},
+      {30, "15.20"},
+      {31, "16.00"},
   };
   for (const auto& [channel, text] : kShown) EXPECT_EQ(textBox(channel)->text(), text) << channel;
   EXPECT_TRUE(textBox(0)->text().isEmpty());

@@ -38,7 +38,9 @@ TEST(HistoryChart, FlatOrEmptyDataStillGetsARange) {
     const char* name;
     QList<double> values;
     double inside;
-  } kCases[] = {{"zeros", {0, 0}, 0}, {"one value twice", {1837, 1837}, 1837}, {"no rows", {}, 0.5},
+  } kCases[] = {{"zeros", {0, 0}, 0},
+                {"one value twice", {1837, 1837}, 1837},
+                {"no rows", {}, 0.5},
                 {"no value", {kNoValue}, 0.5}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -91,8 +91,8 @@ TEST(largeInput, IllFormedBytesAroundAndInsideBeaconLines) {
   std::string text;
   std::vector<std::string> beacons;
   for (int k = 0; k < kBeaconLines; ++k) {
-    std::string beacon = "\xFF" + std::string(1, '\0') + std::to_string(10 + k % 14) + ":" + std::to_string(10 + k % 50) +
-                         "\xE2\x82 QUORVIK1 ";
+    std::string beacon = "\xFF" + std::string(1, '\0') + std::to_string(10 + k % 14) + ":" +
+                         std::to_string(10 + k % 50) + "\xE2\x82 QUORVIK1 ";
     for (int i = 0; i < kChannelCount; ++i) beacon += kSymbolAlphabet[anySymbol(random)];
     beacon += noise(64);
     beacons.push_back(beacon);

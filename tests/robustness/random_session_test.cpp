@@ -84,7 +84,8 @@ public:
     }
     const auto on = std::count_if(selectors_.begin(), selectors_.end(), [](auto* s) { return s->isChecked(); });
     if (on != (selected_ < 0 ? 0 : 1)) return QStringLiteral("%1 selectors are on").arg(on);
-    if (selected_ >= 0 && !selectors_[selected_]->isChecked()) return QStringLiteral("Option1(%1) is off").arg(selected_);
+    if (selected_ >= 0 && !selectors_[selected_]->isChecked())
+      return QStringLiteral("Option1(%1) is off").arg(selected_);
     return {};
   }
 
@@ -106,10 +107,10 @@ private:
 
   QString fragment() {
     static const QString kPieces[] = {
-        QStringLiteral("\n"),     QStringLiteral("\r\n"),  QStringLiteral("CQ CQ DE DK3XY K "),
-        QStringLiteral("QUOR"),   QStringLiteral("VIK1"),  QStringLiteral(":"),
-        QStringLiteral("\t"),     QStringLiteral("E T "),  QStringLiteral("\u00e9\u20ac\U0001F6F0"),
-        QStringLiteral("\u2028"), QStringLiteral("ZZZ"),   QStringLiteral("2017-06-05 12:34"),
+        QStringLiteral("\n"),     QStringLiteral("\r\n"), QStringLiteral("CQ CQ DE DK3XY K "),
+        QStringLiteral("QUOR"),   QStringLiteral("VIK1"), QStringLiteral(":"),
+        QStringLiteral("\t"),     QStringLiteral("E T "), QStringLiteral("\u00e9\u20ac\U0001F6F0"),
+        QStringLiteral("\u2028"), QStringLiteral("ZZZ"),  QStringLiteral("2017-06-05 12:34"),
     };
     if (pick(3) == 0) return beaconLine() + u'\n';
     return kPieces[pick(static_cast<int>(std::size(kPieces)))];

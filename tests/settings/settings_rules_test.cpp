@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsStream, AcceptsLfAndCrLfAndALastLineWithoutEnd) {
-  for (const char* text : {"IMAGE_PATH=/a/\nSCREENSHOT=YES\nSCREENSHOT=NO",
-                           "IMAGE_PATH=/a/\r\nSCREENSHOT=YES\r\nSCREENSHOT=NO\r\n"}) {
+  for (const char* text :
+       {"IMAGE_PATH=/a/\nSCREENSHOT=YES\nSCREENSHOT=NO", "IMAGE_PATH=/a/\r\nSCREENSHOT=YES\r\nSCREENSHOT=NO\r\n"}) {
     std::istringstream in(text);
     auto values = defaults();
     applySettingsStream(in, values);

@@ -18,8 +18,9 @@ using test::LocalHttpServer;
 
 void add(const std::filesystem::path& path, const std::vector<std::string>& lines) {
   archive::Archive archive(path);
-  archive::FrameAdder adder(archive, archive::Source::Live,
-                            archive::ReceptionClock(archive::CivilDate{2026, 12, 1}, archive::startOfDay({2026, 12, 13})));
+  archive::FrameAdder adder(
+      archive, archive::Source::Live,
+      archive::ReceptionClock(archive::CivilDate{2026, 12, 1}, archive::startOfDay({2026, 12, 13})));
   for (const std::string& line : lines) adder.line(line);
   adder.finish();
 }

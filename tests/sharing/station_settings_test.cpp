@@ -51,11 +51,13 @@ struct BadLineCase {
 TEST(StationSettings, BadLinesAreNamedAndLeaveTheSettingAsItWas) {
   const BadLineCase cases[] = {
       {"CALLSIGN", "line 2: no KEY = value in 'CALLSIGN'"},
-      {"CALL = X", "line 2: unknown key 'CALL': choose CALLSIGN, LATITUDE, LONGITUDE, NORAD_ID, UPLOAD_URL or SHARE_FRAMES"},
+      {"CALL = X",
+       "line 2: unknown key 'CALL': choose CALLSIGN, LATITUDE, LONGITUDE, NORAD_ID, UPLOAD_URL or SHARE_FRAMES"},
       {"LATITUDE = 33.8S", "line 2: LATITUDE needs decimal degrees from -90 to 90 (north positive), not '33.8S'"},
       {"LATITUDE = 90.5", "line 2: LATITUDE needs decimal degrees from -90 to 90 (north positive), not '90.5'"},
       {"LATITUDE = 3,5", "line 2: LATITUDE needs decimal degrees from -90 to 90 (north positive), not '3,5'"},
-      {"LONGITUDE = -180.01", "line 2: LONGITUDE needs decimal degrees from -180 to 180 (east positive), not '-180.01'"},
+      {"LONGITUDE = -180.01",
+       "line 2: LONGITUDE needs decimal degrees from -180 to 180 (east positive), not '-180.01'"},
       {"LONGITUDE = nan", "line 2: LONGITUDE needs decimal degrees from -180 to 180 (east positive), not 'nan'"},
       {"NORAD_ID = 0", "line 2: NORAD_ID needs the satellite's catalogue number, not '0'"},
       {"NORAD_ID = -5", "line 2: NORAD_ID needs the satellite's catalogue number, not '-5'"},

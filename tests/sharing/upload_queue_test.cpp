@@ -58,7 +58,8 @@ std::map<std::string, std::string> formFields(const std::string& body) {
 std::string lineOf(const test::HttpRequest& request) {
   const std::string hex = formFields(request.body).at("frame");
   std::string line;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) line += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    line += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
   return line;
 }
 
@@ -87,9 +88,10 @@ protected:
     std::tuple<int, std::string, int> result{-1, "", 0};
     if (sqlite3_step(statement) == SQLITE_ROW) {
       const auto* answer = static_cast<const char*>(sqlite3_column_blob(statement, 1));
-      result = {sqlite3_column_int(statement, 0),
-                std::string(answer == nullptr ? "" : answer, static_cast<std::size_t>(sqlite3_column_bytes(statement, 1))),
-                sqlite3_column_int(statement, 2)};
+      result = {
+          sqlite3_column_int(statement, 0),
+          std::string(answer == nullptr ? "" : answer, static_cast<std::size_t>(sqlite3_column_bytes(statement, 1))),
+          sqlite3_column_int(statement, 2)};
     }
     sqlite3_finalize(statement);
     return result;

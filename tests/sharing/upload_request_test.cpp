@@ -92,7 +92,8 @@ TEST(UploadRequest, EncodingKeepsOnlyUnreservedBytes) {
 
 TEST(UploadRequest, NumbersIgnoreTheLocale) {
   if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale";
-  const auto fields = formFields(uploadFormBody(stationSettings("X", -1.5, 2.25), {ReceptionTime(milliseconds(0)), ""}, "1"));
+  const auto fields =
+      formFields(uploadFormBody(stationSettings("X", -1.5, 2.25), {ReceptionTime(milliseconds(0)), ""}, "1"));
   std::setlocale(LC_ALL, "C");
   EXPECT_EQ(fields.at("latitude"), "1.50000S");
   EXPECT_EQ(fields.at("longitude"), "2.25000E");

@@ -58,8 +58,7 @@ TEST(Form1Snapshot, ClickSavesTheClientAreaWithoutTheButton) {
   ASSERT_EQ(saved.size(), QSize(662, 645));
   EXPECT_EQ(saved.copy(buttonArea), withoutButton.convertToFormat(saved.format()));
 
-  EXPECT_EQ(statusLine->text(),
-            QString::fromStdString(convertedFileName(name.toStdString())) + " converted and saved");
+  EXPECT_EQ(statusLine->text(), QString::fromStdString(convertedFileName(name.toStdString())) + " converted and saved");
   EXPECT_FALSE(button->isHidden());
   const auto calls = environment.converterCalls(1);
   ASSERT_EQ(calls.size(), 1);

@@ -40,9 +40,9 @@ TEST(convertedFileName, ReplacesEveryLowerCaseBmp) {
 TEST(Converter, ArgumentsAreTheFixedWordsWithTheNameAsOneArgument) {
   const std::string name = "/srv/my snaps; touch x $(id)/quorvik1_05062017.bmp";
   const auto arguments = converterArguments(name);
-  const std::vector<std::string> expected = {
-      "-out", "png", "-transpcolor", "240", "240", "240", "-colors", "256",
-      "-quiet", "-crop", "1", "95", "659", "525", "-D", name};
+  const std::vector<std::string> expected = {"-out",    "png", "-transpcolor", "240",   "240", "240",
+                                             "-colors", "256", "-quiet",       "-crop", "1",   "95",
+                                             "659",     "525", "-D",           name};
   EXPECT_EQ(arguments, expected);
 
   std::string joined(kConverterProgram);

@@ -134,8 +134,7 @@ TEST_F(TakeSnapshotTest, BitmapThatCannotBeWrittenIsReportedPlainly) {
   };
   const QString missing = environment_.root() + "/no such folder";
   const Case cases[] = {
-      {"folder does not exist",
-       [&] { imagePath_ = missing + "/"; },
+      {"folder does not exist", [&] { imagePath_ = missing + "/"; },
        [&] { return "folder " + missing + " does not exist"; }},
       {"disk full",
        [&] {

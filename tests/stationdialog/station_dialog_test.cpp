@@ -13,8 +13,7 @@
 namespace quorvik1 {
 namespace {
 
-constexpr const char* kStation =
-    "CALLSIGN = VK2ABC\nLATITUDE = -33.86785\nLONGITUDE = 151.20732\nNORAD_ID = 99901\n";
+constexpr const char* kStation = "CALLSIGN = VK2ABC\nLATITUDE = -33.86785\nLONGITUDE = 151.20732\nNORAD_ID = 99901\n";
 
 class StationDialogTest : public testing::Test {
 protected:

@@ -22,8 +22,9 @@ using test::LocalHttpServer;
 
 void add(const std::filesystem::path& path, const std::string& line) {
   archive::Archive archive(path);
-  archive::FrameAdder adder(archive, archive::Source::Text,
-                            archive::ReceptionClock(archive::CivilDate{2026, 12, 1}, archive::startOfDay({2026, 12, 13})));
+  archive::FrameAdder adder(
+      archive, archive::Source::Text,
+      archive::ReceptionClock(archive::CivilDate{2026, 12, 1}, archive::startOfDay({2026, 12, 13})));
   adder.line(line);
   adder.finish();
 }
@@ -35,8 +36,10 @@ TEST(WindowSharing, SendsWhileTheSettingIsOnAndTheDialogTurnsItOff) {
   LocalHttpServer server([](std::size_t index) {
     return index == 1 ? HttpReply{HttpReply::Kind::Answer, 400, "no"} : HttpReply{};
   });
-  test::writeBytes(settingsPath, "CALLSIGN = VK2ABC\nLATITUDE = -33.9\nLONGITUDE = 151.2\nNORAD_ID = 99901\n"
-                                 "UPLOAD_URL = " + server.url() + "\nSHARE_FRAMES = YES\n");
+  test::writeBytes(settingsPath,
+                   "CALLSIGN = VK2ABC\nLATITUDE = -33.9\nLONGITUDE = 151.2\nNORAD_ID = 99901\n"
+                   "UPLOAD_URL = " +
+                       server.url() + "\nSHARE_FRAMES = YES\n");
   add(archivePath, "12:34:00 QUORVIK1 AAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N");
 
   QWidget window;

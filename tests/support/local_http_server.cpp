@@ -79,8 +79,9 @@ void sendAll(int connection, const std::string& bytes) {
 }
 
 std::string head(int status, std::size_t length) {
-  return "HTTP/1.1 " + std::to_string(status) + " Test\r\nContent-Type: application/json\r\nContent-Length: " +
-         std::to_string(length) + "\r\nConnection: close\r\n\r\n";
+  return "HTTP/1.1 " + std::to_string(status) +
+         " Test\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(length) +
+         "\r\nConnection: close\r\n\r\n";
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 #include <fftw3.h>
 #include <sndfile.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
 #include <numbers>
 #include <random>
-#include <unistd.h>
 
 #include "listening/morse_code.h"
 

@@ -15,7 +15,7 @@
 namespace quorvik1::testing {
 
 struct KeyedSignal {
-  std::string text;       // lines split by '\n', each sent as one transmission; a blank is a word gap, two blanks two
+  std::string text;  // lines split by '\n', each sent as one transmission; a blank is a word gap, two blanks two
   double wpm = 20;
   double tone = 700;      // Hz
   double level = 0;       // dB against the first signal
@@ -37,11 +37,11 @@ struct Scene {
   std::vector<Carrier> carriers;
   std::optional<double> snr;  // dB; no noise when not given
   std::uint32_t seed = 1;
-  double tail = 2.0;              // seconds after the last mark
-  std::vector<double> clicks;     // times of full-scale impulses
-  double amplitude = 0.25;        // peak of the first signal's tone
-  double filterLow = 0;           // Hz: a receiver's filter over signals and noise,
-  double filterHigh = 0;          // none when filterHigh is 0
+  double tail = 2.0;           // seconds after the last mark
+  std::vector<double> clicks;  // times of full-scale impulses
+  double amplitude = 0.25;     // peak of the first signal's tone
+  double filterLow = 0;        // Hz: a receiver's filter over signals and noise,
+  double filterHigh = 0;       // none when filterHigh is 0
 };
 
 std::vector<float> synthesize(const Scene& scene);

@@ -23,8 +23,8 @@ inline std::string syntheticBeacon(long n, archive::UtcSeconds t) {
   const int temp = 14 + static_cast<int>(std::lround(3 * drift + std::cos(n * 0.3)));
   const long secondOfDay = t % 86400;
   char line[96];
-  std::snprintf(line, sizeof line, "%02ld:%02ld:%02ld QUORVIK1 BAAAAA %cA%c ZZZ AAAAAAAAAAAAAAA BA9P", secondOfDay / 3600,
-                secondOfDay / 60 % 60, secondOfDay % 60, kSymbols[volt], kSymbols[temp]);
+  std::snprintf(line, sizeof line, "%02ld:%02ld:%02ld QUORVIK1 BAAAAA %cA%c ZZZ AAAAAAAAAAAAAAA BA9P",
+                secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60, kSymbols[volt], kSymbols[temp]);
   std::string text(line);
   if (n % 173 == 7) text.erase(text.size() - 2, 1);  // a symbol lost
   return text;

@@ -72,7 +72,8 @@ void sendUdpAudio(std::uint16_t port, std::string_view audio, double speed, bool
     sender.sendTo(port, datagram);
     done += whole;
     if (strangerNoise && i % 5 == 0) stranger.sendTo(port, noise);
-    std::this_thread::sleep_until(begun + std::chrono::microseconds(static_cast<long>(done / 2 / 48000.0 / speed * 1e6)));
+    std::this_thread::sleep_until(begun +
+                                  std::chrono::microseconds(static_cast<long>(done / 2 / 48000.0 / speed * 1e6)));
   }
 }
 

@@ -46,25 +46,42 @@ struct Case {
 
 TEST_F(ConversionTest, ConvertsEveryCaseToTheExpectedBytes) {
   const Case cases[] = {
-      {"fourteen fields", Row({"", "A", "0"}) + "\r\n",
-       "If Matrix = C_A0 Then Ret = \"\"\r\nIf Matrix = C_A1 Then Ret = \"A\"\r\nIf Matrix = C_A2 Then Ret = \"0\"\r\n", {}},
-      {"thirteen fields, last line without line end", Row({"x", "B"}),
-       "If Matrix = C_B0 Then Ret = \"x\"\r\nIf Matrix = C_B1 Then Ret = \"B\"\r\n", {}},
+      {"fourteen fields",
+       Row({"", "A", "0"}) + "\r\n",
+       "If Matrix = C_A0 Then Ret = \"\"\r\nIf Matrix = C_A1 Then Ret = \"A\"\r\nIf Matrix = C_A2 Then Ret = \"0\"\r\n",
+       {}},
+      {"thirteen fields, last line without line end",
+       Row({"x", "B"}),
+       "If Matrix = C_B0 Then Ret = \"x\"\r\nIf Matrix = C_B1 Then Ret = \"B\"\r\n",
+       {}},
       {"lines of 11 fields or fewer and empty lines write nothing",
-       std::string(10, ';') + "\r\n\r\none\nA;B;C\n\n", "", {}},
-      {"an empty last line writes nothing", Row({"x", "C"}) + "\r\n\r\n",
-       "If Matrix = C_C0 Then Ret = \"x\"\r\nIf Matrix = C_C1 Then Ret = \"C\"\r\n", {}},
-      {"blanks and quotes are kept", Row({" a ", "D", "say \"hi\" "}) + "\n",
+       std::string(10, ';') + "\r\n\r\none\nA;B;C\n\n",
+       "",
+       {}},
+      {"an empty last line writes nothing",
+       Row({"x", "C"}) + "\r\n\r\n",
+       "If Matrix = C_C0 Then Ret = \"x\"\r\nIf Matrix = C_C1 Then Ret = \"C\"\r\n",
+       {}},
+      {"blanks and quotes are kept",
+       Row({" a ", "D", "say \"hi\" "}) + "\n",
        "If Matrix = C_D0 Then Ret = \" a \"\r\nIf Matrix = C_D1 Then Ret = \"D\"\r\n"
-       "If Matrix = C_D2 Then Ret = \"say \"hi\" \"\r\n", {}},
-      {"an empty field 12 gives keys without symbol", Row({"x", "", "y"}) + "\n",
-       "If Matrix = C_0 Then Ret = \"x\"\r\nIf Matrix = C_1 Then Ret = \"\"\r\nIf Matrix = C_2 Then Ret = \"y\"\r\n", {}},
-      {"a CR is part of the line end only right before LF", Row({"a\rb", "F"}) + "\r\r\n" + Row({"", "G"}) + "\r",
+       "If Matrix = C_D2 Then Ret = \"say \"hi\" \"\r\n",
+       {}},
+      {"an empty field 12 gives keys without symbol",
+       Row({"x", "", "y"}) + "\n",
+       "If Matrix = C_0 Then Ret = \"x\"\r\nIf Matrix = C_1 Then Ret = \"\"\r\nIf Matrix = C_2 Then Ret = \"y\"\r\n",
+       {}},
+      {"a CR is part of the line end only right before LF",
+       Row({"a\rb", "F"}) + "\r\r\n" + Row({"", "G"}) + "\r",
        "If Matrix = C_F\r0 Then Ret = \"a\rb\"\r\nIf Matrix = C_F\r1 Then Ret = \"F\r\"\r\n"
-       "If Matrix = C_G\r0 Then Ret = \"\"\r\nIf Matrix = C_G\r1 Then Ret = \"G\r\"\r\n", {}},
-      {"bytes are copied whatever their encoding", Row({std::string("\xff\0\xc3", 3), "\xe2\x82"}) + "\n",
+       "If Matrix = C_G\r0 Then Ret = \"\"\r\nIf Matrix = C_G\r1 Then Ret = \"G\r\"\r\n",
+       {}},
+      {"bytes are copied whatever their encoding",
+       Row({std::string("\xff\0\xc3", 3), "\xe2\x82"}) + "\n",
        std::string("If Matrix = C_\xe2\x82") + "0 Then Ret = \"" + std::string("\xff\0\xc3", 3) +
-           "\"\r\nIf Matrix = C_\xe2\x82" "1 Then Ret = \"\xe2\x82\"\r\n", {}},
+           "\"\r\nIf Matrix = C_\xe2\x82"
+           "1 Then Ret = \"\xe2\x82\"\r\n",
+       {}},
       {"a 12-field line stops the conversion and keeps what came before",
        Row({"x", "H"}) + "\r\n" + Row({"twelve"}) + "\r\n" + Row({"y", "I"}) + "\r\n",
        "If Matrix = C_H0 Then Ret = \"x\"\r\nIf Matrix = C_H1 Then Ret = \"H\"\r\n", 2},
@@ -104,8 +121,9 @@ TEST_F(ConversionTest, WritesOneLookupLinePerFieldFromElevenOnInFieldOrder) {
 TEST_F(ConversionTest, FailureMessagesNameFileLineReasonAndTheOutput) {
   const ConversionResult twelve = convert(Row({"x", "H"}) + "\n" + Row({"twelve"}) + "\n");
   EXPECT_EQ(twelve.lookupLinesWritten, 2u);
-  EXPECT_EQ(twelve.message(), path("in.csv") + " line 2: the line has 12 fields, so field 12, the symbol of its keys, "
-                                               "is missing; conversion stopped at this line; " +
+  EXPECT_EQ(twelve.message(), path("in.csv") +
+                                  " line 2: the line has 12 fields, so field 12, the symbol of its keys, "
+                                  "is missing; conversion stopped at this line; " +
                                   path("out.txt") + " keeps the 2 lookup lines written before it");
 
   const ConversionResult empty = convert("");
