@@ -48,12 +48,12 @@ int stepSamples(double unit, double fewest = kFewestStepsPerUnit) {
   return std::max(1, static_cast<int>(unit / fewest));
 }
 
-double fastestUnit(const Transmission& t) { return unitSeconds(kFoundWpm.highest) * t.rate * 0.9; }
+double fastestUnit(const Transmission& t) { return secondsPerUnit(kFoundWpm.highest) * t.rate * 0.9; }
 
 bool isWeak(const Transmission& t, const Levels& levels) { return levels.snr * fastestUnit(t) < kClearDot; }
 
 double chooseUnit(const Transmission& t, const Levels& levels, double estimate, std::optional<double> lastUnit) {
-  const double slowest = unitSeconds(kFoundWpm.lowest) * t.rate * 1.1;
+  const double slowest = secondsPerUnit(kFoundWpm.lowest) * t.rate * 1.1;
   const double fastest = fastestUnit(t);
   if (!isWeak(t, levels)) return estimate;
   const std::size_t length = std::min(t.samples.size(), static_cast<std::size_t>(kExcerptSeconds * t.rate));
@@ -97,9 +97,9 @@ std::vector<HeardLine> decodeTransmission(const Transmission& transmission, std:
   Levels levels = estimateLevels(transmission);
   if (levels.amplitude.empty() || levels.snr <= 0) return {};
   const double unit =
-      wpm ? unitSeconds(*wpm) * transmission.rate
+      wpm ? secondsPerUnit(*wpm) * transmission.rate
           : chooseUnit(transmission, levels, estimateUnit(transmission, levels),
-                       lastWpm ? std::optional(unitSeconds(*lastWpm) * transmission.rate) : std::nullopt);
+                       lastWpm ? std::optional(secondsPerUnit(*lastWpm) * transmission.rate) : std::nullopt);
   const bool weak = isWeak(transmission, levels);
   MarkEvidence evidence(transmission.samples, transmission.noiseVariance, levels.amplitude, levels.block,
                         stepSamples(unit));
@@ -135,7 +135,7 @@ std::vector<HeardLine> decodeTransmission(const Transmission& transmission, std:
     line.text = chosen.text.substr(from, end - from);
     line.beacon = chosen.beacon && LineGrammar::readsAsBeacon(line.text);
     line.confidence = std::clamp<double>(chosen.score - std::max(runnerUp, 0.0F), 0, 99);
-    line.wpm = unitSeconds(1) / (unit / transmission.rate);
+    line.wpm = secondsPerUnit(1) / (unit / transmission.rate);
     line.tone = transmission.tone;
     line.start = transmission.start;
     line.end = transmission.start + transmission.samples.size() / transmission.rate;

@@ -28,6 +28,6 @@ std::vector<HeardLine> decodeTransmission(const Transmission& transmission, std:
                                           std::optional<double> lastWpm = std::nullopt);
 
 // The time unit of Morse at a speed: PARIS, 50 units, wpm times a minute.
-constexpr double unitSeconds(double wpm) { return 1.2 / wpm; }
+constexpr double secondsPerUnit(double wpm) { return 1.2 / wpm; }
 
 }  // namespace quorvik1::listening

@@ -69,8 +69,8 @@ Levels estimateLevels(const Transmission& t) {
 }
 
 double estimateUnit(const Transmission& t, const Levels& levels) {
-  const double slowest = unitSeconds(kFoundWpm.lowest) * t.rate;
-  const double fastest = unitSeconds(kFoundWpm.highest) * t.rate;
+  const double slowest = secondsPerUnit(kFoundWpm.lowest) * t.rate;
+  const double fastest = secondsPerUnit(kFoundWpm.highest) * t.rate;
   const std::size_t n = t.samples.size();
   const double a = std::sqrt(levels.snr * t.noiseVariance);
   constexpr int kHalf = 1;
@@ -123,7 +123,7 @@ double estimateUnit(const Transmission& t, const Levels& levels) {
     }
     return best;
   };
-  double bestUnit = unitSeconds(20) * t.rate;
+  double bestUnit = secondsPerUnit(20) * t.rate;
   double bestCost = 1e300;
   bool any = false;
   for (double unit = fastest * 0.9; unit <= slowest * 1.1; unit *= 1.015) {
@@ -138,7 +138,7 @@ double estimateUnit(const Transmission& t, const Levels& levels) {
       bestUnit = unit;
     }
   }
-  if (!any) return unitSeconds(20) * t.rate;
+  if (!any) return secondsPerUnit(20) * t.rate;
   // The marks that fit, each telling the unit.
   double sum = 0, weight = 0;
   for (const auto& [length, mark] : runs) {

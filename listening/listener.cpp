@@ -37,7 +37,7 @@ struct Listener::Parts {
         baseband(kWorkingRate),
         detector(kWorkingRate / Baseband::kDecimation, [this](Transmission&& t) { decode(std::move(t)); }) {
     if (settings.tone) finder.fix(*settings.tone);
-    if (settings.wpm) detector.setUnitSeconds(unitSeconds(*settings.wpm));
+    if (settings.wpm) detector.setUnitSeconds(secondsPerUnit(*settings.wpm));
     baseband.setTone(settings.tone.value_or(kIdleTone));
   }
 
@@ -86,7 +86,7 @@ struct Listener::Parts {
       // A beacon reading fits the grammar only at the right speed.
       if (!settings.wpm && (line.beacon || line.confidence >= kLowConfidence)) {
         lastWpm = line.wpm;
-        detector.setUnitSeconds(unitSeconds(line.wpm));
+        detector.setUnitSeconds(secondsPerUnit(line.wpm));
       }
       heard(line);
     }

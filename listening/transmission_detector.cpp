@@ -27,7 +27,7 @@ TransmissionDetector::TransmissionDetector(double rate, OnTransmission done)
       done_(std::move(done)),
       window_(std::max(1, static_cast<int>(std::lround(kWindowSeconds * rate)))),
       beforeLength_(static_cast<std::size_t>(kBeforeSeconds * rate)),
-      silenceToEnd_(static_cast<std::int64_t>(kSilenceUnits * unitSeconds(20) * rate)),
+      silenceToEnd_(static_cast<std::int64_t>(kSilenceUnits * secondsPerUnit(20) * rate)),
       longest_(static_cast<std::size_t>(kLongestSeconds * rate)),
       tail_(static_cast<std::size_t>(kAfterSeconds * rate)) {}
 
