@@ -16,7 +16,7 @@ namespace {
 
 // The archive's reason as the command's failure.
 template <typename Read>
-void Reading(Read&& read) {
+void failOnArchiveError(Read&& read) {
   try {
     read();
   } catch (const archive::ArchiveError& error) {
@@ -56,7 +56,7 @@ int runArchiveExport(const ArchiveExportRequest& request) {
   DecodeTotals totals;
   const Limits limits = request.outOfLimits ? alarmLimits() : Limits();
   try {
-    Reading([&] {
+    failOnArchiveError([&] {
       archive::forEachArchivedBeacon(*archive, {request.range, request.cleanOnly},
                                      [&](const BeaconLine& beacon, const archive::StoredFrame& stored) {
                                        if (request.outOfLimits && !limits.anyAlarm(beacon.frame, beacon.readings))
@@ -80,7 +80,7 @@ int runArchiveExport(const ArchiveExportRequest& request) {
 int runArchiveStats(const ArchiveStatsRequest& request) {
   const std::unique_ptr<archive::Archive> archive = openArchive(request.archive);
   archive::ArchiveStats stats;
-  Reading([&] { stats = archive->stats(); });
+  failOnArchiveError([&] { stats = archive->stats(); });
   const auto time = [](const std::optional<archive::UtcSeconds>& at) {
     return at ? archive::utcTimeText(*at) : std::string("-");
   };

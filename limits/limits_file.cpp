@@ -83,11 +83,11 @@ ReadLine readOneLine(std::uint64_t number, std::string_view line) {
 class LineOfLimit {
 public:
   std::uint64_t& operator()(const LimitKeyMeaning& m) {
-    return lines_[static_cast<std::size_t>(m.channel - kFirstValueChannel)][Slot(m.range, m.end)];
+    return lines_[static_cast<std::size_t>(m.channel - kFirstValueChannel)][slotIndex(m.range, m.end)];
   }
 
 private:
-  static std::size_t Slot(LimitRange range, LimitEnd end) {
+  static std::size_t slotIndex(LimitRange range, LimitEnd end) {
     return (range == LimitRange::Alarm ? 2 : 0) + (end == LimitEnd::High ? 1 : 0);
   }
   std::array<std::array<std::uint64_t, 4>, kValueChannelCount> lines_{};
