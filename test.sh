@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the optimised build
-# (with the benchmarks, so that they keep building), the same tests under
+# (with the benchmarks, so that they keep building), the style check
+# (scripts/check-style.sh; SKIP_STYLE=1 skips it), the same tests under
 # AddressSanitizer and UBSan, then bounded fuzzing.
 #   SKIP_SANITIZERS=1  leaves out the sanitizer build, for a second run of
 #                      the same commit elsewhere (the clean room): it needs
@@ -17,6 +18,7 @@ export QT_QPA_PLATFORM=offscreen
 cmake --preset default -DQUORVIK1_BENCHMARKS=ON >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
+STYLE_JOBS=$jobs scripts/check-style.sh build
 
 if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
   cmake --preset asan >/dev/null

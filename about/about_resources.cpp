@@ -9,11 +9,11 @@ static void registerAboutResources() { Q_INIT_RESOURCE(about); }
 namespace quorvik1 {
 
 void loadAboutResources() {
-  static const bool registered = [] {
+  static const bool kRegistered = [] {
     registerAboutResources();
     return true;
   }();
-  (void)registered;
+  (void)kRegistered;
 }
 
 }  // namespace quorvik1

@@ -54,7 +54,7 @@ struct ReceivedSpan {
 
 // Longer than any pass of a satellite in low orbit over one station, shorter
 // than the time between two passes.
-inline constexpr UtcSeconds kPassGap = 20 * 60;
+inline constexpr UtcSeconds kPassGap = UtcSeconds{20} * 60;
 
 // $XDG_DATA_HOME/quorvik1/archive.sqlite, or ~/.local/share/... when unset.
 std::filesystem::path defaultArchivePath();

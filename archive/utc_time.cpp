@@ -67,7 +67,7 @@ std::optional<UtcSeconds> parseUtcTime(std::string_view text) {
   int s = 0;
   if (text.size() == 20) s = text[16] == ':' ? number(text, 17, 2) : -1;
   if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59) return std::nullopt;
-  return startOfDay(*date) + h * 3600 + m * 60 + s;
+  return startOfDay(*date) + UtcSeconds{h} * 3600 + UtcSeconds{m} * 60 + s;
 }
 
 // Digit by digit: an export writes this for every frame, and a formatted

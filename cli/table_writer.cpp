@@ -23,12 +23,12 @@ constexpr std::string_view kFindingMark = "  ! ";
 constexpr std::size_t kLongestNumber = 20;
 
 std::size_t captionWidth() {
-  static const std::size_t width = [] {
+  static const std::size_t kWidth = [] {
     std::size_t widest = 0;
     for (const ChannelInfo& channel : kChannelMap) widest = std::max(widest, channel.caption.size());
     return widest;
   }();
-  return width;
+  return kWidth;
 }
 
 void appendPadded(std::string& out, std::string_view text, std::size_t width, bool alignRight) {

@@ -147,8 +147,8 @@ struct Matrix {
 };
 
 const Matrix& theMatrix() {
-  static const Matrix matrix;
-  return matrix;
+  static const Matrix kMatrix;
+  return kMatrix;
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ const MatrixCell* cellForReading(const ChannelInfo& info, int reading) {
 }
 
 const DecodeTables& decodeTables() {
-  static const auto tables = [] {
+  static const auto kTables = [] {
     auto result = std::make_unique<DecodeTables>();
     for (const ChannelInfo& info : kChannelMap) {
       for (int reading = 0; reading < kReadingCount; ++reading) {
@@ -46,7 +46,7 @@ const DecodeTables& decodeTables() {
     }
     return result;
   }();
-  return *tables;
+  return *kTables;
 }
 
 }  // namespace

@@ -18,14 +18,14 @@ namespace {
 
 // The channels with a column, in channel order.
 const std::vector<int>& columnChannels() {
-  static const std::vector<int> channels = [] {
+  static const std::vector<int> kChannels = [] {
     std::vector<int> result;
     for (const ChannelInfo& channel : kChannelMap) {
       if (hasColumn(channel)) result.push_back(channel.number);
     }
     return result;
   }();
-  return channels;
+  return kChannels;
 }
 
 // Suspect rows stand out by an icon and their tool tip as well as by this

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every command, option and --format value that `quorvik1 --help` shows is in
 # the man page and is offered by the bash completion, so neither falls behind
-# when the command line grows.
+# when the command line grows; and the man page states listen's ranges as
+# --help does.
 # Usage: help_matches_docs_test.sh PROGRAM MAN_PAGE COMPLETION_FILE
 set -u
 program=$1
@@ -61,6 +62,19 @@ while read -r command rest; do
     check "$command --format $format offered" offered "$format" quorvik1 "${words[@]}" --format
   done
 done <<<"$usage"
+
+# The ranges listen searches and its default rate: --help writes them from
+# listening/limits.h, the man page states them by hand.
+searched_tone=$(grep -o -- '--tone HZ .*found in [0-9]*-[0-9]* Hz' <<<"$help" | grep -o '[0-9]\+-[0-9]\+')
+found_wpm=$(grep -o -- '--wpm N .*found in [0-9]*-[0-9]* WPM' <<<"$help" | grep -o '[0-9]\+-[0-9]\+')
+raw_rate=$(grep -o -- '--rate HZ .*(default [0-9]*)' <<<"$help" | grep -o '[0-9]\+)' | tr -d ')')
+check "listen's searched tones in --help" test -n "$searched_tone"
+check "listen's found speeds in --help" test -n "$found_wpm"
+check "listen's default rate in --help" test -n "$raw_rate"
+in_man_page_folded() { tr '\n' ' ' <"$man_page" | grep -qF -- "$1"; }
+check "tones $searched_tone Hz in the man page" in_man_page_folded "between ${searched_tone%-*} and ${searched_tone#*-} Hz"
+check "speeds $found_wpm WPM in the man page" in_man_page_folded "between ${found_wpm%-*} and ${found_wpm#*-} words per minute"
+check "default rate $raw_rate in the man page" in_man_page_folded "(default $raw_rate)"
 
 echo "$((total - failed)) passed, $failed failed"
 ((failed == 0))
