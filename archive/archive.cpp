@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "archive/archive_error.h"
+#include "archive/frame_blocks.h"
 #include "archive/migrations.h"
 
 namespace quorvik1::archive {
@@ -116,6 +117,7 @@ void Archive::migrate() {
       // brought the archive up to date meanwhile.
       if (db_.integer("PRAGMA user_version", "cannot read") < step.version) {
         db_.execute(step.sql, "cannot update");
+        if (step.fill != nullptr) step.fill(db_);
         if (step.version == 1) {
           db_.execute("PRAGMA application_id = " + std::to_string(kApplicationId), "cannot update");
         }
@@ -153,18 +155,66 @@ void Archive::forEachFrame(const TimeRange& range, bool cleanOnly,
   }
 }
 
+namespace {
+
+// Calls onBlock(first, last) for every block of time in [from, to) that
+// holds frames, clean and suspect together, in order. No pass ends inside
+// a block, so passes are told apart by the blocks alone.
+template <typename OnBlock>
+void ForEachBusyBlock(const SqliteDatabase& database, UtcSeconds from, UtcSeconds to, OnBlock&& onBlock) {
+  BlockReader blocks(database);
+  std::optional<UtcSeconds> start;
+  UtcSeconds first = 0;
+  UtcSeconds last = 0;
+  blocks.forEach(from, to, [&](BlockKey key, const BlockSummary& summary) {
+    if (start == BlockStartOfKey(key)) {
+      first = std::min(first, summary.first);
+      last = std::max(last, summary.last);
+      return;
+    }
+    if (start) onBlock(first, last);
+    start = BlockStartOfKey(key);
+    first = summary.first;
+    last = summary.last;
+  });
+  if (start) onBlock(first, last);
+}
+
+}  // namespace
+
 ArchiveStats Archive::stats() {
   ArchiveStats stats;
-  SqliteStatement select(db_, "SELECT id, clean FROM frames ORDER BY id", "cannot read");
-  while (select.step()) {
-    const UtcSeconds received = ReceivedOf(select.integer(0));
-    ++stats.frames;
-    if (select.integer(1) == 0) ++stats.suspect;
-    if (!stats.last || received - *stats.last > kPassGap) ++stats.passes;
-    if (!stats.first) stats.first = received;
-    stats.last = received;
-  }
+  BlockReader blocks(db_);
+  blocks.forEach(kEarliest, kLatest, [&](BlockKey key, const BlockSummary& summary) {
+    stats.frames += summary.frames;
+    if (!CleanOfKey(key)) stats.suspect += summary.frames;
+  });
+  ForEachBusyBlock(db_, kEarliest, kLatest, [&](UtcSeconds first, UtcSeconds last) {
+    if (!stats.last || first - *stats.last > kPassGap) ++stats.passes;
+    if (!stats.first) stats.first = first;
+    stats.last = last;
+  });
   return stats;
+}
+
+ReceivedSpan Archive::receivedSpan() {
+  ReceivedSpan span;
+  SqliteStatement ends(db_, "SELECT min(id), max(id) FROM frames", "cannot read");
+  if (!ends.step() || ends.isNull(0)) return span;
+  span.first = ReceivedOf(ends.integer(0));
+  span.last = ReceivedOf(ends.integer(1));
+  ends.reset();
+  const UtcSeconds dayBefore = *span.last - kSecondsPerDay;
+  std::optional<UtcSeconds> previous;
+  ForEachBusyBlock(db_, BlockStartOf(dayBefore), *span.last + 1, [&](UtcSeconds first, UtcSeconds last) {
+    if (!previous) {
+      span.lastPassStart = std::max(first, dayBefore);
+    } else if (first - *previous > kPassGap) {
+      span.lastPassStart = first;
+    }
+    previous = last;
+  });
+  return span;
 }
 
 std::int64_t Archive::dataVersion() { return db_.integer("PRAGMA data_version", "cannot read"); }

@@ -43,6 +43,15 @@ struct ArchiveStats {
   std::optional<UtcSeconds> last;
 };
 
+// Where the archive's frames lie in time.
+struct ReceivedSpan {
+  std::optional<UtcSeconds> first;
+  std::optional<UtcSeconds> last;
+  // Where the newest pass began: after the last gap longer than kPassGap
+  // in the day before the newest frame.
+  std::optional<UtcSeconds> lastPassStart;
+};
+
 // Longer than any pass of a satellite in low orbit over one station, shorter
 // than the time between two passes.
 inline constexpr UtcSeconds kPassGap = 20 * 60;
@@ -67,7 +76,10 @@ public:
   // Every frame in range, in order of reception.
   void forEachFrame(const TimeRange& range, bool cleanOnly, const std::function<void(const StoredFrame&)>& onFrame);
 
+  // Both from the summaries the archive keeps beside its frames, without
+  // reading them: cheap enough to ask whenever a window changes its range.
   ArchiveStats stats();
+  ReceivedSpan receivedSpan();
 
   // Changes whenever another connection has written to the archive: a cheap
   // question for a window that follows it.

@@ -28,21 +28,25 @@ FrameAdder::~FrameAdder() {
 }
 
 void FrameAdder::line(std::string_view line) {
-  frame_.clear();
-  if (!DecodeBeaconLine(line, frame_, shape_)) return;
-  JudgeLine(shape_, verdict_);
-  store(clock_.timeOf(shape_), line, verdict_.clean(), std::nullopt);
+  if (const std::optional<BeaconLine> beacon = reader_.read(line, true)) {
+    beaconLine(line, reader_.shape(), beacon->verdict);
+  }
+}
+
+void FrameAdder::beaconLine(std::string_view line, const LineShape& shape, const LineVerdict& verdict) {
+  store(clock_.timeOf(shape), line, shape, verdict.clean(), std::nullopt);
 }
 
 void FrameAdder::heardLine(std::string_view line, std::optional<UtcSeconds> heardAt, double tone,
                            double confidence) {
-  frame_.clear();
-  if (!DecodeBeaconLine(line, frame_, shape_)) return;
-  JudgeLine(shape_, verdict_);
-  store(heardAt ? *heardAt : clock_.timeOf(shape_), line, verdict_.clean(), Heard{tone, confidence});
+  const std::optional<BeaconLine> beacon = reader_.read(line, true);
+  if (!beacon) return;
+  const UtcSeconds received = heardAt ? *heardAt : clock_.timeOf(reader_.shape());
+  store(received, line, reader_.shape(), beacon->verdict.clean(), Heard{tone, confidence});
 }
 
-void FrameAdder::store(UtcSeconds received, std::string_view line, bool clean, std::optional<Heard> heard) {
+void FrameAdder::store(UtcSeconds received, std::string_view line, const LineShape& shape, bool clean,
+                       std::optional<Heard> heard) {
   if (received < kEarliest || received >= kLatest) return;
   try {
     if (!inBatch_) {
@@ -51,8 +55,10 @@ void FrameAdder::store(UtcSeconds received, std::string_view line, bool clean, s
     }
     // Another line may hold the key its hash gives: the next free key of
     // the same second is this line's then.
+    const std::uint64_t addedBefore = pending_.added;
     FrameId id = PreferredId(received, line);
     while (!storeAt(id, line, clean, heard)) id = NextIdOfSameSecond(id);
+    if (pending_.added != addedBefore) blocks_.addFrame(received, clean, shape.readings);
   } catch (const ArchiveError&) {
     giveUpBatch();
     throw;
@@ -88,6 +94,7 @@ bool FrameAdder::storeAt(FrameId id, std::string_view line, bool clean, std::opt
 void FrameAdder::commit() {
   if (!inBatch_) return;
   try {
+    blocks_.write(archive_.connection());
     archive_.connection().execute("COMMIT", kAdding);
   } catch (const ArchiveError&) {
     giveUpBatch();
@@ -110,6 +117,7 @@ void FrameAdder::giveUpBatch() {
   inBatch_ = false;
   batchSize_ = 0;
   pending_ = {};
+  blocks_.clear();
 }
 
 }  // namespace quorvik1::archive

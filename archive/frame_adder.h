@@ -6,10 +6,11 @@
 #include <string_view>
 
 #include "archive/archive.h"
+#include "archive/frame_blocks.h"
 #include "archive/reception_clock.h"
 #include "archive/sqlite_database.h"
+#include "decoding/beacon_line_reader.h"
 #include "decoding/line_verdict.h"
-#include "decoding/telemetry_frame.h"
 
 namespace quorvik1::archive {
 
@@ -37,6 +38,9 @@ public:
   // Any line of the input, without its line end; other lines than beacon
   // lines are passed over.
   void line(std::string_view line);
+  // A beacon line a BeaconLineReader has read whole already, with what it
+  // found: not decoded a second time.
+  void beaconLine(std::string_view line, const LineShape& shape, const LineVerdict& verdict);
   // A line heard from audio at heardAt (none: a recording, whose lines are
   // placed by their labels), with the tone and how sure the listener was.
   void heardLine(std::string_view line, std::optional<UtcSeconds> heardAt, double tone, double confidence);
@@ -53,7 +57,8 @@ private:
     double tone;
     double confidence;
   };
-  void store(UtcSeconds received, std::string_view line, bool clean, std::optional<Heard> heard);
+  void store(UtcSeconds received, std::string_view line, const LineShape& shape, bool clean,
+             std::optional<Heard> heard);
   bool storeAt(FrameId id, std::string_view line, bool clean, std::optional<Heard> heard);
   void giveUpBatch();
 
@@ -63,9 +68,8 @@ private:
   std::size_t batchFrames_;
   SqliteStatement insert_;
   SqliteStatement lookup_;
-  TelemetryFrame frame_;
-  LineShape shape_;
-  LineVerdict verdict_;
+  BeaconLineReader reader_;
+  PendingBlocks blocks_;  // of the frames of the batch
   bool inBatch_ = false;
   std::size_t batchSize_ = 0;
   AddTotals committed_;

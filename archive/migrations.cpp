@@ -1,5 +1,7 @@
 #include "archive/migrations.h"
 
+#include "archive/frame_blocks.h"
+
 namespace quorvik1::archive {
 namespace {
 
@@ -23,6 +25,16 @@ CREATE TABLE uploads (
   last_try INTEGER NOT NULL   -- UTC seconds
 );
 )sql"},
+    {3, R"sql(
+CREATE TABLE frame_blocks (
+  block        INTEGER PRIMARY KEY,  -- (reception second >> 10) << 1, | 1 for clean frames (frame_blocks.h)
+  frames       INTEGER NOT NULL,
+  first_second INTEGER NOT NULL,     -- reception of its first and last frame, seconds into the block
+  last_second  INTEGER NOT NULL,
+  channels     BLOB NOT NULL         -- per value channel: count, least and greatest reading, sum of readings
+);
+)sql",
+     SummarizeAllFrames},
 };
 
 }  // namespace

@@ -5,11 +5,15 @@
 
 namespace quorvik1::archive {
 
+class SqliteDatabase;
+
 // One change of the archive's tables. Steps run in order of version, each
 // whole or not at all, and set PRAGMA user_version to theirs.
 struct MigrationStep {
   int version;
   std::string_view sql;
+  // Fills what the statements made from what the archive holds already.
+  void (*fill)(const SqliteDatabase&) = nullptr;
 };
 
 // Versions 1, 2, 3, ... without gaps. A step that has shipped is never

@@ -46,7 +46,7 @@ Limits AlarmLimits() {
 }  // namespace
 
 int RunArchiveExport(const ArchiveExportRequest& request) {
-  const std::unique_ptr<archive::Archive> archive = OpenArchive(request.archive);
+  const std::unique_ptr<archive::Archive> archive = OpenArchiveToRead(request.archive);
   OutputSink sink(STDOUT_FILENO);
   std::string received;
   const std::unique_ptr<FrameWriter> writer = request.format == OutputFormat::Jsonl
@@ -58,6 +58,7 @@ int RunArchiveExport(const ArchiveExportRequest& request) {
   const Limits limits = request.outOfLimits ? AlarmLimits() : Limits();
   try {
     Reading([&] {
+      if (!archive) return;
       archive::ForEachArchivedBeacon(*archive, {request.range, request.cleanOnly},
                                      [&](const BeaconLine& beacon, const archive::StoredFrame& stored) {
                                        if (request.outOfLimits && !limits.anyAlarm(beacon.frame, beacon.readings)) return;
@@ -78,13 +79,13 @@ int RunArchiveExport(const ArchiveExportRequest& request) {
 }
 
 int RunArchiveStats(const ArchiveStatsRequest& request) {
-  const std::unique_ptr<archive::Archive> archive = OpenArchive(request.archive);
+  const std::unique_ptr<archive::Archive> archive = OpenArchiveToRead(request.archive);
   archive::ArchiveStats stats;
-  Reading([&] { stats = archive->stats(); });
+  if (archive) Reading([&] { stats = archive->stats(); });
   const auto time = [](const std::optional<archive::UtcSeconds>& at) {
     return at ? archive::UtcTimeText(*at) : std::string("-");
   };
-  std::string text = "archive  " + archive->path().string() + "\n";
+  std::string text = "archive  " + ArchivePathOf(request.archive).string() + "\n";
   text += "frames   " + std::to_string(stats.frames) + "\n";
   text += "suspect  " + std::to_string(stats.suspect) + "\n";
   text += "passes   " + std::to_string(stats.passes) + "\n";

@@ -10,12 +10,13 @@
 
 namespace quorvik1::cli {
 
+std::filesystem::path ArchivePathOf(const ArchiveChoice& choice) {
+  return choice.path ? std::filesystem::path(*choice.path) : archive::DefaultArchivePath();
+}
+
 std::unique_ptr<archive::Archive> OpenArchive(const ArchiveChoice& choice) {
-  std::filesystem::path path;
-  if (choice.path) {
-    path = *choice.path;
-  } else {
-    path = archive::DefaultArchivePath();
+  const std::filesystem::path path = ArchivePathOf(choice);
+  if (!choice.path) {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     if (error) throw CommandError("cannot make the archive's folder " + Quoted(path.parent_path().string()) + ": " + error.message());
@@ -25,6 +26,16 @@ std::unique_ptr<archive::Archive> OpenArchive(const ArchiveChoice& choice) {
   } catch (const archive::ArchiveError& error) {
     throw CommandError(error.what());
   }
+}
+
+std::unique_ptr<archive::Archive> OpenArchiveToRead(const ArchiveChoice& choice) {
+  const std::filesystem::path path = ArchivePathOf(choice);
+  std::error_code error;
+  const bool none = !std::filesystem::exists(path, error) ||
+                    (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0);
+  if (!none || error) return OpenArchive(choice);
+  std::fprintf(stderr, "quorvik1: no archive yet at %s\n", Quoted(path.string()).c_str());
+  return nullptr;
 }
 
 ArchiveStore::ArchiveStore(const ArchiveChoice& choice, archive::Source source, archive::ReceptionClock clock,
@@ -45,13 +56,20 @@ void ArchiveStore::guarded(Add&& add) {
   }
 }
 
-void ArchiveStore::piece(std::string_view piece, bool lineEnds) {
-  if (lineEnds && !inPieces_) {
-    guarded([&] { adder_->line(piece); });
-    return;
-  }
+bool ArchiveStore::wholeLine(bool lineEnds) {
+  if (lineEnds && !inPieces_) return true;
   inPieces_ = !lineEnds;
   if (!inPieces_) ++tooLong_;
+  return false;
+}
+
+void ArchiveStore::piece(std::string_view piece, bool lineEnds) {
+  if (wholeLine(lineEnds)) guarded([&] { adder_->line(piece); });
+}
+
+void ArchiveStore::decodedPiece(std::string_view piece, bool lineEnds, const std::optional<BeaconLine>& beacon,
+                                const LineShape& shape) {
+  if (wholeLine(lineEnds) && beacon) guarded([&] { adder_->beaconLine(piece, shape, beacon->verdict); });
 }
 
 void ArchiveStore::heardLine(std::string_view line, std::optional<archive::UtcSeconds> heardAt, double tone,

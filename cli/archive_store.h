@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -7,12 +8,21 @@
 #include "archive/archive.h"
 #include "archive/frame_adder.h"
 #include "cli/command_line.h"
+#include "decoding/beacon_line_reader.h"
 
 namespace quorvik1::cli {
+
+// Where the archive chosen is: --archive's, or the default one.
+std::filesystem::path ArchivePathOf(const ArchiveChoice& choice);
 
 // The archive a command reads or adds to; the default one's folder is made
 // when missing. Throws CommandError with the archive's reason.
 std::unique_ptr<archive::Archive> OpenArchive(const ArchiveChoice& choice);
+
+// The archive a command only reads from, or none when there is no archive
+// yet (no file, or an empty one), which is then told on standard error: a
+// read never makes an archive.
+std::unique_ptr<archive::Archive> OpenArchiveToRead(const ArchiveChoice& choice);
 
 // Adding the beacon lines of one input to the archive, for archive add and
 // decode --store and listen --store. Tells on standard error how many were
@@ -27,6 +37,10 @@ public:
   // The next piece of a line, as a LfLineSplitter hands it on: a line held
   // whole is added; one too long to hold, handed on in pieces, is not.
   void piece(std::string_view piece, bool lineEnds);
+  // The same for a piece a reader has decoded already (decode --store): a
+  // beacon line is added as the reader found it, not decoded again.
+  void decodedPiece(std::string_view piece, bool lineEnds, const std::optional<BeaconLine>& beacon,
+                    const LineShape& shape);
   void heardLine(std::string_view line, std::optional<archive::UtcSeconds> heardAt, double tone, double confidence);
 
   // Keeps what was added and tells the totals.
@@ -36,6 +50,9 @@ private:
   template <typename Add>
   void guarded(Add&& add);
   void tell(const archive::AddTotals& totals) const;
+  // Whether the piece is a whole line: one too long to hold comes in
+  // pieces, and is counted, not added.
+  bool wholeLine(bool lineEnds);
 
   std::unique_ptr<archive::Archive> archive_;
   std::optional<archive::FrameAdder> adder_;

@@ -27,16 +27,20 @@ void FrameOutput::begin() {
 }
 
 void FrameOutput::piece(std::string_view piece, bool lineEnds) {
-  if (store_ != nullptr) store_->piece(piece, lineEnds);
   const std::optional<BeaconLine> beacon = reader_.read(piece, lineEnds);
   totals_.lines = reader_.lineCount();
   totals_.frames = reader_.frameCount();
-  if (!beacon) return;
-  const bool clean = beacon->verdict.clean();
+  if (beacon) write(*beacon);
+  // After the frame is written: an archive that fails loses nothing decoded.
+  if (store_ != nullptr) store_->decodedPiece(piece, lineEnds, beacon, reader_.shape());
+}
+
+void FrameOutput::write(const BeaconLine& beacon) {
+  const bool clean = beacon.verdict.clean();
   if (!clean) ++totals_.suspect;
   if (clean || !cleanOnly_) {
     ++totals_.written;
-    writer_->frame(sink_, *beacon);
+    writer_->frame(sink_, beacon);
     sink_.frameDone();
   }
 }

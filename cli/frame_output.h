@@ -33,6 +33,8 @@ public:
   void storeIn(ArchiveStore& store) { store_ = &store; }
 
 private:
+  void write(const BeaconLine& beacon);
+
   OutputSink& sink_;
   std::unique_ptr<FrameWriter> writer_;
   bool cleanOnly_;

@@ -44,6 +44,10 @@ public:
   // Only counts the line, decoding nothing; whether it ended a beacon line.
   bool skim(std::string_view piece, bool lineEnds);
 
+  // The shape of the beacon line read last: what else than its frame the
+  // line says (the date written before its label).
+  const LineShape& shape() const { return shape_; }
+
   // The lines and beacon lines ended so far.
   std::uint64_t lineCount() const { return lineCount_; }
   std::uint64_t frameCount() const { return frameCount_; }

@@ -33,14 +33,4 @@ BucketGrid GridFor(const TimeRange& range, int columns) {
   return {{range.from, range.from + buckets * width}, buckets, width};
 }
 
-std::optional<UtcSeconds> LastPassStart(archive::Archive& archive, UtcSeconds newest) {
-  std::optional<UtcSeconds> start;
-  UtcSeconds previous = 0;
-  archive.forEachFrame({newest - kDay, newest + 1}, false, [&](const archive::StoredFrame& frame) {
-    if (!start || frame.received - previous > archive::kPassGap) start = frame.received;
-    previous = frame.received;
-  });
-  return start;
-}
-
 }  // namespace quorvik1

@@ -38,8 +38,4 @@ struct BucketGrid {
 };
 BucketGrid GridFor(const archive::TimeRange& range, int columns);
 
-// Where the newest pass of the archive began, found among the frames of the
-// day before its newest frame.
-std::optional<archive::UtcSeconds> LastPassStart(archive::Archive& archive, archive::UtcSeconds newest);
-
 }  // namespace quorvik1

@@ -228,10 +228,8 @@ void HistoryWindow::reload() {
   try {
     ArchiveSpan archiveSpan;
     if (span == HistorySpan::ThisPass || span == HistorySpan::All) {
-      const archive::ArchiveStats stats = archive_->stats();
-      archiveSpan.first = stats.first;
-      archiveSpan.last = stats.last;
-      if (stats.last) archiveSpan.lastPassStart = LastPassStart(*archive_, *stats.last);
+      const archive::ReceivedSpan received = archive_->receivedSpan();
+      archiveSpan = {received.first, received.last, received.lastPassStart};
     }
     const UtcSeconds now = archive::UtcNow();
     const archive::TimeRange range = RangeOf(span, now, archiveSpan, {SecondsOf(*from_), SecondsOf(*to_)});

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "listening/heard_line.h"
 #include "listening/limits.h"
@@ -18,6 +20,12 @@ struct ListenSettings {
   double highestTone = kSearchedTone.highest;
 };
 
+// A signal being followed now, and its line as read so far.
+struct LineInProgress {
+  double tone = 0;   // Hz
+  std::string text;  // empty until the first reading
+};
+
 // Audio in, heard lines out, as a stream: fed blocks of samples for as long
 // as the audio lasts, it hands out each line through the callback as soon
 // as its transmission has ended, in memory that does not grow with the
@@ -25,12 +33,19 @@ struct ListenSettings {
 class Listener {
 public:
   using OnLine = std::function<void(const HeardLine&)>;
+  // Every signal being followed, whenever that or what was read of it
+  // changes; an empty list once none is.
+  using OnProgress = std::function<void(const std::vector<LineInProgress>&)>;
 
   // Throws AudioError when the rate is unusable.
   Listener(double rate, const ListenSettings& settings, OnLine heard);
   ~Listener();
   Listener(const Listener&) = delete;
   Listener& operator=(const Listener&) = delete;
+
+  // The line in progress is read only for a watcher: it costs a reading
+  // of the transmission so far every second.
+  void watchProgress(OnProgress progress);
 
   void feed(std::span<const float> samples);
 

@@ -27,6 +27,10 @@ LiveSession::LiveSession(const OpenSource& open, const ListenSettings& settings)
     const std::lock_guard guard(lock_);
     news_.lines.push_back(line);
   });
+  listener_->watchProgress([this](const std::vector<LineInProgress>& following) {
+    const std::lock_guard guard(lock_);
+    news_.following = following;
+  });
   thread_ = std::thread([this] { run(); });
 }
 

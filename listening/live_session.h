@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,8 @@ namespace quorvik1::listening {
 struct LiveNews {
   std::vector<HeardLine> lines;               // finished, in order
   std::vector<std::vector<float>> rows;       // waterfall rows, oldest first
+  // The signals followed now and their lines so far, when that changed.
+  std::optional<std::vector<LineInProgress>> following;
   float level = -120;                         // dB against full scale, the loudest block since
   bool ended = false;                         // the source ended or stop was asked for
   std::string failure;                        // why it ended, when the source failed

@@ -12,6 +12,10 @@ constexpr int kWindowsAveraged = 24;     // about a second
 // starts above kOn and lasts while above kOff.
 constexpr double kOn = 1.9;
 constexpr double kOff = 1.6;
+// A single window this far over the noise holds a mark: noise alone
+// reaches it in one window of 400, a key-down window does at -10 dB in
+// 2.5 kHz.
+constexpr double kMarkWindow = 6;
 constexpr double kBeforeSeconds = 1.5;
 constexpr double kAfterSeconds = 0.4;
 constexpr double kLongestSeconds = 120;
@@ -52,6 +56,7 @@ void TransmissionDetector::take(Complex sample, double noiseVariance, double ton
     }
     windowSum_ = 0;
     windowFill_ = 0;
+    if (energy > kMarkWindow) lastMark_ = position_;
     const double mean = energies_.size() == kWindowsAveraged ? energySum_ / kWindowsAveraged : 0.0;
     if (!active_ && mean > kOn) {
       active_ = true;
@@ -78,7 +83,15 @@ void TransmissionDetector::take(Complex sample, double noiseVariance, double ton
   }
 }
 
-void TransmissionDetector::end() {
+void TransmissionDetector::end() { done_(cut()); }
+
+Transmission TransmissionDetector::endHere() {
+  energies_.clear();
+  energySum_ = 0;
+  return cut();
+}
+
+Transmission TransmissionDetector::cut() {
   active_ = false;
   // Keep a little silence after the last mark, drop the rest.
   const std::int64_t keep = lastActive_ - position_ + static_cast<std::int64_t>(tail_);
@@ -88,7 +101,7 @@ void TransmissionDetector::end() {
   }
   Transmission done = std::move(current_);
   current_ = Transmission{};
-  done_(std::move(done));
+  return done;
 }
 
 void TransmissionDetector::finish() {

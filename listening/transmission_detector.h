@@ -26,6 +26,16 @@ public:
   // Hands out the transmission in progress, if any.
   void finish();
 
+  // The transmission in progress so far (while active).
+  const Transmission& current() const { return current_; }
+  // Ends the transmission in progress here and returns it instead of
+  // handing it out: its line was read whole before the silence rule would
+  // have ended it. The next one needs a second of signal of its own.
+  Transmission endHere();
+
+  // Seconds since a mark was last heard plainly above the noise.
+  double quietSeconds() const { return static_cast<double>(position_ - lastMark_) / rate_; }
+
   // Sets how long the silence after a line is, from the speed heard last.
   void setUnitSeconds(double unit);
 
@@ -37,6 +47,7 @@ public:
 private:
   void take(Complex sample, double noiseVariance, double tone);
   void end();
+  Transmission cut();
 
   double rate_;
   OnTransmission done_;
@@ -51,6 +62,7 @@ private:
   Transmission current_;
   std::int64_t position_ = 0;
   std::int64_t lastActive_ = 0;
+  std::int64_t lastMark_ = 0;
   std::int64_t silenceToEnd_;
   std::size_t longest_;
   std::size_t tail_;

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -23,7 +25,6 @@ namespace quorvik1 {
 namespace {
 
 constexpr int kRedrawMilliseconds = 33;  // about 30 a second
-constexpr double kMarkSeconds = 60;      // how long a heard signal stays marked
 const QString kOff = QStringLiteral("off");
 const QString kUdp = QStringLiteral("udp");
 
@@ -151,25 +152,51 @@ void ListenWindow::takeNews() {
 void ListenWindow::applyNews(listening::LiveNews news) {
   waterfall_->addRows(news.rows);
   if (!news.rows.empty()) level_->setValue(std::clamp(static_cast<int>(std::lround(news.level)), level_->minimum(), 0));
-  const auto now = std::chrono::steady_clock::now();
+  if (!news.lines.empty() || news.following) dropLinesInProgress();
   for (const listening::HeardLine& line : news.lines) {
     const QString text = QString::fromStdString(line.text);
     heard_->appendPlainText(text);
     ++linesHeard_;
-    marks_.push_back({line.tone, now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                           std::chrono::duration<double>(kMarkSeconds))});
     emit lineHeard(text);
   }
-  while (!marks_.empty() && marks_.front().until < now) marks_.pop_front();
-  std::vector<double> tones;
-  for (const Mark& mark : marks_) tones.push_back(mark.tone);
-  waterfall_->setMarks(std::move(tones));
+  if (news.following) {
+    following_ = std::move(*news.following);
+    std::vector<double> tones;
+    for (const listening::LineInProgress& line : following_) tones.push_back(line.tone);
+    waterfall_->setMarks(std::move(tones));
+  }
+  if (!news.lines.empty() || news.following) showLinesInProgress();
   if (news.ended) {
     redraw_.stop();
     session_.reset();
     status_->setText(news.failure.empty() ? QStringLiteral("Stopped; lines heard: %1").arg(linesHeard_)
                                           : QString::fromStdString(news.failure));
     showState();
+  }
+}
+
+// The lines in progress stand last in the text heard, each read again as
+// more of it comes in, until it is finished and written as heard.
+void ListenWindow::dropLinesInProgress() {
+  if (linesInProgressShown_ == 0) return;
+  QTextDocument* document = heard_->document();
+  QTextCursor cursor(document);
+  cursor.movePosition(QTextCursor::End);
+  const int kept = document->blockCount() - linesInProgressShown_;
+  if (kept > 0) {
+    const QTextBlock last = document->findBlockByNumber(kept - 1);
+    cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+  } else {
+    cursor.movePosition(QTextCursor::Start, QTextCursor::KeepAnchor);
+  }
+  cursor.removeSelectedText();
+  linesInProgressShown_ = 0;
+}
+
+void ListenWindow::showLinesInProgress() {
+  for (const listening::LineInProgress& line : following_) {
+    heard_->appendPlainText(QStringLiteral("%1 Hz: %2\u2026").arg(std::lround(line.tone)).arg(QString::fromStdString(line.text)));
+    ++linesInProgressShown_;
   }
 }
 

@@ -3,8 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <chrono>
-#include <deque>
+#include <vector>
 #include <memory>
 
 #include "listening/live_session.h"
@@ -22,7 +21,7 @@ class WaterfallView;
 
 // The station's live view: a source (a sound card, UDP audio, or off),
 // Start and Stop, a waterfall of 300-3000 Hz with the followed signals
-// marked, a level meter and the text heard. The listening runs on a thread
+// marked, a level meter and the text heard, the lines in progress last. The listening runs on a thread
 // of its own; the window looks at it at most about 30 times a second. Each
 // finished line is handed on through lineHeard.
 class ListenWindow : public QWidget {
@@ -50,6 +49,8 @@ private:
   void takeNews();
   void applyNews(listening::LiveNews news);
   void showState();
+  void dropLinesInProgress();
+  void showLinesInProgress();
   void remember() const;
 
   QComboBox* source_;
@@ -62,11 +63,8 @@ private:
   QLabel* status_;
   QTimer redraw_;
   std::unique_ptr<listening::LiveSession> session_;
-  struct Mark {
-    double tone;
-    std::chrono::steady_clock::time_point until;
-  };
-  std::deque<Mark> marks_;
+  std::vector<listening::LineInProgress> following_;
+  int linesInProgressShown_ = 0;  // the last blocks of the text heard
   int linesHeard_ = 0;
 };
 

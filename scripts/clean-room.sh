@@ -3,8 +3,11 @@
 # (essential packages and apt, nothing else) from the Debian archive this
 # machine's apt is configured for, copies the committed files of this
 # checkout into it, and runs the README's test command there, as a new user
-# would. Then starts the window program under xvfb-run and checks that it
-# stays up: a missing run-time plugin or font shows there, not in a build.
+# would (without the sanitizer build: .ci/run has just run it on the same
+# commit, and it needs nothing the optimised build does not; and without the
+# style check, which compares with git history the room does not have).
+# Then starts the window program under xvfb-run and checks that it stays up:
+# a missing run-time plugin or font shows there, not in a build.
 # Then builds the Debian package there (scripts/package.sh) and installs it
 # into a second bare root, as an operator would: only run-time libraries may
 # come with it, and the programs, the man page and the menu entry must work.
@@ -99,7 +102,7 @@ mount_into_root() {  # type-or-bind source target
 
 in_root() {
   "${sudo_cmd[@]}" chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-    LANG=C.UTF-8 TERM=dumb FUZZ_SECONDS="$fuzz_seconds" DEBIAN_FRONTEND=noninteractive bash -c "$1"
+    LANG=C.UTF-8 TERM=dumb FUZZ_SECONDS="$fuzz_seconds" SKIP_SANITIZERS=1 SKIP_STYLE=1 DEBIAN_FRONTEND=noninteractive bash -c "$1"
 }
 
 # A fresh root at $root from the base, with the host's name servers and the
@@ -164,7 +167,7 @@ git archive --format=tar HEAD >"$source_tar"
 "${sudo_cmd[@]}" cp "$source_tar" "$root$project.tar"
 end_step
 
-begin_step "./test.sh (FUZZ_SECONDS=$fuzz_seconds)"
+begin_step "./test.sh (FUZZ_SECONDS=$fuzz_seconds, no sanitizer build)"
 in_root "cd $project && ./test.sh"
 end_step
 

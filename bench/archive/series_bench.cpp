@@ -1,7 +1,8 @@
 // What the long-term chart asks of the archive: one channel's values over
-// 500,000 frames, bucketed into 1,000 min/max/mean points (goal: <= 100 ms).
-// Beside it the road not taken, values stored in each row instead of
-// decoded from the line on read, with what each costs on disk.
+// 500,000 frames, bucketed into 1,000 min/max/mean points (goal: <= 100 ms),
+// from the summaries of blocks of time and the frames of the blocks a
+// bucket's edge cuts. Beside it a road not taken, values stored in each row
+// and every row read, with what each costs on disk.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -44,7 +45,7 @@ std::uintmax_t BytesOnDisk(const std::filesystem::path& path) {
 struct Archives {
   Archives() {
     {
-      Archive archive(decodedOnRead);
+      Archive archive(summarized);
       FrameAdder adder(archive, Source::Live, ReceptionClock(std::nullopt, 0));
       for (int n = 0; n < kFrames; ++n) adder.heardLine(Beacon(n), kFrom + kSecondsApart * n, 700, 5);
       adder.finish();
@@ -80,7 +81,7 @@ struct Archives {
   }
 
   test::ScratchFolder folder;
-  std::filesystem::path decodedOnRead = folder / "decoded-on-read.sqlite";
+  std::filesystem::path summarized = folder / "archive.sqlite";
   std::filesystem::path storedValues = folder / "stored-values.sqlite";
 };
 
@@ -89,22 +90,23 @@ Archives& Made() {
   return archives;
 }
 
-void BM_ChannelSeries_500kFrames_1000Buckets_DecodedOnRead(benchmark::State& state) {
-  Archive archive(Made().decodedOnRead);
+void BM_ChannelSeries_500kFrames_1000Buckets(benchmark::State& state) {
+  Archive archive(Made().summarized);
   const SeriesRequest request{{kFrom, kFrom + kSecondsApart * kFrames}, {7}, 1000, false};
   for (auto _ : state) benchmark::DoNotOptimize(ReadChannelSeries(archive, request));
-  state.counters["bytes_per_frame"] = static_cast<double>(BytesOnDisk(Made().decodedOnRead)) / kFrames;
+  state.counters["bytes_per_frame"] = static_cast<double>(BytesOnDisk(Made().summarized)) / kFrames;
 }
-BENCHMARK(BM_ChannelSeries_500kFrames_1000Buckets_DecodedOnRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChannelSeries_500kFrames_1000Buckets)->Unit(benchmark::kMillisecond);
 
 void BM_ChannelSeries_500kFrames_1000Buckets_FourChannels(benchmark::State& state) {
-  Archive archive(Made().decodedOnRead);
+  Archive archive(Made().summarized);
   const SeriesRequest request{{kFrom, kFrom + kSecondsApart * kFrames}, {7, 8, 9, 31}, 1000, false};
   for (auto _ : state) benchmark::DoNotOptimize(ReadChannelSeries(archive, request));
 }
 BENCHMARK(BM_ChannelSeries_500kFrames_1000Buckets_FourChannels)->Unit(benchmark::kMillisecond);
 
-// The same buckets from values stored in the row: no decoding, a bigger file.
+// The same buckets from values stored in the row: no decoding, every row
+// read, a bigger file.
 void BM_ChannelSeries_500kFrames_1000Buckets_StoredValues(benchmark::State& state) {
   sqlite3* db = nullptr;
   sqlite3_open(Made().storedValues.c_str(), &db);

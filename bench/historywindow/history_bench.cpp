@@ -60,6 +60,11 @@ void BM_YearOfOneChannelReadAndPainted(benchmark::State& state) {
   }
   state.counters["frames"] = static_cast<double>(chart.chartedFrames());
   state.counters["columns"] = grid.buckets;
+  // What the archive's summaries cost on disk where frames are sparse.
+  std::error_code noWal;
+  const auto wal = std::filesystem::file_size(YearArchive().string() + "-wal", noWal);
+  state.counters["bytes_per_frame"] =
+      static_cast<double>(std::filesystem::file_size(YearArchive()) + (noWal ? 0 : wal)) / kMinutesOfYear;
 }
 BENCHMARK(BM_YearOfOneChannelReadAndPainted)->Unit(benchmark::kMillisecond)->UseRealTime();
 

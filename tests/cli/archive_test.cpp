@@ -131,5 +131,38 @@ TEST(ArchiveCommands, DefaultArchiveLivesUnderXdgDataHomeAndForeignFilesAreRefus
   EXPECT_EQ(ReadBytes(text), "12:34 QUORVIK1 AAAAAA\n");
 }
 
+TEST(ArchiveCommands, ReadingAnArchiveThatIsNotThereYetMakesNone) {
+  ScratchFolder folder;
+  const std::string missing = (folder / "archive.sqlite").string();
+  const std::string empty = (folder / "empty.sqlite").string();
+  WriteBytes(empty, "");
+  const char* before = ::getenv("XDG_DATA_HOME");
+  const std::string saved = before ? before : "";
+  ::setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
+  const std::string byDefault = (folder / "quorvik1" / "archive.sqlite").string();
+  for (const auto& [choice, path] : {std::pair<std::vector<std::string>, std::string>{{"--archive", missing}, missing},
+                                     {{"--archive", empty}, empty},
+                                     {{}, byDefault}}) {
+    SCOPED_TRACE(path);
+    std::vector<std::string> stats = {"archive", "stats"};
+    std::vector<std::string> exported = {"archive", "export"};
+    stats.insert(stats.end(), choice.begin(), choice.end());
+    exported.insert(exported.end(), choice.begin(), choice.end());
+    const ProgramResult statsResult = RunProgram(stats);
+    EXPECT_EQ(statsResult.exitStatus, 0);
+    EXPECT_EQ(statsResult.out, "archive  " + path + "\nframes   0\nsuspect  0\npasses   0\nfirst    -\nlast     -\n");
+    EXPECT_EQ(statsResult.err, "quorvik1: no archive yet at '" + path + "'\n");
+    const ProgramResult exportResult = RunProgram(exported);
+    EXPECT_EQ(exportResult.exitStatus, 0);
+    EXPECT_TRUE(exportResult.out.starts_with("Received,Line,Time,Status #1,"));
+    EXPECT_EQ(exportResult.out.find("\r\n"), exportResult.out.size() - 2);
+    EXPECT_EQ(exportResult.err, statsResult.err);
+  }
+  before ? ::setenv("XDG_DATA_HOME", saved.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+  EXPECT_FALSE(std::filesystem::exists(missing));
+  EXPECT_FALSE(std::filesystem::exists(folder / "quorvik1"));
+  EXPECT_EQ(ReadBytes(empty), "");
+}
+
 }  // namespace
 }  // namespace quorvik1::testing

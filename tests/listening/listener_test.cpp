@@ -198,19 +198,19 @@ TEST(Listener, PureNoiseSaysNothing) {
   }
 }
 
-// Each line comes out once its transmission and the silence after it have
-// been heard, long before the audio ends.
+// Each line comes out soon after its transmission, long before the audio
+// ends: a whole beacon line once a word gap's quiet follows it, other text
+// once the squelch's silence has passed.
 TEST(Listener, HandsOutEachLineAsSoonAsItEnds) {
-  testing::KeyedSignal signal = Signal("CQ TEST K\nQRZ DE N0CALL K\nTEST TEST", 20, 700);
+  const std::vector<std::string> sent = {"CQ TEST K", kBeacon, "QRZ DE N0CALL K", kShortBeacon, "TEST TEST"};
+  testing::KeyedSignal signal = Signal(sent[0] + "\n" + sent[1] + "\n" + sent[2] + "\n" + sent[3] + "\n" + sent[4], 20, 700);
   signal.lineGap = 6;
   const testing::Scene scene = Scene({signal}, 3);
   const Heard heard = Listen(testing::Synthesize(scene), scene.rate, {}, 800);
-  ASSERT_EQ(Texts(heard), (std::vector<std::string>{"CQ TEST K", "QRZ DE N0CALL K", "TEST TEST"}));
+  ASSERT_EQ(Texts(heard), sent);
   for (std::size_t i = 0; i + 1 < heard.lines.size(); ++i) {
-    const double handedOut = heard.handedOutAt[i] / scene.rate;
-    // Within the look-ahead, the silence that ends a line and a little more.
-    EXPECT_LT(handedOut - heard.lines[i].end, 8.0) << "line " << i + 1;
-    EXPECT_LT(handedOut, heard.lines[i + 1].end) << "line " << i + 1;
+    const double wait = heard.handedOutAt[i] / scene.rate - heard.lines[i].end;
+    EXPECT_LT(wait, heard.lines[i].beacon ? 1.0 : 3.0) << heard.lines[i].text;
   }
 }
 

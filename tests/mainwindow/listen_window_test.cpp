@@ -10,8 +10,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
 
+#include <cstdlib>
 #include <thread>
 
 #include "form1_fixture.h"
@@ -74,9 +77,23 @@ TEST_F(ListenWindowTest, APassOverUdpFillsTheInputBoxLineByLine) {
   Button("Start")->click();
   ASSERT_TRUE(Button("Stop")->isEnabled());
   std::thread sender([this] { test::SendUdpAudio(port_, PassBytes(12), 5); });
-  const bool bothHeard = QTest::qWaitFor([&] { return InputText().contains(kSecond); }, 90000);
+  // Before the second line is finished, the text heard ends with it as
+  // read so far, at its tone.
+  auto* heard = window_->findChild<QPlainTextEdit*>(QStringLiteral("HeardText"));
+  const QRegularExpression inProgress(QStringLiteral("^(\\d+) Hz: 12:34:29 QUORVIK1 B"));
+  bool secondInProgress = false;
+  const bool bothHeard = QTest::qWaitFor(
+      [&] {
+        const QRegularExpressionMatch match = inProgress.match(heard->document()->lastBlock().text());
+        if (!InputText().contains(kSecond) && match.hasMatch() && std::abs(match.captured(1).toInt() - 800) <= 2) {
+          secondInProgress = true;
+        }
+        return InputText().contains(kSecond);
+      },
+      90000);
   sender.join();
   ASSERT_TRUE(bothHeard) << InputText().toStdString();
+  EXPECT_TRUE(secondInProgress);
   Button("Stop")->click();
 
   EXPECT_EQ(InputText(), kFirst + "\n" + kSecond + "\n");
