@@ -34,7 +34,12 @@ void FrameAdder::line(std::string_view line) {
 }
 
 void FrameAdder::beaconLine(std::string_view line, const LineShape& shape, const LineVerdict& verdict) {
-  store(clock_.timeOf(shape), line, shape, verdict.clean(), std::nullopt);
+  beaconLineAt(line, shape, verdict, clock_.timeOf(shape));
+}
+
+void FrameAdder::beaconLineAt(std::string_view line, const LineShape& shape, const LineVerdict& verdict,
+                              UtcSeconds received) {
+  store(received, line, shape, verdict.clean(), std::nullopt);
 }
 
 void FrameAdder::heardLine(std::string_view line, std::optional<UtcSeconds> heardAt, double tone,

@@ -41,6 +41,8 @@ public:
   // A beacon line a BeaconLineReader has read whole already, with what it
   // found: not decoded a second time.
   void beaconLine(std::string_view line, const LineShape& shape, const LineVerdict& verdict);
+  // The same, received at a time known otherwise; the clock is not asked.
+  void beaconLineAt(std::string_view line, const LineShape& shape, const LineVerdict& verdict, UtcSeconds received);
   // A line heard from audio at heardAt (none: a recording, whose lines are
   // placed by their labels), with the tone and how sure the listener was.
   void heardLine(std::string_view line, std::optional<UtcSeconds> heardAt, double tone, double confidence);

@@ -19,6 +19,9 @@ public:
 
   // The reception time of the input's next beacon line.
   UtcSeconds timeOf(const LineShape& shape);
+  // The input's next beacon line was received at a time known otherwise:
+  // a line after it without a label stays with it.
+  void knownLine(UtcSeconds received) { last_ = received; }
 
 private:
   std::optional<CivilDate> day_;

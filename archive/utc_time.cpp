@@ -1,7 +1,6 @@
 #include "archive/utc_time.h"
 
 #include <chrono>
-#include <cstdio>
 
 namespace quorvik1::archive {
 namespace {
@@ -70,14 +69,22 @@ std::optional<UtcSeconds> ParseUtcTime(std::string_view text) {
   return StartOfDay(*date) + h * 3600 + m * 60 + s;
 }
 
+// Digit by digit: an export writes this for every frame, and a formatted
+// print was a fifth of its time.
 void AppendUtcTime(std::string& out, UtcSeconds time) {
   const CivilDate date = DateOf(time);
-  const UtcSeconds ofDay = time - StartOfDay(date);
-  char text[32];
-  const int size = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", date.year, date.month, date.day,
-                                 static_cast<int>(ofDay / 3600), static_cast<int>(ofDay / 60 % 60),
-                                 static_cast<int>(ofDay % 60));
-  out.append(text, static_cast<std::size_t>(size));
+  const auto ofDay = static_cast<int>(time - StartOfDay(date));
+  char text[] = "0000-00-00T00:00:00Z";
+  const auto put = [&text](std::size_t at, int number, int digits) {
+    for (std::size_t i = at + static_cast<std::size_t>(digits); i > at; number /= 10) text[--i] = static_cast<char>('0' + number % 10);
+  };
+  put(0, date.year, 4);
+  put(5, date.month, 2);
+  put(8, date.day, 2);
+  put(11, ofDay / 3600, 2);
+  put(14, ofDay / 60 % 60, 2);
+  put(17, ofDay % 60, 2);
+  out.append(text, sizeof text - 1);
 }
 
 std::string UtcTimeText(UtcSeconds time) {

@@ -45,6 +45,12 @@ void FrameOutput::write(const BeaconLine& beacon) {
   }
 }
 
+void FrameOutput::heardLine(std::string_view line, const HeardAudio& audio) {
+  writer_->hear(&audio);
+  piece(line, true);
+  writer_->hear(nullptr);
+}
+
 void FrameOutput::end() {
   writer_->end(sink_, totals_);
   sink_.flush();

@@ -24,6 +24,8 @@ public:
   // The next piece of a line; lineEnds tells whether the line ends with it.
   void piece(std::string_view piece, bool lineEnds);
   void line(std::string_view line) { piece(line, true); }
+  // A line heard from audio, with where in the audio it was.
+  void heardLine(std::string_view line, const HeardAudio& audio);
 
   // Writes what comes after the last frame, and tells the operator at a
   // terminal how many frames were suspect.

@@ -17,6 +17,15 @@ struct DecodeTotals {
   std::uint64_t written = 0;  // frames handed to the writer
 };
 
+// Where in the audio a heard line was, and how sure its reading is: the
+// json writers give a frame heard from audio an "audio" object of these.
+struct HeardAudio {
+  double toneHz = 0;
+  double startSeconds = 0;  // from the start of the audio
+  double endSeconds = 0;
+  double confidence = 0;    // nats by which the reading beat the next best
+};
+
 // Writes decoded frames in one output format. The decode loop calls begin
 // once, frame for every beacon line it writes and end once, and marks each
 // frame done on the sink.
@@ -26,6 +35,8 @@ public:
   virtual void begin(OutputSink&) {}
   virtual void frame(OutputSink& sink, const BeaconLine& beacon) = 0;
   virtual void end(OutputSink&, const DecodeTotals&) {}
+  // The audio of the line whose frame comes next, or none for text.
+  virtual void hear(const HeardAudio*) {}
 };
 
 std::unique_ptr<FrameWriter> MakeFrameWriter(OutputFormat format);

@@ -1,4 +1,5 @@
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include "cli/frame_writer.h"
@@ -27,10 +28,30 @@ void AppendChannelMember(std::string& out, const ChannelInfo& channel, const Tel
   }
 }
 
+// A number to the given step: a tone to 0.1 Hz is not written as 700.1234567.
+void AppendRounded(std::string& out, double value, double step) { AppendShortest(out, std::round(value / step) * step); }
+
+// ", \"audio\": {...}": where in the audio a heard line was.
+std::string AudioMember(const HeardAudio& audio) {
+  std::string out = ", \"audio\": {\"tone_hz\": ";
+  AppendRounded(out, audio.toneHz, 0.1);
+  out += ", \"start_s\": ";
+  AppendRounded(out, audio.startSeconds, 0.001);
+  out += ", \"end_s\": ";
+  AppendRounded(out, audio.endSeconds, 0.001);
+  out += ", \"confidence\": ";
+  AppendRounded(out, audio.confidence, 0.1);
+  out += '}';
+  return out;
+}
+
 // {"line": L, "time": "hh:mm", "channels": {"1": "...", ..., "31": x},
-//  "quality": {"clean": true|false, "findings": [...]}}
+//  "quality": {"clean": true|false, "findings": [...]}, "audio": {...}};
+// "audio" only for a line heard from audio.
 class FrameObjects {
 public:
+  void hear(const HeardAudio* audio) { audio_ = audio ? AudioMember(*audio) : std::string(); }
+
   // firstMembers, when given, stand before "line" ("\"received\": ..., ").
   void append(TextBuffer& out, const BeaconLine& beacon, std::string_view firstMembers = {}) {
     constexpr std::string_view kLine = "\"line\": ";
@@ -62,30 +83,37 @@ private:
     out.append(scratch_);
   }
 
-  // Closes the channels' object, adds the verdict and closes the frame's
-  // object: for the usual clean frame one piece of text.
+  // Closes the channels' object, adds the verdict (and the audio) and
+  // closes the frame's object: for the usual clean frame of a text one
+  // piece of text.
   void appendQuality(TextBuffer& out, const LineVerdict& verdict) {
+    constexpr std::string_view kClean = "}, \"quality\": {\"clean\": true, \"findings\": []}}";
     if (verdict.clean()) {
-      out.append("}, \"quality\": {\"clean\": true, \"findings\": []}}");
-      return;
+      out.append(audio_.empty() ? kClean : kClean.substr(0, kClean.size() - 1));
+    } else {
+      out.append("}, \"quality\": {\"clean\": false, \"findings\": [");
+      for (std::size_t i = 0; i < verdict.findings.size(); ++i) {
+        if (i > 0) out.append(", ");
+        finding_.clear();
+        AppendFindingText(finding_, verdict.findings[i]);
+        appendString(out, finding_);
+      }
+      out.append(audio_.empty() ? "]}}" : "]}");
     }
-    out.append("}, \"quality\": {\"clean\": false, \"findings\": [");
-    for (std::size_t i = 0; i < verdict.findings.size(); ++i) {
-      if (i > 0) out.append(", ");
-      finding_.clear();
-      AppendFindingText(finding_, verdict.findings[i]);
-      appendString(out, finding_);
-    }
-    out.append("]}}");
+    if (audio_.empty()) return;
+    out.append(audio_);
+    out.append("}");
   }
 
   ChannelTexts channels_{EveryChannel, AppendChannelMember};
+  std::string audio_;  // the heard line's member, or empty
   std::string scratch_;
   std::string finding_;
 };
 
 class JsonLinesWriter : public FrameWriter {
 public:
+  void hear(const HeardAudio* audio) override { objects_.hear(audio); }
   void frame(OutputSink& sink, const BeaconLine& beacon) override {
     objects_.append(sink.text(), beacon);
     sink.text().append('\n');
@@ -118,6 +146,7 @@ private:
 // is written as soon as it is decoded.
 class JsonWriter : public FrameWriter {
 public:
+  void hear(const HeardAudio* audio) override { objects_.hear(audio); }
   void begin(OutputSink& sink) override { sink.text().append("{\"frames\": ["); }
 
   void frame(OutputSink& sink, const BeaconLine& beacon) override {

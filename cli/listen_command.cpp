@@ -149,7 +149,7 @@ int RunListen(const ListenRequest& request) {
     ++heard;
     if (line.confidence < listening::kLowConfidence) FlagUncertain(line, heard);
     if (frames) {
-      frames->line(line.text);
+      frames->heardLine(line.text, {line.tone, line.start, line.end, line.confidence});
     } else {
       sink.text().append(line.text);
       sink.text().append('\n');

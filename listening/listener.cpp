@@ -1,178 +1,161 @@
 #include "listening/listener.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <vector>
 
-#include "decoding/beacon_format.h"
-#include "decoding/symbol_alphabet.h"
 #include "listening/audio_source.h"
-#include "listening/baseband.h"
 #include "listening/impulse_blanker.h"
-#include "listening/morse_code.h"
 #include "listening/resampler.h"
-#include "listening/tone_finder.h"
-#include "listening/transmission_detector.h"
+#include "listening/signal_chain.h"
 
 namespace quorvik1::listening {
 namespace {
 
-// While no transmission is being heard, the tone finder hears this far
-// ahead of the demodulator, so a line's first marks are demodulated at the
-// tone found from the line itself.
-constexpr double kLookAheadSeconds = 4.0;
-// Within a transmission the tone is known and followed: the demodulator
-// keeps only this close behind, so the end of a line is read soon after it
-// was sent. The drift fit still has peaks on both sides of the sample.
-constexpr double kFollowSeconds = 0.25;
 constexpr double kPieceSeconds = 0.25;
-constexpr double kIdleTone = 1000;
-// After this many units of quiet (a word gap, and a little less, for the
-// squelch's windows blur a gap's edges) the transmission so far is read:
-// a whole beacon line ends it there, without waiting out the silence.
-constexpr double kQuietUnitsToRead = 6;
-// How often the line in progress is read again for whoever watches it.
-constexpr double kProgressSeconds = 1.0;
+// Keyed signals closer than this are one (its keying's sidebands, or two
+// chains on one signal); the finder tells signals apart from 62 Hz on.
+constexpr double kSameSignalHz = 60;
+// Signals followed at once: four keep ahead of real time a hundred times
+// over on one core.
+constexpr std::size_t kMostSignals = 4;
+// A signal found beside the first is followed from this far back, so that
+// its line is heard from the first mark: the finder names a weak one only
+// once it has been keyed for a while, and judges the band every six
+// seconds.
+constexpr double kRecentSeconds = 30;
+// A chain of its own that has heard nothing this long is let go.
+constexpr double kIdleChainSeconds = 30;
+// A line is the same as one handed out already when it is heard on the
+// same signal over at least this share of the shorter one's time.
+constexpr double kSameLineOverlap = 0.5;
+constexpr double kRememberedLineSeconds = 120;
 
 double CheckedRate(double rate) {
   CheckSampleRate(rate);
   return rate;
 }
 
-int MorseUnits(std::string_view text) {
-  int units = 0;
-  for (const char c : text) {
-    for (const char element : MorseCode(c)) units += (element == '-' ? 3 : 1) + 1;
-    units += 2;  // the letter gap, one unit of it already counted
-  }
-  return units;
-}
-
-// The least time a whole beacon line takes, in units: the tag and the
-// payload of the shortest symbol. A shorter transmission is never read for
-// one before the silence ends it.
-int ShortestBeaconUnits() {
-  int shortest = MorseUnits(kSymbolAlphabet.substr(0, 1));
-  for (const char c : kSymbolAlphabet) shortest = std::min(shortest, MorseUnits(std::string_view(&c, 1)));
-  return MorseUnits(kBeaconTag) + kChannelCount * shortest;
-}
-
 }  // namespace
 
 struct Listener::Parts {
   Parts(double rate, const ListenSettings& settings, OnLine heard)
-      : settings(settings),
-        heard(std::move(heard)),
-        resampler(CheckedRate(rate), kWorkingRate),
-        blanker(kWorkingRate),
-        finder(kWorkingRate, settings.lowestTone, settings.highestTone),
-        baseband(kWorkingRate),
-        detector(kWorkingRate / Baseband::kDecimation, [this](Transmission&& t) { decode(std::move(t)); }),
-        shortestBeaconUnits(ShortestBeaconUnits()) {
-    if (settings.tone) finder.fix(*settings.tone);
-    if (settings.wpm) setUnit(UnitSeconds(*settings.wpm));
-    baseband.setTone(settings.tone.value_or(kIdleTone));
+      : settings(settings), heard(std::move(heard)), resampler(CheckedRate(rate), kWorkingRate), blanker(kWorkingRate) {
+    chains.push_back(makeChain(settings, 0));
   }
 
-  void setUnit(double seconds) {
-    unitSeconds = seconds;
-    detector.setUnitSeconds(seconds);
+  std::unique_ptr<SignalChain> makeChain(const ListenSettings& chainSettings, double startSeconds) {
+    auto chain = std::make_unique<SignalChain>(
+        chainSettings, startSeconds, [this](std::vector<HeardLine>&& lines) { handOut(std::move(lines)); },
+        [this] { tellProgress(); });
+    chain->watchProgress(progress != nullptr);
+    return chain;
   }
 
   void feed(std::span<const float> samples) {
     work.clear();
     resampler.process(samples, work);
     blanker.process(work);
-    // In pieces, so that the demodulator, which runs behind the tone
+    // In pieces, so that each demodulator, which runs behind its tone
     // finder, always finds the tone of the moment it is at, whatever the
     // size of the blocks fed.
     const auto piece = static_cast<std::size_t>(kPieceSeconds * kWorkingRate);
+    const auto recentLength = static_cast<std::size_t>(kRecentSeconds * kWorkingRate);
     for (std::size_t at = 0; at < work.size(); at += piece) {
       const std::span<const float> part(work.data() + at, std::min(piece, work.size() - at));
-      finder.process(part);
-      ahead.insert(ahead.end(), part.begin(), part.end());
-      const double lag = detector.active() ? kFollowSeconds : kLookAheadSeconds;
-      const auto behind = static_cast<std::size_t>(lag * kWorkingRate);
-      if (ahead.size() > behind) demodulate(ahead.size() - behind);
+      for (const auto& chain : chains) chain->feed(part);
+      recent.insert(recent.end(), part.begin(), part.end());
+      if (recent.size() > recentLength) recent.erase(recent.begin(), recent.end() - static_cast<std::ptrdiff_t>(recentLength));
+      taken += static_cast<std::int64_t>(part.size());
+      if (!settings.tone) followOtherSignals();
     }
   }
 
-  void demodulate(std::size_t count) {
-    chunk.assign(ahead.begin(), ahead.begin() + static_cast<std::ptrdiff_t>(count));
-    ahead.erase(ahead.begin(), ahead.begin() + static_cast<std::ptrdiff_t>(count));
-    const std::optional<double> tone = finder.toneAt(demodulated);
-    basebandSamples.clear();
-    // The pitch follows the track once per baseband sample.
-    for (std::size_t at = 0; at < chunk.size(); at += Baseband::kDecimation) {
-      const std::optional<double> here = finder.toneAt(demodulated + static_cast<std::int64_t>(at));
-      if (here) baseband.setTone(*here);
-      const std::size_t length = std::min<std::size_t>(Baseband::kDecimation, chunk.size() - at);
-      baseband.process(std::span<const float>(chunk.data() + at, length), basebandSamples);
-    }
-    demodulated += static_cast<std::int64_t>(chunk.size());
-    // Without a tone there is nothing to listen to: the squelch stays shut.
-    const double noise = tone ? finder.noiseVariance() * baseband.noiseGain() : 0.0;
-    const bool wasActive = detector.active();
-    detector.process(basebandSamples, noise, tone.value_or(0));
-    if (!detector.active()) {
-      if (wasActive || following) tellProgress({});
-      return;
-    }
-    if (!wasActive || !following) {
-      sinceRead = 0;
-      readQuiet = false;
-      tellProgress({{detector.current().tone, {}}});
-    }
-    sinceRead += static_cast<double>(chunk.size()) / kWorkingRate;
-    endIfWholeBeacon();
+  bool followed(double hz) const {
+    return std::any_of(chains.begin(), chains.end(), [&](const auto& chain) {
+      const std::optional<double> tone = chain->tone();
+      return (tone && std::abs(*tone - hz) < kSameSignalHz) || chain->finder().heardNear(hz, kSameSignalHz);
+    });
   }
 
-  // At a word gap after enough has been heard for a beacon line, reads the
-  // transmission so far; a whole beacon line ends it there. Whoever
-  // watches the line in progress gets the reading too, and one at least
-  // every kProgressSeconds.
-  void endIfWholeBeacon() {
-    const bool quiet = detector.quietSeconds() >= kQuietUnitsToRead * unitSeconds;
-    const bool longEnough = detector.current().samples.size() >= shortestBeaconUnits * unitSeconds * detector.current().rate;
-    const bool readForEnd = quiet && !readQuiet && longEnough;
-    readQuiet = quiet;
-    const bool readForProgress = progress && sinceRead >= kProgressSeconds;
-    if (!readForEnd && !readForProgress) return;
-    sinceRead = 0;
-    std::vector<HeardLine> lines = DecodeTransmission(detector.current(), settings.wpm, lastWpm);
-    if (readForEnd && !lines.empty() && lines.back().beacon && lines.back().confidence >= kLowConfidence) {
-      detector.endHere();
-      handOut(lines);
-      tellProgress({});
-      return;
+  // Every keyed signal the first chain's finder hears beside its own gets a
+  // chain of its own, fed the recent audio first; one that has long heard
+  // nothing, or has come onto another's signal, is let go.
+  void followOtherSignals() {
+    for (std::size_t i = 1; i < chains.size();) {
+      SignalChain& chain = *chains[i];
+      const std::optional<double> tone = chain.tone();
+      bool onAnother = false;
+      for (std::size_t j = 0; j < i && tone; ++j) {
+        const std::optional<double> other = chains[j]->tone();
+        onAnother = onAnother || (other && std::abs(*other - *tone) < kSameSignalHz);
+      }
+      if (chain.idleSeconds() > kIdleChainSeconds || (onAnother && chain.idleSeconds() > 0)) {
+        chain.finish();
+        if (tone) letGo.push_back({*tone, taken});
+        chains.erase(chains.begin() + static_cast<std::ptrdiff_t>(i));
+        tellProgress();
+      } else {
+        ++i;
+      }
     }
-    std::string text;
-    for (const HeardLine& line : lines) text += (text.empty() ? "" : " ") + line.text;
-    tellProgress({{detector.current().tone, std::move(text)}});
+    for (const double hz : chains.front()->finder().keyedTones()) {
+      if (chains.size() >= kMostSignals) break;
+      if (followed(hz) || letGoRecently(hz)) continue;
+      auto chain = makeChain(settings, static_cast<double>(taken - static_cast<std::int64_t>(recent.size())) / kWorkingRate);
+      chain->followFrom(hz);
+      const auto piece = static_cast<std::size_t>(kPieceSeconds * kWorkingRate);
+      for (std::size_t at = 0; at < recent.size(); at += piece) {
+        const std::size_t length = std::min(piece, recent.size() - at);
+        pieceCopy.assign(recent.begin() + static_cast<std::ptrdiff_t>(at), recent.begin() + static_cast<std::ptrdiff_t>(at + length));
+        chain->feed(pieceCopy);
+      }
+      chains.push_back(std::move(chain));
+    }
   }
 
-  void tellProgress(std::vector<LineInProgress> lines) {
-    following = !lines.empty();
-    if (progress) progress(lines);
+  // Where a chain was let go, none is made again for a while: a keyed
+  // signal the finder names there is one already followed, or too weak to
+  // be heard.
+  bool letGoRecently(double hz) {
+    const auto recentEnough = static_cast<std::int64_t>(kIdleChainSeconds * kWorkingRate);
+    std::erase_if(letGo, [&](const auto& gone) { return taken - gone.second > recentEnough; });
+    return std::any_of(letGo.begin(), letGo.end(), [&](const auto& gone) { return std::abs(gone.first - hz) < kSameSignalHz; });
   }
 
   void finish() {
-    if (!ahead.empty()) demodulate(ahead.size());
-    detector.finish();
-    if (following) tellProgress({});
+    for (const auto& chain : chains) chain->finish();
   }
 
-  void decode(Transmission&& transmission) { handOut(DecodeTransmission(transmission, settings.wpm, lastWpm)); }
-
-  void handOut(const std::vector<HeardLine>& lines) {
-    for (const HeardLine& line : lines) {
-      // A beacon reading fits the grammar only at the right speed.
-      if (!settings.wpm && (line.beacon || line.confidence >= kLowConfidence)) {
-        lastWpm = line.wpm;
-        setUnit(UnitSeconds(line.wpm));
-      }
+  // Lines in the order their transmissions end; a line another chain has
+  // handed out already (two chains came onto one signal) is left out.
+  void handOut(std::vector<HeardLine>&& lines) {
+    for (HeardLine& line : lines) {
+      if (heardAlready(line)) continue;
+      handedOut.push_back(line);
       heard(line);
     }
+    while (!handedOut.empty() && handedOut.front().end < handedOut.back().end - kRememberedLineSeconds) handedOut.pop_front();
+  }
+
+  bool heardAlready(const HeardLine& line) const {
+    return std::any_of(handedOut.begin(), handedOut.end(), [&](const HeardLine& before) {
+      const double overlap = std::min(before.end, line.end) - std::max(before.start, line.start);
+      const double shorter = std::min(before.end - before.start, line.end - line.start);
+      return std::abs(before.tone - line.tone) < kSameSignalHz && overlap > kSameLineOverlap * shorter;
+    });
+  }
+
+  void tellProgress() {
+    if (!progress) return;
+    std::vector<LineInProgress> following;
+    for (const auto& chain : chains) {
+      if (chain->inProgress()) following.push_back(*chain->inProgress());
+    }
+    if (following.empty() && toldNone) return;
+    toldNone = following.empty();
+    progress(following);
   }
 
   ListenSettings settings;
@@ -180,20 +163,14 @@ struct Listener::Parts {
   OnProgress progress;
   Resampler resampler;
   ImpulseBlanker blanker;
-  ToneFinder finder;
-  Baseband baseband;
-  TransmissionDetector detector;
-  int shortestBeaconUnits;
-  double unitSeconds = UnitSeconds(20);
+  std::vector<std::unique_ptr<SignalChain>> chains;  // the first hears the whole band
   std::vector<float> work;
-  std::deque<float> ahead;  // audio the tone finder has seen, not yet demodulated
-  std::vector<float> chunk;
-  std::vector<Complex> basebandSamples;
-  std::optional<double> lastWpm;  // of the last line heard clearly
-  std::int64_t demodulated = 0;   // samples at the working rate
-  double sinceRead = 0;           // seconds demodulated since the line in progress was last read
-  bool readQuiet = false;         // the quiet now was read already
-  bool following = false;         // the watcher was last told of a line in progress
+  std::deque<float> recent;  // the latest audio at the working rate
+  std::vector<float> pieceCopy;
+  std::int64_t taken = 0;  // samples at the working rate
+  std::deque<HeardLine> handedOut;
+  std::vector<std::pair<double, std::int64_t>> letGo;  // tone and when
+  bool toldNone = true;
 };
 
 Listener::Listener(double rate, const ListenSettings& settings, OnLine heard)
@@ -201,7 +178,10 @@ Listener::Listener(double rate, const ListenSettings& settings, OnLine heard)
 
 Listener::~Listener() = default;
 
-void Listener::watchProgress(OnProgress progress) { parts_->progress = std::move(progress); }
+void Listener::watchProgress(OnProgress progress) {
+  parts_->progress = std::move(progress);
+  for (const auto& chain : parts_->chains) chain->watchProgress(parts_->progress != nullptr);
+}
 
 void Listener::feed(std::span<const float> samples) {
   consumed_ += static_cast<std::int64_t>(samples.size());

@@ -56,6 +56,13 @@ constexpr double kLockScore = 2.2;
 // A rival elsewhere takes over when this much stronger, this often in a row.
 constexpr double kRivalFactor = 1.6;
 constexpr int kRivalEvaluations = 2;
+// Two keyed peaks closer than this (62 Hz) are one signal and its keying's
+// sidebands; farther apart, as far as a rival is, they are two signals.
+constexpr int kSignalsApartBins = 4;
+// Sidebands of keying with 5 ms edges reach some 300 Hz out, 25 dB and
+// more below the tone.
+constexpr int kSidebandBins = 20;
+constexpr double kSidebandBelow = 300;
 // Where the fine search looks for the tone, and how far it follows drift
 // per judgement: about a short bin either side, so a first guess made
 // from little signal is mended once more of it has come in.
@@ -111,6 +118,12 @@ void ToneFinder::process(std::span<const float> samples) {
 void ToneFinder::fix(double hz) {
   tone_ = hz;
   fixed_ = true;
+}
+
+// The track starts once the noise is measured, which sets what a peak is.
+void ToneFinder::follow(double hz) {
+  followOnly_ = true;
+  followFrom_ = hz;
 }
 
 ToneFinder::Fit ToneFinder::fitAt(std::int64_t sample) const {
@@ -212,6 +225,11 @@ std::optional<double> ToneFinder::toneAt(std::int64_t sample) const {
   if (fit.valid && (!fit.steady || fit.besideStep)) return fit.hz;
   if (const std::optional<double> old = beforeStep(sample)) return old;
   return tone_;
+}
+
+bool ToneFinder::heardNear(double hz, double halfWidth) const {
+  if (tone_ && std::abs(*tone_ - hz) < halfWidth) return true;
+  return std::any_of(heard_.begin(), heard_.end(), [&](const auto& entry) { return std::abs(entry.second - hz) < halfWidth; });
 }
 
 void ToneFinder::startTrack(double hz) {
@@ -381,6 +399,31 @@ double ToneFinder::noiseBeside(int centre, int bins) {
   return lower > louder / kSidesAgree ? (lower + louder) / 2 : louder;
 }
 
+// Where the band holds keyed signals: bins over the lock score, each the
+// strongest of those near it.
+void ToneFinder::findKeyedTones(const std::vector<double>& score, const std::vector<double>& mean) {
+  const int bins = static_cast<int>(score.size());
+  std::vector<int> peaks;
+  for (int k = 0; k < bins; ++k) {
+    if (score[k] < kLockScore) continue;
+    bool strongest = true;
+    for (int j = std::max(0, k - kSignalsApartBins); j <= std::min(bins - 1, k + kSignalsApartBins) && strongest; ++j) {
+      strongest = score[j] < score[k] || (score[j] == score[k] && j >= k);
+    }
+    if (strongest) peaks.push_back(k);
+  }
+  std::sort(peaks.begin(), peaks.end(), [&](int a, int b) { return score[a] > score[b]; });
+  keyedTones_.clear();
+  for (const int k : peaks) {
+    // The keying's own sidebands swing with it: far below a keyed signal
+    // close by, a peak is that signal's, not one of its own.
+    const bool sideband = std::any_of(peaks.begin(), peaks.end(), [&](int other) {
+      return std::abs(other - k) <= kSidebandBins && mean[k] * kSidebandBelow < mean[other];
+    });
+    if (!sideband) keyedTones_.push_back((k + lowBin_) * rate_ / kShortSize);
+  }
+}
+
 void ToneFinder::evaluate() {
   const int bins = highBin_ - lowBin_ + 1;
   // About 125 frames are enough for the levels: every fourth once the
@@ -435,8 +478,12 @@ void ToneFinder::evaluate() {
   const double usual = std::max(sorted[bins / 2], kNoiseAloneScore);
   for (double& s : score) s /= usual;
 
+  findKeyedTones(score, mean);
   const auto strongest = static_cast<int>(std::max_element(score.begin(), score.end()) - score.begin());
   if (fixed_) {
+  } else if (!tone_ && followOnly_) {
+    tone_ = refine(followFrom_, kFirstSearchHz);
+    startTrack(*tone_);
   } else if (!tone_) {
     if (score[strongest] >= kLockScore) {
       tone_ = refine((strongest + lowBin_) * binHz, kFirstSearchHz);
@@ -452,7 +499,7 @@ void ToneFinder::evaluate() {
     }
     // A rival must be louder too: the keying's own sidebands and a weaker
     // second signal never take the lock, a signal that went quiet loses it.
-    const bool rival = std::abs(strongest - locked) > 4 && score[strongest] >= kLockScore &&
+    const bool rival = !followOnly_ && std::abs(strongest - locked) > kSignalsApartBins && score[strongest] >= kLockScore &&
                        score[strongest] > kRivalFactor * here && mean[strongest] > power;
     if (rival && (rivalBin_ < 0 || std::abs(strongest - rivalBin_) <= 2)) {
       rivalBin_ = strongest;

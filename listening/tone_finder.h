@@ -26,6 +26,9 @@ public:
 
   // Holds the tone where the user says it is; only the noise is measured.
   void fix(double hz);
+  // Follows the keyed signal at hz from the start, and never another
+  // however loud: a chain made for one signal among several.
+  void follow(double hz);
 
   // The tone in Hz, once a keyed signal stands out of the noise.
   std::optional<double> tone() const { return tone_; }
@@ -36,6 +39,14 @@ public:
   // now where it was heard too seldom.
   std::optional<double> toneAt(std::int64_t sample) const;
 
+  // Every keyed signal that stood out of the noise at the last judgement
+  // of the whole band, in Hz, strongest first: the lock's own and others.
+  const std::vector<double>& keyedTones() const { return keyedTones_; }
+
+  // Whether the signal followed was heard within halfWidth of hz in the
+  // last seconds kept: where a drifting signal has been keys there too.
+  bool heardNear(double hz, double halfWidth) const;
+
   // The variance per sample of white noise as strong as the noise near the
   // tone (across the band before a lock).
   double noiseVariance() const { return noiseVariance_; }
@@ -44,6 +55,7 @@ private:
   void takeShortFrame(std::span<const float> power);
   void takeLongFrame(std::span<const float> power);
   void evaluate();
+  void findKeyedTones(const std::vector<double>& score, const std::vector<double>& mean);
   void measureNoise(const std::vector<double>& mean, int centre);
   double noiseBeside(int centre, int bins);
   double refine(double around, double halfWidth) const;
@@ -79,7 +91,10 @@ private:
   std::vector<double> longPower_;  // running mean of long frames
   bool haveLong_ = false;
   std::optional<double> tone_;
+  std::vector<double> keyedTones_;
   bool fixed_ = false;
+  bool followOnly_ = false;
+  double followFrom_ = 0;
   int rivalBin_ = -1;
   int rivalCount_ = 0;
   double noiseVariance_ = 0;

@@ -157,7 +157,7 @@ void ListenWindow::applyNews(listening::LiveNews news) {
     const QString text = QString::fromStdString(line.text);
     heard_->appendPlainText(text);
     ++linesHeard_;
-    emit lineHeard(text);
+    emit lineHeard(text, line.tone, line.confidence);
   }
   if (news.following) {
     following_ = std::move(*news.following);

@@ -23,7 +23,8 @@ class WaterfallView;
 // Start and Stop, a waterfall of 300-3000 Hz with the followed signals
 // marked, a level meter and the text heard, the lines in progress last. The listening runs on a thread
 // of its own; the window looks at it at most about 30 times a second. Each
-// finished line is handed on through lineHeard.
+// finished line is handed on through lineHeard, with the tone it was heard
+// at and how sure the listener was.
 class ListenWindow : public QWidget {
   Q_OBJECT
 
@@ -39,7 +40,7 @@ public slots:
   void stop();
 
 signals:
-  void lineHeard(const QString& line);
+  void lineHeard(const QString& line, double tone, double confidence);
 
 protected:
   void closeEvent(QCloseEvent* event) override;

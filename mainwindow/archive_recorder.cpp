@@ -57,7 +57,15 @@ void ArchiveRecorder::addRecording(std::string_view heard) {
   if (keeping_) hand(std::string(heard), archive::Source::Recording);
 }
 
+void ArchiveRecorder::addHeardLine(std::string_view line, double tone, double confidence) {
+  if (keeping_) archiver().addHeard(std::string(line), archive::UtcNow(), tone, confidence);
+}
+
 void ArchiveRecorder::hand(std::string text, archive::Source source) {
+  archiver().add(std::move(text), source, archive::UtcNow());
+}
+
+archive::BackgroundArchiver& ArchiveRecorder::archiver() {
   if (!archiver_) {
     archiver_ = std::make_unique<archive::BackgroundArchiver>(
         archive::DefaultArchivePath(), [this](const std::string& message) {
@@ -65,7 +73,7 @@ void ArchiveRecorder::hand(std::string text, archive::Source source) {
                                     Qt::QueuedConnection);
         });
   }
-  archiver_->add(std::move(text), source, archive::UtcNow());
+  return *archiver_;
 }
 
 void ArchiveRecorder::waitUntilArchived() {

@@ -41,6 +41,9 @@ public:
 
   // The text a recording was heard as, archived as heard from a recording.
   void addRecording(std::string_view heard);
+  // A line heard live just now, archived as heard, with the tone and how
+  // sure the listener was; handed over before it goes into the text.
+  void addHeardLine(std::string_view line, double tone, double confidence);
 
   // Returns once everything handed over so far is in the archive.
   void waitUntilArchived();
@@ -52,6 +55,7 @@ private:
   void contentsChanged(int position, int charsAdded);
   void archiveText();
   void hand(std::string text, archive::Source source);
+  archive::BackgroundArchiver& archiver();
   void fail(const QString& message);
 
   QTextDocument& document_;

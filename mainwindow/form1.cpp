@@ -276,7 +276,9 @@ void Form1::showListenWindow() {
   listenWindow_->activateWindow();
 }
 
-void Form1::addHeardLine(const QString& line) {
+void Form1::addHeardLine(const QString& line, double tone, double confidence) {
+  // Handed over first, so that the line is kept as heard, not as typed text.
+  archive_->addHeardLine(line.toStdString(), tone, confidence);
   // At the end, whatever the operator is editing meanwhile, and as one edit
   // of the document like a recording's text: one step for undo, one change
   // event. The operator's cursor stays where it is.

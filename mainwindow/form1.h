@@ -118,7 +118,7 @@ private:
   void chooseRecording();
   void applyLimits();
   void reportLimitProblems();
-  void addHeardLine(const QString& line);
+  void addHeardLine(const QString& line, double tone, double confidence);
 
   FrameStore store_;
   Settings settings_;

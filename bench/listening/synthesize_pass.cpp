@@ -1,13 +1,14 @@
 // Writes a pass of Morse audio for benchmarks and for listening to by hand:
 // every line of TEXT (lines starting with # left out) as one transmission.
 //
-//   synthesize_pass TEXT OUT [SNR_DB [WPM [TONE_HZ [RATE [SEED [REPEAT]]]]]]
+//   synthesize_pass TEXT OUT [SNR_DB [WPM [TONE_HZ [RATE [SEED [REPEAT [SIGNALS]]]]]]]
 //
 // OUT ending in .raw gets signed 16-bit little-endian mono (what listen
 // reads on standard input), any other name a WAV file. SNR: key-down tone
 // power over the noise power in 2.5 kHz; "none" for a clean pass, "noise"
 // for the noise of a 0 dB pass with the key never down. REPEAT sends the
-// text that many times.
+// text that many times. SIGNALS sends it on that many tones at once, 350 Hz
+// apart, each a little faster and later than the one below, all as loud.
 #include <sndfile.h>
 
 #include <cmath>
@@ -21,7 +22,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: synthesize_pass TEXT OUT [SNR_DB [WPM [TONE_HZ [RATE [SEED [REPEAT]]]]]]\n");
+    std::fprintf(stderr, "usage: synthesize_pass TEXT OUT [SNR_DB [WPM [TONE_HZ [RATE [SEED [REPEAT [SIGNALS]]]]]]]\n");
     return 2;
   }
   std::ifstream in(argv[1]);
@@ -52,6 +53,16 @@ int main(int argc, char** argv) {
   if (snr == "noise") signal.level = -std::numeric_limits<double>::infinity();
   scene.seed = argc > 7 ? static_cast<std::uint32_t>(std::atoi(argv[7])) : 1;
   scene.keyed.push_back(signal);
+  const int signals = argc > 9 ? std::max(1, std::atoi(argv[9])) : 1;
+  for (int k = 1; k < signals; ++k) {
+    quorvik1::testing::KeyedSignal other = signal;
+    other.tone += 350 * k;
+    other.wpm += 2 * k;
+    other.start += 5 * k;
+    scene.keyed.push_back(other);
+  }
+  // Their sum must not clip either.
+  scene.amplitude /= signals;
   const auto samples = quorvik1::testing::Synthesize(scene);
   const bool raw = out.size() > 4 && out.substr(out.size() - 4) == ".raw";
   if (raw) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,25 @@ TEST(Listen, RawAudioOnStandardInputGivesTheTextHeard) {
   EXPECT_EQ(result.err, "");
 }
 
-// Every frame format prints what decode prints for the text that was sent.
+struct AudioMember {
+  double toneHz, startSeconds, endSeconds, confidence;
+};
+
+// Takes every "audio" member out of json text, so that what is left
+// compares with what decode writes.
+std::vector<AudioMember> TakeAudioMembers(std::string& json) {
+  static const std::regex kMember(
+      R"(, "audio": \{"tone_hz": ([-0-9.e]+), "start_s": ([-0-9.e]+), "end_s": ([-0-9.e]+), "confidence": ([-0-9.e]+)\})");
+  std::vector<AudioMember> members;
+  for (auto it = std::sregex_iterator(json.begin(), json.end(), kMember); it != std::sregex_iterator(); ++it) {
+    members.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+  }
+  json = std::regex_replace(json, kMember, "");
+  return members;
+}
+
+// Every frame format prints what decode prints for the text that was sent;
+// json frames add where in the audio each line was heard.
 TEST(Listen, ASoundFileGivesTheFramesDecodeGives) {
   const ScratchFolder folder;
   const auto flac = folder / "pass.flac";
@@ -53,9 +72,21 @@ TEST(Listen, ASoundFileGivesTheFramesDecodeGives) {
   const auto text = folder / "pass.txt";
   WriteBytes(text, Joined(kPass, "\r\n"));
   for (const std::string format : {"table", "csv", "json", "jsonl"}) {
-    const ProgramResult heard = RunProgram({"listen", flac.string(), "--format", format});
+    ProgramResult heard = RunProgram({"listen", flac.string(), "--format", format});
     const ProgramResult decoded = RunProgram({"decode", text.string(), "--format", format});
     EXPECT_EQ(heard.exitStatus, 0) << format << ": " << heard.err;
+    if (format.starts_with("json")) {
+      const std::vector<AudioMember> audio = TakeAudioMembers(heard.out);
+      ASSERT_EQ(audio.size(), 2U) << format;
+      double before = 0;
+      for (std::size_t i = 0; i < audio.size(); ++i) {
+        EXPECT_NEAR(audio[i].toneHz, 650, 2) << format;
+        EXPECT_GT(audio[i].startSeconds, before) << format;
+        EXPECT_NEAR(audio[i].endSeconds - audio[i].startSeconds, SendingSeconds(kPass[i + 1], 25), 0.5) << format;
+        EXPECT_GE(audio[i].confidence, 7) << format;
+        before = audio[i].endSeconds;
+      }
+    }
     EXPECT_EQ(heard.out, decoded.out) << format;
   }
   EXPECT_EQ(RunProgram({"listen", flac.string(), "--format=text"}).out, Joined(kPass));

@@ -108,8 +108,23 @@ std::vector<Case> Cases() {
   }
   {
     testing::KeyedSignal weaker = Signal("VVV DE N0CALL TEST TEST TEST TEST TEST", 16, 1100);
-    weaker.level = -10;
-    cases.push_back({"a second signal 10 dB weaker", Scene({Signal(kBeacon, 22, 700), weaker}, 0), {}, {kBeacon}});
+    weaker.level = -6;
+    cases.push_back({"a second signal 6 dB weaker", Scene({Signal(kBeacon, 22, 700), weaker}, 0), {},
+                     {"VVV DE N0CALL TEST TEST TEST TEST TEST", kBeacon}});
+  }
+  // Several signals at once, each heard on its own; lines in the order
+  // their transmissions end.
+  {
+    testing::KeyedSignal second = Signal(kShortBeacon, 22, 1400);
+    second.start = 15;
+    cases.push_back({"two beacons on different tones, overlapping", Scene({Signal(kBeacon, 20, 700), second}, 3), {},
+                     {kBeacon, kShortBeacon}});
+  }
+  {
+    testing::KeyedSignal caller = Signal("CQ CQ CQ DE N0CALL N0CALL K", 18, 850);
+    caller.start = 3;
+    cases.push_back({"a station calling CQ as loud, 150 Hz away", Scene({Signal(kBeacon, 20, 700), caller}, 3), {},
+                     {"CQ CQ CQ DE N0CALL N0CALL K", kBeacon}});
   }
   {
     testing::Scene scene = Scene({Signal(kBeacon, 20, 600)}, 0);

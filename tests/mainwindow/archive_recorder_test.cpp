@@ -10,6 +10,7 @@
 #include <QTextCursor>
 
 #include "archive/archive.h"
+#include "listenwindow/listen_window.h"
 #include "mainwindow/form1.h"
 #include "tests/support/message_box_watcher.h"
 #include "tests/support/scratch_folder.h"
@@ -81,6 +82,29 @@ TEST_F(ArchiveRecorderTest, TurnedOffKeepsNothingAndIsRemembered) {
   again.inputBox()->setPlainText(QString::fromLatin1(kLine));
   again.archiveRecorder()->waitUntilArchived();
   EXPECT_EQ(archived().size(), 1u);
+}
+
+TEST_F(ArchiveRecorderTest, ALineHeardInTheListenWindowIsKeptAsHeardFromAudio) {
+  Form1 form;
+  form.findChild<QAction*>(QStringLiteral("MenuFileListen"))->trigger();
+  ASSERT_NE(form.listenWindow(), nullptr);
+  const archive::UtcSeconds before = archive::UtcNow();
+  emit form.listenWindow()->lineHeard(QString::fromLatin1(kLine), 712.5, 9.25);
+  form.archiveRecorder()->waitUntilArchived();
+  const archive::UtcSeconds after = archive::UtcNow();
+  EXPECT_TRUE(form.inputBox()->toPlainText().contains(QString::fromLatin1(kLine)));
+  archive::Archive archive(archive::DefaultArchivePath());
+  int frames = 0;
+  archive.forEachFrame({}, false, [&](const archive::StoredFrame& frame) {
+    ++frames;
+    EXPECT_EQ(frame.source, archive::Source::Live);
+    EXPECT_EQ(frame.tone, 712.5);
+    EXPECT_EQ(frame.confidence, 9.25);
+    // When it was heard, not what its label says.
+    EXPECT_GE(frame.received, before);
+    EXPECT_LE(frame.received, after);
+  });
+  EXPECT_EQ(frames, 1);
 }
 
 TEST_F(ArchiveRecorderTest, AnArchiveThatCannotBeWrittenIsToldOnceAndArchivingStops) {

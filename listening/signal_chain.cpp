@@ -1,0 +1,166 @@
+#include "listening/signal_chain.h"
+
+#include <algorithm>
+
+#include "decoding/beacon_format.h"
+#include "decoding/symbol_alphabet.h"
+#include "listening/morse_code.h"
+
+namespace quorvik1::listening {
+namespace {
+
+// While no transmission is being heard, the tone finder hears this far
+// ahead of the demodulator, so a line's first marks are demodulated at the
+// tone found from the line itself.
+constexpr double kLookAheadSeconds = 4.0;
+// Within a transmission the tone is known and followed: the demodulator
+// keeps only this close behind, so the end of a line is read soon after it
+// was sent. The drift fit still has peaks on both sides of the sample.
+constexpr double kFollowSeconds = 0.25;
+constexpr double kIdleTone = 1000;
+// After this many units of quiet (a word gap, and a little less, for the
+// squelch's windows blur a gap's edges) the transmission so far is read:
+// a whole beacon line ends it there, without waiting out the silence.
+constexpr double kQuietUnitsToRead = 6;
+// How often the line in progress is read again for whoever watches it.
+constexpr double kProgressSeconds = 1.0;
+
+int MorseUnits(std::string_view text) {
+  int units = 0;
+  for (const char c : text) {
+    for (const char element : MorseCode(c)) units += (element == '-' ? 3 : 1) + 1;
+    units += 2;  // the letter gap, one unit of it already counted
+  }
+  return units;
+}
+
+// The least time a whole beacon line takes, in units: the tag and the
+// payload of the shortest symbol. A shorter transmission is never read for
+// one before the silence ends it.
+int ShortestBeaconUnits() {
+  int shortest = MorseUnits(kSymbolAlphabet.substr(0, 1));
+  for (const char c : kSymbolAlphabet) shortest = std::min(shortest, MorseUnits(std::string_view(&c, 1)));
+  return MorseUnits(kBeaconTag) + kChannelCount * shortest;
+}
+
+}  // namespace
+
+SignalChain::SignalChain(const ListenSettings& settings, double startSeconds, OnLines heard, OnProgress progressed)
+    : settings_(settings),
+      startSeconds_(startSeconds),
+      heard_(std::move(heard)),
+      progressed_(std::move(progressed)),
+      finder_(kWorkingRate, settings.lowestTone, settings.highestTone),
+      baseband_(kWorkingRate),
+      detector_(kWorkingRate / Baseband::kDecimation, [this](Transmission&& t) { decode(std::move(t)); }),
+      shortestBeaconUnits_(ShortestBeaconUnits()),
+      unitSeconds_(UnitSeconds(20)) {
+  if (settings.tone) finder_.fix(*settings.tone);
+  if (settings.wpm) setUnit(UnitSeconds(*settings.wpm));
+  baseband_.setTone(settings.tone.value_or(kIdleTone));
+}
+
+std::optional<double> SignalChain::tone() const {
+  if (detector_.active() && detector_.current().tone > 0) return detector_.current().tone;
+  return finder_.tone() ? finder_.tone() : followFrom_;
+}
+
+void SignalChain::setUnit(double seconds) {
+  unitSeconds_ = seconds;
+  detector_.setUnitSeconds(seconds);
+}
+
+void SignalChain::feed(std::span<const float> piece) {
+  finder_.process(piece);
+  ahead_.insert(ahead_.end(), piece.begin(), piece.end());
+  taken_ += static_cast<std::int64_t>(piece.size());
+  const double lag = detector_.active() ? kFollowSeconds : kLookAheadSeconds;
+  const auto behind = static_cast<std::size_t>(lag * kWorkingRate);
+  if (ahead_.size() > behind) demodulate(ahead_.size() - behind);
+}
+
+void SignalChain::demodulate(std::size_t count) {
+  chunk_.assign(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(count));
+  ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(count));
+  const std::optional<double> tone = finder_.toneAt(demodulated_);
+  basebandSamples_.clear();
+  // The pitch follows the track once per baseband sample.
+  for (std::size_t at = 0; at < chunk_.size(); at += Baseband::kDecimation) {
+    const std::optional<double> here = finder_.toneAt(demodulated_ + static_cast<std::int64_t>(at));
+    if (here) baseband_.setTone(*here);
+    const std::size_t length = std::min<std::size_t>(Baseband::kDecimation, chunk_.size() - at);
+    baseband_.process(std::span<const float>(chunk_.data() + at, length), basebandSamples_);
+  }
+  demodulated_ += static_cast<std::int64_t>(chunk_.size());
+  // Without a tone there is nothing to listen to: the squelch stays shut.
+  const double noise = tone ? finder_.noiseVariance() * baseband_.noiseGain() : 0.0;
+  const bool wasActive = detector_.active();
+  detector_.process(basebandSamples_, noise, tone.value_or(0));
+  if (!detector_.active()) {
+    if (wasActive || inProgress_) setInProgress(std::nullopt);
+    return;
+  }
+  lastActive_ = taken_;
+  if (!wasActive || !inProgress_) {
+    sinceRead_ = 0;
+    readQuiet_ = false;
+    setInProgress(LineInProgress{detector_.current().tone, {}});
+  }
+  sinceRead_ += static_cast<double>(chunk_.size()) / kWorkingRate;
+  endIfWholeBeacon();
+}
+
+// At a word gap after enough has been heard for a beacon line, reads the
+// transmission so far; a whole beacon line ends it there. Whoever watches
+// the line in progress gets the reading too, and one at least every
+// kProgressSeconds.
+void SignalChain::endIfWholeBeacon() {
+  const Transmission& soFar = detector_.current();
+  const bool quiet = detector_.quietSeconds() >= kQuietUnitsToRead * unitSeconds_;
+  const bool longEnough = static_cast<double>(soFar.samples.size()) >= shortestBeaconUnits_ * unitSeconds_ * soFar.rate;
+  const bool readForEnd = quiet && !readQuiet_ && longEnough;
+  readQuiet_ = quiet;
+  const bool readForProgress = watched_ && sinceRead_ >= kProgressSeconds;
+  if (!readForEnd && !readForProgress) return;
+  sinceRead_ = 0;
+  std::vector<HeardLine> lines = DecodeTransmission(soFar, settings_.wpm, lastWpm_);
+  if (readForEnd && !lines.empty() && lines.back().beacon && lines.back().confidence >= kLowConfidence) {
+    detector_.endHere();
+    handOut(std::move(lines));
+    setInProgress(std::nullopt);
+    return;
+  }
+  std::string text;
+  for (const HeardLine& line : lines) text += (text.empty() ? "" : " ") + line.text;
+  setInProgress(LineInProgress{soFar.tone, std::move(text)});
+}
+
+void SignalChain::setInProgress(std::optional<LineInProgress> line) {
+  inProgress_ = std::move(line);
+  progressed_();
+}
+
+void SignalChain::finish() {
+  if (!ahead_.empty()) demodulate(ahead_.size());
+  detector_.finish();
+  if (inProgress_) setInProgress(std::nullopt);
+}
+
+void SignalChain::decode(Transmission&& transmission) {
+  handOut(DecodeTransmission(transmission, settings_.wpm, lastWpm_));
+}
+
+void SignalChain::handOut(std::vector<HeardLine>&& lines) {
+  for (HeardLine& line : lines) {
+    // A beacon reading fits the grammar only at the right speed.
+    if (!settings_.wpm && (line.beacon || line.confidence >= kLowConfidence)) {
+      lastWpm_ = line.wpm;
+      setUnit(UnitSeconds(line.wpm));
+    }
+    line.start += startSeconds_;
+    line.end += startSeconds_;
+  }
+  heard_(std::move(lines));
+}
+
+}  // namespace quorvik1::listening
