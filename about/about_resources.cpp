@@ -4,13 +4,13 @@
 
 // Q_INIT_RESOURCE declares the registration function where it is used, so it
 // must stand outside any namespace.
-static void RegisterAboutResources() { Q_INIT_RESOURCE(about); }
+static void registerAboutResources() { Q_INIT_RESOURCE(about); }
 
 namespace quorvik1 {
 
-void LoadAboutResources() {
+void loadAboutResources() {
   static const bool registered = [] {
-    RegisterAboutResources();
+    registerAboutResources();
     return true;
   }();
   (void)registered;

@@ -6,8 +6,8 @@
 
 namespace quorvik1 {
 
-QIcon ApplicationIcon() {
-  LoadAboutResources();
+QIcon applicationIcon() {
+  loadAboutResources();
   return QIcon(QStringLiteral(":/about/images/quorvik1-decoder.png"));
 }
 

@@ -5,6 +5,6 @@
 namespace quorvik1 {
 
 // The 64 x 64 icon of both windows.
-QIcon ApplicationIcon();
+QIcon applicationIcon();
 
 }  // namespace quorvik1

@@ -61,7 +61,7 @@ const std::array<InfoControl, 10> kInfoControls{{
     {"Image1", Kind::Image, nullptr, {4680, 120, 4500, 2625}, nullptr},
 }};
 
-QFont FontFor(const TextStyle& style) {
+QFont fontFor(const TextStyle& style) {
   // The label sizes were laid out for a face with Arial's metrics: in it
   // "Homepage:" just fills its label, where wider faces would clip it.
   // Liberation Sans has those metrics; any sans stands in without it.
@@ -75,7 +75,7 @@ QFont FontFor(const TextStyle& style) {
 
 // A white page with black text, whatever the desktop's colour scheme, so the
 // fixed colours of the controls always read as intended.
-void PaintWhite(QWidget& widget) {
+void paintWhite(QWidget& widget) {
   QPalette palette = widget.palette();
   palette.setColor(QPalette::Window, QColor(kWhite));
   palette.setColor(QPalette::WindowText, QColor(kBlack));
@@ -83,7 +83,7 @@ void PaintWhite(QWidget& widget) {
   widget.setAutoFillBackground(true);
 }
 
-QWidget* MakeLabel(const InfoControl& control, QWidget* container) {
+QWidget* makeLabel(const InfoControl& control, QWidget* container) {
   auto* label = new QLabel(container);
   // Plain text only: the address labels look like links but must not act as
   // such, and no text here is markup.
@@ -91,7 +91,7 @@ QWidget* MakeLabel(const InfoControl& control, QWidget* container) {
   label->setTextInteractionFlags(Qt::NoTextInteraction);
   label->setWordWrap(true);
   label->setAlignment(control.alignment);
-  label->setFont(FontFor(control.style));
+  label->setFont(fontFor(control.style));
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, QColor(control.style.colour));
   label->setPalette(palette);
@@ -99,68 +99,65 @@ QWidget* MakeLabel(const InfoControl& control, QWidget* container) {
   return label;
 }
 
-QWidget* MakeFrame(QWidget* container) {
+QWidget* makeFrame(QWidget* container) {
   auto* frame = new QFrame(container);
   frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  PaintWhite(*frame);
+  paintWhite(*frame);
   return frame;
 }
 
-QWidget* MakeImage(QWidget* container) {
-  LoadAboutResources();
+QWidget* makeImage(QWidget* container) {
+  loadAboutResources();
   auto* image = new QLabel(container);
   image->setPixmap(QPixmap(QString::fromUtf8(kPhotoResource)));
   return image;
 }
 
-QWidget* MakeControl(const InfoControl& control, QWidget* container) {
+QWidget* makeControl(const InfoControl& control, QWidget* container) {
   switch (control.kind) {
     case Kind::Label:
-      return MakeLabel(control, container);
+      return makeLabel(control, container);
     case Kind::Frame:
-      return MakeFrame(container);
+      return makeFrame(container);
     case Kind::Image:
-      return MakeImage(container);
+      return makeImage(container);
   }
   return nullptr;
 }
 
-QLabel& LabelNamed(QWidget& info, const char* name) {
-  return *info.findChild<QLabel*>(QString::fromUtf8(name));
-}
+QLabel& labelNamed(QWidget& info, const char* name) { return *info.findChild<QLabel*>(QString::fromUtf8(name)); }
 
 // The dialog's Load: the version line and the disclaimer are set anew every
 // time the dialog is built.
-void LoadInfo(QWidget& info) {
-  LabelNamed(info, "Label2").setText(QString::fromUtf8(kVersionLine));
-  LabelNamed(info, "Label11").setText(QString::fromUtf8(kDisclaimer));
+void loadInfo(QWidget& info) {
+  labelNamed(info, "Label2").setText(QString::fromUtf8(kVersionLine));
+  labelNamed(info, "Label11").setText(QString::fromUtf8(kDisclaimer));
 }
 
 }  // namespace
 
-QWidget* CreateInfoDialog() {
+QWidget* createInfoDialog() {
   // A window of its own rather than a dialog: dialogs without an owner are
   // kept above the program's other windows by X11 window managers, and this
   // one must be free to go behind the main window.
-  auto* info = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                        Qt::WindowCloseButtonHint);
+  auto* info =
+      new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   info->setObjectName(QString::fromUtf8(kInfoDialogName));
   info->setAttribute(Qt::WA_DeleteOnClose);
   info->setWindowTitle(QString::fromUtf8(kInfoCaption));
-  info->setWindowIcon(ApplicationIcon());
-  info->setFixedSize(TwipsToPixels(kClientWidth), TwipsToPixels(kClientHeight));
-  info->setFont(FontFor(TextStyle{}));
-  PaintWhite(*info);
+  info->setWindowIcon(applicationIcon());
+  info->setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
+  info->setFont(fontFor(TextStyle{}));
+  paintWhite(*info);
 
   for (const InfoControl& control : kInfoControls) {
     QWidget* container = info;
-    if (control.container != nullptr)
-      container = info->findChild<QWidget*>(QString::fromUtf8(control.container));
-    QWidget* widget = MakeControl(control, container);
+    if (control.container != nullptr) container = info->findChild<QWidget*>(QString::fromUtf8(control.container));
+    QWidget* widget = makeControl(control, container);
     widget->setObjectName(QString::fromUtf8(control.name));
-    widget->setGeometry(PixelRect(control.box));
+    widget->setGeometry(pixelRect(control.box));
   }
-  LoadInfo(*info);
+  loadInfo(*info);
   return info;
 }
 

@@ -10,6 +10,6 @@ inline constexpr const char* kInfoDialogName = "Info";
 // Builds and loads the Info dialog: a window of its own with no owner, so
 // either window can stand in front of the other and the program keeps running
 // while it is open. It deletes itself when closed.
-QWidget* CreateInfoDialog();
+QWidget* createInfoDialog();
 
 }  // namespace quorvik1

@@ -16,14 +16,14 @@ namespace {
 // The one Info dialog, while it is open: the program's own list of windows
 // keeps it, nothing else need. A closed dialog may still wait for its
 // deferred deletion; it is gone for the operator, so it counts as closed.
-QWidget* OpenInfoDialog() {
+QWidget* openInfoDialog() {
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (window->objectName() == QLatin1String(kInfoDialogName) && window->isVisible()) return window;
   }
   return nullptr;
 }
 
-void CentreOnScreen(QWidget& window) {
+void centreOnScreen(QWidget& window) {
   QWidget* active = QApplication::activeWindow();
   QScreen* screen = active != nullptr ? active->screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
@@ -31,7 +31,7 @@ void CentreOnScreen(QWidget& window) {
   window.move(area.center() - window.rect().center());
 }
 
-void ExitProgram() {
+void exitProgram() {
   // Every window goes, the Info dialog included, and nothing is asked first.
   QApplication::closeAllWindows();
   QCoreApplication::quit();
@@ -39,7 +39,7 @@ void ExitProgram() {
 
 }  // namespace
 
-void AddMainMenus(QMenuBar& menuBar, const WindowCommands& commands) {
+void addMainMenus(QMenuBar& menuBar, const WindowCommands& commands) {
   // Kept inside the window: the window's layout counts its client area from
   // below its own menu bar.
   menuBar.setNativeMenuBar(false);
@@ -92,18 +92,18 @@ void AddMainMenus(QMenuBar& menuBar, const WindowCommands& commands) {
   }
   QAction* exit = file->addAction(QStringLiteral("Exit"));
   exit->setObjectName(QStringLiteral("MenuFileExit"));
-  QObject::connect(exit, &QAction::triggered, exit, [] { ExitProgram(); });
+  QObject::connect(exit, &QAction::triggered, exit, [] { exitProgram(); });
 
   QAction* info = menuBar.addAction(QStringLiteral("Info"));
   info->setObjectName(QStringLiteral("MnuInfo"));
-  QObject::connect(info, &QAction::triggered, info, [] { ShowInfo(); });
+  QObject::connect(info, &QAction::triggered, info, [] { showInfo(); });
 }
 
-void ShowInfo() {
-  QWidget* info = OpenInfoDialog();
+void showInfo() {
+  QWidget* info = openInfoDialog();
   if (info == nullptr) {
-    info = CreateInfoDialog();
-    CentreOnScreen(*info);
+    info = createInfoDialog();
+    centreOnScreen(*info);
   }
   info->show();
   info->raise();

@@ -25,10 +25,10 @@ struct WindowCommands {
 // command on the bar itself. Given the window's commands, "File" starts
 // with "Open recording…", "Export frames…" and "Station…", and a "View" menu with
 // "Frames…" (and "History…", "Limits…") follows "File".
-void AddMainMenus(QMenuBar& menuBar, const WindowCommands& commands = {});
+void addMainMenus(QMenuBar& menuBar, const WindowCommands& commands = {});
 
 // Shows the one Info dialog, loading it first when it is not open, and
 // brings it to the front.
-void ShowInfo();
+void showInfo();
 
 }  // namespace quorvik1

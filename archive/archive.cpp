@@ -22,12 +22,12 @@ constexpr int kBusyMilliseconds = 5000;
 constexpr std::int64_t kMappedBytes = std::int64_t{1} << 30;
 constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 
-std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string inQuotes(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
 // Whether the file at path, when it exists and holds anything, starts as an
 // SQLite database does. SQLite itself would take a file shorter than a page
 // for an empty database and write over it.
-bool HoldsSomethingElse(const std::filesystem::path& path) {
+bool holdsSomethingElse(const std::filesystem::path& path) {
   std::error_code error;
   const auto size = std::filesystem::file_size(path, error);
   if (error || size == 0) return false;
@@ -37,20 +37,20 @@ bool HoldsSomethingElse(const std::filesystem::path& path) {
   return !file || std::string_view(head.data(), head.size()) != kSqliteMagic;
 }
 
-std::filesystem::path CheckedPath(const std::filesystem::path& path) {
+std::filesystem::path checkedPath(const std::filesystem::path& path) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) {
-    throw ArchiveError("cannot open archive " + Quoted(path) + ": " + std::strerror(EISDIR));
+    throw ArchiveError("cannot open archive " + inQuotes(path) + ": " + std::strerror(EISDIR));
   }
-  if (HoldsSomethingElse(path)) {
-    throw ArchiveError(Quoted(path) + " is not a quorvik1 archive (not an SQLite database); left as it is");
+  if (holdsSomethingElse(path)) {
+    throw ArchiveError(inQuotes(path) + " is not a quorvik1 archive (not an SQLite database); left as it is");
   }
   return path;
 }
 
 }  // namespace
 
-std::filesystem::path DefaultArchivePath() {
+std::filesystem::path defaultArchivePath() {
   const char* dataHome = std::getenv("XDG_DATA_HOME");
   std::filesystem::path base;
   if (dataHome != nullptr && dataHome[0] == '/') {
@@ -62,7 +62,7 @@ std::filesystem::path DefaultArchivePath() {
   return base / "quorvik1" / "archive.sqlite";
 }
 
-Archive::Archive(const std::filesystem::path& path) : path_(CheckedPath(path)), db_(path.string(), Quoted(path)) {
+Archive::Archive(const std::filesystem::path& path) : path_(checkedPath(path)), db_(path.string(), inQuotes(path)) {
   sqlite3_busy_timeout(db_.handle(), kBusyMilliseconds);
   refuseForeignFile();
   migrate();
@@ -97,20 +97,20 @@ void Archive::refuseForeignFile() const {
   if (!empty && applicationId != kApplicationId) {
     throw ArchiveError(db_.name() + " is an SQLite database, but not a quorvik1 archive; left as it is");
   }
-  if (version > Migrations().back().version) {
+  if (version > migrations().back().version) {
     throw ArchiveError(db_.name() + " was made by a newer version of quorvik1 (archive version " +
                        std::to_string(version) + "); left as it is");
   }
 }
 
 void Archive::migrate() {
-  if (db_.integer("PRAGMA user_version", "cannot read") == Migrations().back().version) return;
+  if (db_.integer("PRAGMA user_version", "cannot read") == migrations().back().version) return;
   // Before the first table: WAL lets the window and a listener write at
   // once, and it is a lasting property of the file.
   if (db_.integer("PRAGMA user_version", "cannot read") == 0) {
     db_.execute("PRAGMA journal_mode = WAL", "cannot set up");
   }
-  for (const MigrationStep& step : Migrations()) {
+  for (const MigrationStep& step : migrations()) {
     db_.execute("BEGIN IMMEDIATE", "cannot update");
     try {
       // Asked again inside the transaction: another program may have
@@ -137,15 +137,15 @@ void Archive::forEachFrame(const TimeRange& range, bool cleanOnly,
                          "SELECT id, line, source, clean, tone, confidence FROM frames"
                          " WHERE id >= ?1 AND id <= ?2 AND (clean OR NOT ?3) ORDER BY id",
                          "cannot read");
-  select.bind(1, FirstIdOf(std::max(range.from, kEarliest)));
+  select.bind(1, firstIdOf(std::max(range.from, kEarliest)));
   // The last key of the range's last second: the first past it would not
   // fit in 64 bits at the end of the archive's span.
-  select.bind(2, FirstIdOf(std::min(range.to, kLatest) - 1) | kLineHashMask);
+  select.bind(2, firstIdOf(std::min(range.to, kLatest) - 1) | kLineHashMask);
   select.bind(3, std::int64_t{cleanOnly});
   StoredFrame frame;
   while (select.step()) {
     frame.id = select.integer(0);
-    frame.received = ReceivedOf(frame.id);
+    frame.received = receivedOf(frame.id);
     frame.line = select.blob(1);
     frame.source = static_cast<Source>(select.integer(2));
     frame.clean = select.integer(3) != 0;
@@ -161,19 +161,19 @@ namespace {
 // holds frames, clean and suspect together, in order. No pass ends inside
 // a block, so passes are told apart by the blocks alone.
 template <typename OnBlock>
-void ForEachBusyBlock(const SqliteDatabase& database, UtcSeconds from, UtcSeconds to, OnBlock&& onBlock) {
+void forEachBusyBlock(const SqliteDatabase& database, UtcSeconds from, UtcSeconds to, OnBlock&& onBlock) {
   BlockReader blocks(database);
   std::optional<UtcSeconds> start;
   UtcSeconds first = 0;
   UtcSeconds last = 0;
   blocks.forEach(from, to, [&](BlockKey key, const BlockSummary& summary) {
-    if (start == BlockStartOfKey(key)) {
+    if (start == blockStartOfKey(key)) {
       first = std::min(first, summary.first);
       last = std::max(last, summary.last);
       return;
     }
     if (start) onBlock(first, last);
-    start = BlockStartOfKey(key);
+    start = blockStartOfKey(key);
     first = summary.first;
     last = summary.last;
   });
@@ -187,9 +187,9 @@ ArchiveStats Archive::stats() {
   BlockReader blocks(db_);
   blocks.forEach(kEarliest, kLatest, [&](BlockKey key, const BlockSummary& summary) {
     stats.frames += summary.frames;
-    if (!CleanOfKey(key)) stats.suspect += summary.frames;
+    if (!cleanOfKey(key)) stats.suspect += summary.frames;
   });
-  ForEachBusyBlock(db_, kEarliest, kLatest, [&](UtcSeconds first, UtcSeconds last) {
+  forEachBusyBlock(db_, kEarliest, kLatest, [&](UtcSeconds first, UtcSeconds last) {
     if (!stats.last || first - *stats.last > kPassGap) ++stats.passes;
     if (!stats.first) stats.first = first;
     stats.last = last;
@@ -201,12 +201,12 @@ ReceivedSpan Archive::receivedSpan() {
   ReceivedSpan span;
   SqliteStatement ends(db_, "SELECT min(id), max(id) FROM frames", "cannot read");
   if (!ends.step() || ends.isNull(0)) return span;
-  span.first = ReceivedOf(ends.integer(0));
-  span.last = ReceivedOf(ends.integer(1));
+  span.first = receivedOf(ends.integer(0));
+  span.last = receivedOf(ends.integer(1));
   ends.reset();
   const UtcSeconds dayBefore = *span.last - kSecondsPerDay;
   std::optional<UtcSeconds> previous;
-  ForEachBusyBlock(db_, BlockStartOf(dayBefore), *span.last + 1, [&](UtcSeconds first, UtcSeconds last) {
+  forEachBusyBlock(db_, blockStartOf(dayBefore), *span.last + 1, [&](UtcSeconds first, UtcSeconds last) {
     if (!previous) {
       span.lastPassStart = std::max(first, dayBefore);
     } else if (first - *previous > kPassGap) {

@@ -57,7 +57,7 @@ struct ReceivedSpan {
 inline constexpr UtcSeconds kPassGap = 20 * 60;
 
 // $XDG_DATA_HOME/quorvik1/archive.sqlite, or ~/.local/share/... when unset.
-std::filesystem::path DefaultArchivePath();
+std::filesystem::path defaultArchivePath();
 
 // The archive of every frame, in one SQLite file. Opening creates a missing
 // or empty file and brings an older archive up to date; anything else (a

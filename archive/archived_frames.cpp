@@ -2,7 +2,7 @@
 
 namespace quorvik1::archive {
 
-void ForEachArchivedBeacon(Archive& archive, const ExportRequest& request,
+void forEachArchivedBeacon(Archive& archive, const ExportRequest& request,
                            const std::function<void(const BeaconLine&, const StoredFrame&)>& onFrame) {
   BeaconLineReader reader;
   archive.forEachFrame(request.range, request.cleanOnly, [&](const StoredFrame& stored) {

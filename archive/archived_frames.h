@@ -18,7 +18,7 @@ struct ExportRequest {
 // order of reception, its line decoded and judged again from a fresh frame,
 // just as decode would. The beacon's line and frame numbers count the
 // frames handed out, from 1.
-void ForEachArchivedBeacon(Archive& archive, const ExportRequest& request,
+void forEachArchivedBeacon(Archive& archive, const ExportRequest& request,
                            const std::function<void(const BeaconLine&, const StoredFrame&)>& onFrame);
 
 }  // namespace quorvik1::archive

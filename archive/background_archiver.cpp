@@ -86,7 +86,7 @@ void BackgroundArchiver::addText(FrameAdder& adder, const Job& job) {
   BeaconLineReader reader;
   ReceptionClock clock(std::nullopt, job.now);
   std::vector<std::pair<std::string_view, UtcSeconds>> added;
-  ForEachParagraph(job.text, [&](std::string_view line) {
+  forEachParagraph(job.text, [&](std::string_view line) {
     const std::optional<BeaconLine> beacon = reader.read(line, true);
     if (!beacon) return;
     if (const auto known = receivedAt_.find(line); known != receivedAt_.end()) {

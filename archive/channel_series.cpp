@@ -18,7 +18,10 @@ struct Gathered {
 class BucketCut {
 public:
   BucketCut(UtcSeconds from, UtcSeconds to, int buckets)
-      : from_(from), to_(to), buckets_(static_cast<unsigned>(buckets)), span_(static_cast<unsigned __int128>(to - from)) {}
+      : from_(from),
+        to_(to),
+        buckets_(static_cast<unsigned>(buckets)),
+        span_(static_cast<unsigned __int128>(to - from)) {}
 
   std::size_t bucketOf(UtcSeconds t) const {
     return static_cast<std::size_t>(static_cast<unsigned __int128>(t - from_) * buckets_ / span_);
@@ -38,7 +41,7 @@ public:
   void forEachCutBlock(OnCut&& onCut) const {
     UtcSeconds lastCut = -1;  // the start of the block handed on last
     const auto edge = [&](UtcSeconds t) {
-      const UtcSeconds start = BlockStartOf(t);
+      const UtcSeconds start = blockStartOf(t);
       if (start == t || start == lastCut) return;
       lastCut = start;
       onCut(std::max(start, from_), std::min(start + kBlockSeconds, to_));
@@ -54,11 +57,11 @@ private:
   unsigned __int128 span_;
 };
 
-bool Charted(int channel) { return channel >= kFirstValueChannel && channel <= kChannelCount; }
+bool charted(int channel) { return channel >= kFirstValueChannel && channel <= kChannelCount; }
 
 }  // namespace
 
-std::vector<ChannelSeries> ReadChannelSeries(Archive& archive, const SeriesRequest& request) {
+std::vector<ChannelSeries> readChannelSeries(Archive& archive, const SeriesRequest& request) {
   const int bucketCount = std::max(request.buckets, 0);
   std::vector<ChannelSeries> series;
   for (const int channel : request.channels) {
@@ -68,18 +71,19 @@ std::vector<ChannelSeries> ReadChannelSeries(Archive& archive, const SeriesReque
   const UtcSeconds to = std::min(request.range.to, kLatest);
   if (bucketCount == 0 || from >= to) return series;
   const BucketCut cut(from, to, bucketCount);
-  std::vector<std::vector<Gathered>> gathered(series.size(), std::vector<Gathered>(static_cast<std::size_t>(bucketCount)));
+  std::vector<std::vector<Gathered>> gathered(series.size(),
+                                              std::vector<Gathered>(static_cast<std::size_t>(bucketCount)));
 
   // Blocks inside one bucket count by their summaries ...
   BlockReader blocks(archive.connection());
   blocks.forEach(from, to, [&](BlockKey key, const BlockSummary& summary) {
-    const UtcSeconds start = BlockStartOfKey(key);
-    const bool clean = CleanOfKey(key);
+    const UtcSeconds start = blockStartOfKey(key);
+    const bool clean = cleanOfKey(key);
     if ((request.cleanOnly && !clean) || !cut.holdsWhole(start)) return;
     const std::size_t bucket = cut.bucketOf(start);
     for (std::size_t one = 0; one < series.size(); ++one) {
       const int channel = series[one].channel;
-      if (!Charted(channel)) continue;
+      if (!charted(channel)) continue;
       Gathered& into = gathered[one][bucket];
       into.tally.merge(channel, summary.channel(channel));
       if (!clean) into.suspect += summary.channel(channel).count;
@@ -93,17 +97,17 @@ std::vector<ChannelSeries> ReadChannelSeries(Archive& archive, const SeriesReque
   const ReadingValues& values = ReadingValues::table();
   BeaconLineReader reader;
   cut.forEachCutBlock([&](UtcSeconds partFrom, UtcSeconds partTo) {
-    select.bind(1, FirstIdOf(partFrom));
-    select.bind(2, FirstIdOf(partTo));
+    select.bind(1, firstIdOf(partFrom));
+    select.bind(2, firstIdOf(partTo));
     select.bind(3, std::int64_t{request.cleanOnly});
     while (select.step()) {
       const std::optional<BeaconLine> beacon = reader.read(select.blob(1), true);
       if (!beacon) continue;
       const bool clean = select.integer(2) != 0;
-      const std::size_t bucket = cut.bucketOf(ReceivedOf(select.integer(0)));
+      const std::size_t bucket = cut.bucketOf(receivedOf(select.integer(0)));
       for (std::size_t one = 0; one < series.size(); ++one) {
         const int channel = series[one].channel;
-        if (!Charted(channel)) continue;
+        if (!charted(channel)) continue;
         const int reading = beacon->readings[static_cast<std::size_t>(channel - 1)];
         if (!values.hasValue(channel, reading)) continue;
         Gathered& into = gathered[one][bucket];

@@ -36,6 +36,6 @@ struct ChannelSeries {
 // decoded once for all of them. A channel whose character in the line is no
 // symbol gives no value. A range that is empty, or that reaches past the
 // archive's span, gives empty buckets.
-std::vector<ChannelSeries> ReadChannelSeries(Archive& archive, const SeriesRequest& request);
+std::vector<ChannelSeries> readChannelSeries(Archive& archive, const SeriesRequest& request);
 
 }  // namespace quorvik1::archive

@@ -42,8 +42,7 @@ void FrameAdder::beaconLineAt(std::string_view line, const LineShape& shape, con
   store(received, line, shape, verdict.clean(), std::nullopt);
 }
 
-void FrameAdder::heardLine(std::string_view line, std::optional<UtcSeconds> heardAt, double tone,
-                           double confidence) {
+void FrameAdder::heardLine(std::string_view line, std::optional<UtcSeconds> heardAt, double tone, double confidence) {
   const std::optional<BeaconLine> beacon = reader_.read(line, true);
   if (!beacon) return;
   const UtcSeconds received = heardAt ? *heardAt : clock_.timeOf(reader_.shape());
@@ -61,8 +60,8 @@ void FrameAdder::store(UtcSeconds received, std::string_view line, const LineSha
     // Another line may hold the key its hash gives: the next free key of
     // the same second is this line's then.
     const std::uint64_t addedBefore = pending_.added;
-    FrameId id = PreferredId(received, line);
-    while (!storeAt(id, line, clean, heard)) id = NextIdOfSameSecond(id);
+    FrameId id = preferredId(received, line);
+    while (!storeAt(id, line, clean, heard)) id = nextIdOfSameSecond(id);
     if (pending_.added != addedBefore) blocks_.addFrame(received, clean, shape.readings);
   } catch (const ArchiveError&) {
     giveUpBatch();

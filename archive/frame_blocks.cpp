@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view kReading = "cannot read";
 constexpr std::string_view kWriting = "cannot add to";
 
-void PutNumber(std::string& into, std::uint64_t number) {
+void putNumber(std::string& into, std::uint64_t number) {
   while (number >= 0x80) {
     into += static_cast<char>((number & 0x7f) | 0x80);
     number >>= 7;
@@ -19,7 +19,7 @@ void PutNumber(std::string& into, std::uint64_t number) {
   into += static_cast<char>(number);
 }
 
-bool TakeNumber(std::string_view& from, std::uint64_t& number) {
+bool takeNumber(std::string_view& from, std::uint64_t& number) {
   number = 0;
   for (int shift = 0; shift < 64; shift += 7) {
     if (from.empty()) return false;
@@ -31,7 +31,7 @@ bool TakeNumber(std::string_view& from, std::uint64_t& number) {
   return false;
 }
 
-bool TakeReading(std::string_view& from, int channel, std::uint8_t& reading) {
+bool takeReading(std::string_view& from, int channel, std::uint8_t& reading) {
   if (from.empty()) return false;
   reading = static_cast<std::uint8_t>(from.front());
   from.remove_prefix(1);
@@ -39,17 +39,16 @@ bool TakeReading(std::string_view& from, int channel, std::uint8_t& reading) {
 }
 
 // The summary of the frames the archive holds in one block.
-BlockSummary SummarizeBlockFrames(const SqliteDatabase& database, BlockKey key) {
-  SqliteStatement select(database, "SELECT id, line FROM frames WHERE id >= ?1 AND id < ?2 AND clean = ?3",
-                         kWriting);
-  select.bind(1, FirstIdOf(BlockStartOfKey(key)));
-  select.bind(2, FirstIdOf(BlockStartOfKey(key) + kBlockSeconds));
-  select.bind(3, std::int64_t{CleanOfKey(key)});
+BlockSummary summarizeBlockFrames(const SqliteDatabase& database, BlockKey key) {
+  SqliteStatement select(database, "SELECT id, line FROM frames WHERE id >= ?1 AND id < ?2 AND clean = ?3", kWriting);
+  select.bind(1, firstIdOf(blockStartOfKey(key)));
+  select.bind(2, firstIdOf(blockStartOfKey(key) + kBlockSeconds));
+  select.bind(3, std::int64_t{cleanOfKey(key)});
   BeaconLineReader reader;
   BlockSummary summary;
   while (select.step()) {
     if (const std::optional<BeaconLine> beacon = reader.read(select.blob(1), true)) {
-      summary.addFrame(ReceivedOf(select.integer(0)), beacon->readings);
+      summary.addFrame(receivedOf(select.integer(0)), beacon->readings);
     }
   }
   return summary;
@@ -81,11 +80,11 @@ void BlockSummary::merge(const BlockSummary& other) {
 std::string BlockSummary::encodedChannels() const {
   std::string bytes;
   for (const ReadingTally& tally : channels) {
-    PutNumber(bytes, tally.count);
+    putNumber(bytes, tally.count);
     if (tally.count == 0) continue;
     bytes += static_cast<char>(tally.least);
     bytes += static_cast<char>(tally.greatest);
-    PutNumber(bytes, tally.readingSum);
+    putNumber(bytes, tally.readingSum);
   }
   return bytes;
 }
@@ -95,11 +94,11 @@ bool BlockSummary::decodeChannels(std::string_view bytes) {
     ReadingTally& tally = channel(number);
     tally = {};
     std::uint64_t count = 0;
-    if (!TakeNumber(bytes, count) || count > UINT32_MAX) return false;
+    if (!takeNumber(bytes, count) || count > UINT32_MAX) return false;
     tally.count = static_cast<std::uint32_t>(count);
     if (count == 0) continue;
-    if (!TakeReading(bytes, number, tally.least) || !TakeReading(bytes, number, tally.greatest) ||
-        !TakeNumber(bytes, tally.readingSum)) {
+    if (!takeReading(bytes, number, tally.least) || !takeReading(bytes, number, tally.greatest) ||
+        !takeNumber(bytes, tally.readingSum)) {
       return false;
     }
   }
@@ -107,20 +106,19 @@ bool BlockSummary::decodeChannels(std::string_view bytes) {
 }
 
 void PendingBlocks::addFrame(UtcSeconds received, bool clean, const PayloadReadings& readings) {
-  blocks_[BlockKeyOf(received, clean)].addFrame(received, readings);
+  blocks_[blockKeyOf(received, clean)].addFrame(received, readings);
 }
 
 void PendingBlocks::write(const SqliteDatabase& database) {
   if (blocks_.empty()) return;
-  SqliteStatement select(database,
-                         "SELECT frames, first_second, last_second, channels FROM frame_blocks WHERE block = ?1",
-                         kWriting);
+  SqliteStatement select(
+      database, "SELECT frames, first_second, last_second, channels FROM frame_blocks WHERE block = ?1", kWriting);
   SqliteStatement store(database,
                         "INSERT OR REPLACE INTO frame_blocks (block, frames, first_second, last_second, channels)"
                         " VALUES (?1, ?2, ?3, ?4, ?5)",
                         kWriting);
   for (auto& [key, summary] : blocks_) {
-    const UtcSeconds start = BlockStartOfKey(key);
+    const UtcSeconds start = blockStartOfKey(key);
     select.bind(1, key);
     if (select.step()) {
       BlockSummary stored;
@@ -134,7 +132,7 @@ void PendingBlocks::write(const SqliteDatabase& database) {
       if (readable) {
         summary.merge(stored);
       } else {
-        summary = SummarizeBlockFrames(database, key);
+        summary = summarizeBlockFrames(database, key);
       }
     }
     store.bind(1, key);
@@ -158,37 +156,37 @@ BlockReader::BlockReader(const SqliteDatabase& database)
 void BlockReader::start(UtcSeconds from, UtcSeconds to) {
   select_.reset();
   // Blocks whose start is from or later: those that begin inside [from, to).
-  select_.bind(1, BlockKeyOf(BlockStartOf(from + kBlockSeconds - 1), false));
-  select_.bind(2, BlockKeyOf(BlockStartOf(to + kBlockSeconds - 1), false));
+  select_.bind(1, blockKeyOf(blockStartOf(from + kBlockSeconds - 1), false));
+  select_.bind(2, blockKeyOf(blockStartOf(to + kBlockSeconds - 1), false));
 }
 
 bool BlockReader::next(BlockKey& key, BlockSummary& summary) {
   if (!select_.step()) return false;
   key = select_.integer(0);
-  const UtcSeconds start = BlockStartOfKey(key);
+  const UtcSeconds start = blockStartOfKey(key);
   summary.frames = static_cast<std::uint32_t>(select_.integer(1));
   summary.first = start + select_.integer(2);
   summary.last = start + select_.integer(3);
   if (!summary.decodeChannels(select_.blob(4))) {
     select_.reset();
     throw ArchiveError(std::string(kReading) + " archive " + database_.name() + ": the summary of the frames from " +
-                       UtcTimeText(start) + " is damaged");
+                       utcTimeText(start) + " is damaged");
   }
   return true;
 }
 
-void SummarizeAllFrames(const SqliteDatabase& database) {
+void summarizeAllFrames(const SqliteDatabase& database) {
   SqliteStatement select(database, "SELECT id, line, clean FROM frames ORDER BY id", "cannot update");
   BeaconLineReader reader;
   PendingBlocks pending;
   UtcSeconds block = -1;
   while (select.step()) {
-    const UtcSeconds received = ReceivedOf(select.integer(0));
+    const UtcSeconds received = receivedOf(select.integer(0));
     const std::optional<BeaconLine> beacon = reader.read(select.blob(1), true);
     if (!beacon) continue;
     // Frames come in order of reception: one block at a time is held.
-    if (BlockStartOf(received) != block) pending.write(database);
-    block = BlockStartOf(received);
+    if (blockStartOf(received) != block) pending.write(database);
+    block = blockStartOf(received);
     pending.addFrame(received, select.integer(2) != 0, beacon->readings);
   }
   pending.write(database);

@@ -27,10 +27,10 @@ static_assert(kBlockSeconds < kPassGap);
 
 using BlockKey = std::int64_t;
 
-constexpr UtcSeconds BlockStartOf(UtcSeconds t) { return t >> kBlockBits << kBlockBits; }
-constexpr BlockKey BlockKeyOf(UtcSeconds t, bool clean) { return (t >> kBlockBits) << 1 | BlockKey{clean}; }
-constexpr UtcSeconds BlockStartOfKey(BlockKey key) { return key >> 1 << kBlockBits; }
-constexpr bool CleanOfKey(BlockKey key) { return (key & 1) != 0; }
+constexpr UtcSeconds blockStartOf(UtcSeconds t) { return t >> kBlockBits << kBlockBits; }
+constexpr BlockKey blockKeyOf(UtcSeconds t, bool clean) { return (t >> kBlockBits) << 1 | BlockKey{clean}; }
+constexpr UtcSeconds blockStartOfKey(BlockKey key) { return key >> 1 << kBlockBits; }
+constexpr bool cleanOfKey(BlockKey key) { return (key & 1) != 0; }
 
 struct BlockSummary {
   std::uint32_t frames = 0;
@@ -94,6 +94,6 @@ void BlockReader::forEach(UtcSeconds from, UtcSeconds to, OnBlock&& onBlock) {
 }
 
 // Sums up every frame of an archive that had no summaries yet.
-void SummarizeAllFrames(const SqliteDatabase& database);
+void summarizeAllFrames(const SqliteDatabase& database);
 
 }  // namespace quorvik1::archive

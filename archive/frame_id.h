@@ -16,23 +16,21 @@ using FrameId = std::int64_t;
 inline constexpr int kLineHashBits = 29;
 inline constexpr FrameId kLineHashMask = (FrameId{1} << kLineHashBits) - 1;
 
-constexpr UtcSeconds ReceivedOf(FrameId id) { return id >> kLineHashBits; }
-constexpr FrameId FirstIdOf(UtcSeconds received) { return received << kLineHashBits; }
+constexpr UtcSeconds receivedOf(FrameId id) { return id >> kLineHashBits; }
+constexpr FrameId firstIdOf(UtcSeconds received) { return received << kLineHashBits; }
 
 // Where the line received then is stored unless another line holds that
 // key already. The hash is part of the file format: it never changes.
-constexpr FrameId PreferredId(UtcSeconds received, std::string_view line) {
+constexpr FrameId preferredId(UtcSeconds received, std::string_view line) {
   std::uint64_t hash = 0xcbf29ce484222325u;  // 64-bit FNV-1a
   for (const char c : line) {
     hash ^= static_cast<unsigned char>(c);
     hash *= 0x100000001b3u;
   }
-  return FirstIdOf(received) | static_cast<FrameId>(hash & kLineHashMask);
+  return firstIdOf(received) | static_cast<FrameId>(hash & kLineHashMask);
 }
 
 // The key to try after id: the next one of the same second, wrapping.
-constexpr FrameId NextIdOfSameSecond(FrameId id) {
-  return (id & ~kLineHashMask) | ((id + 1) & kLineHashMask);
-}
+constexpr FrameId nextIdOfSameSecond(FrameId id) { return (id & ~kLineHashMask) | ((id + 1) & kLineHashMask); }
 
 }  // namespace quorvik1::archive

@@ -34,11 +34,11 @@ CREATE TABLE frame_blocks (
   channels     BLOB NOT NULL         -- per value channel: count, least and greatest reading, sum of readings
 );
 )sql",
-     SummarizeAllFrames},
+     summarizeAllFrames},
 };
 
 }  // namespace
 
-std::span<const MigrationStep> Migrations() { return kMigrations; }
+std::span<const MigrationStep> migrations() { return kMigrations; }
 
 }  // namespace quorvik1::archive

@@ -18,6 +18,6 @@ struct MigrationStep {
 
 // Versions 1, 2, 3, ... without gaps. A step that has shipped is never
 // edited: a later change is a new step at the end.
-std::span<const MigrationStep> Migrations();
+std::span<const MigrationStep> migrations();
 
 }  // namespace quorvik1::archive

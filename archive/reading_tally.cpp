@@ -21,7 +21,7 @@ ReadingValues::ReadingValues() {
   for (int reading = 0; reading < kSymbolCount; ++reading) {
     readings.fill(static_cast<std::uint8_t>(reading));
     frame.Value.fill(std::numeric_limits<double>::quiet_NaN());
-    WritePayload(readings, frame);
+    writePayload(readings, frame);
     for (int channel = kFirstValueChannel; channel <= kChannelCount; ++channel) {
       values_[slot(channel)][static_cast<std::size_t>(reading)] = frame.Value[channel];
     }

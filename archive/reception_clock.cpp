@@ -3,12 +3,12 @@
 namespace quorvik1::archive {
 namespace {
 
-UtcSeconds SecondOfDay(const WrittenTime& time) { return time.hour * 3600 + time.minute * 60 + time.second; }
+UtcSeconds secondOfDay(const WrittenTime& time) { return time.hour * 3600 + time.minute * 60 + time.second; }
 
 // The date written before the label, when the archive can hold its day.
-std::optional<CivilDate> DateWritten(const WrittenTime& time) {
+std::optional<CivilDate> dateWritten(const WrittenTime& time) {
   const CivilDate date{time.year, time.month, time.day};
-  const UtcSeconds start = StartOfDay(date);
+  const UtcSeconds start = startOfDay(date);
   if (start < kEarliest || start + kSecondsPerDay > kLatest) return std::nullopt;
   return date;
 }
@@ -16,16 +16,16 @@ std::optional<CivilDate> DateWritten(const WrittenTime& time) {
 }  // namespace
 
 ReceptionClock::ReceptionClock(std::optional<CivilDate> day, UtcSeconds now)
-    : day_(day), now_(now), last_(StartOfDay(day ? *day : DateOf(now))) {}
+    : day_(day), now_(now), last_(startOfDay(day ? *day : dateOf(now))) {}
 
 UtcSeconds ReceptionClock::timeOf(const LineShape& shape) {
-  const std::optional<WrittenTime> written = TimeWrittenBeforeTag(shape);
+  const std::optional<WrittenTime> written = timeWrittenBeforeTag(shape);
   if (!written) return last_;
   if (written->hasDate) {
-    if (const auto date = DateWritten(*written)) return last_ = StartOfDay(*date) + SecondOfDay(*written);
+    if (const auto date = dateWritten(*written)) return last_ = startOfDay(*date) + secondOfDay(*written);
   }
-  if (day_) return last_ = StartOfDay(*day_) + SecondOfDay(*written);
-  UtcSeconds time = StartOfDay(DateOf(now_)) + SecondOfDay(*written);
+  if (day_) return last_ = startOfDay(*day_) + secondOfDay(*written);
+  UtcSeconds time = startOfDay(dateOf(now_)) + secondOfDay(*written);
   if (time > now_) time -= kSecondsPerDay;
   return last_ = time;
 }

@@ -25,20 +25,20 @@ struct CivilDate {
 };
 
 // Midnight of date, UTC.
-UtcSeconds StartOfDay(const CivilDate& date);
-CivilDate DateOf(UtcSeconds time);
+UtcSeconds startOfDay(const CivilDate& date);
+CivilDate dateOf(UtcSeconds time);
 
 // "YYYY-MM-DD" for a real day within the archive's span.
-std::optional<CivilDate> ParseDate(std::string_view text);
+std::optional<CivilDate> parseDate(std::string_view text);
 
 // "YYYY-MM-DD" (its midnight) or "YYYY-MM-DDThh:mm[:ss]Z".
-std::optional<UtcSeconds> ParseUtcTime(std::string_view text);
+std::optional<UtcSeconds> parseUtcTime(std::string_view text);
 
 // "YYYY-MM-DDThh:mm:ssZ".
-void AppendUtcTime(std::string& out, UtcSeconds time);
-std::string UtcTimeText(UtcSeconds time);
+void appendUtcTime(std::string& out, UtcSeconds time);
+std::string utcTimeText(UtcSeconds time);
 
 // Now, from the system clock.
-UtcSeconds UtcNow();
+UtcSeconds utcNow();
 
 }  // namespace quorvik1::archive

@@ -16,7 +16,7 @@ namespace {
 
 // The archive's reason as the command's failure.
 template <typename Read>
-void Reading(Read&& read) {
+void failOnArchiveError(Read&& read) {
   try {
     read();
   } catch (const archive::ArchiveError& error) {
@@ -26,9 +26,9 @@ void Reading(Read&& read) {
 
 // The limits --out-of-limits judges by; what is wrong with the file, and a
 // file without an alarm limit, are told on standard error.
-Limits AlarmLimits() {
-  const std::string path = LimitsPath();
-  const LimitsFile file = LoadLimits(path);
+Limits alarmLimits() {
+  const std::string path = limitsPath();
+  const LimitsFile file = loadLimits(path);
   std::string told;
   for (const std::string& problem : file.reading.problems) told += "quorvik1: " + problem + "\n";
   const Limits& limits = file.reading.usable;
@@ -45,25 +45,25 @@ Limits AlarmLimits() {
 
 }  // namespace
 
-int RunArchiveExport(const ArchiveExportRequest& request) {
-  const std::unique_ptr<archive::Archive> archive = OpenArchiveToRead(request.archive);
+int runArchiveExport(const ArchiveExportRequest& request) {
+  const std::unique_ptr<archive::Archive> archive = openArchiveToRead(request.archive);
   OutputSink sink(STDOUT_FILENO);
   std::string received;
-  const std::unique_ptr<FrameWriter> writer = request.format == OutputFormat::Jsonl
-                                                  ? MakeReceivedJsonLinesWriter(received)
-                                                  : MakeReceivedCsvWriter(received);
+  const std::unique_ptr<FrameWriter> writer =
+      request.format == OutputFormat::Jsonl ? makeReceivedJsonLinesWriter(received) : makeReceivedCsvWriter(received);
   writer->begin(sink);
   sink.frameDone();
   DecodeTotals totals;
-  const Limits limits = request.outOfLimits ? AlarmLimits() : Limits();
+  const Limits limits = request.outOfLimits ? alarmLimits() : Limits();
   try {
-    Reading([&] {
+    failOnArchiveError([&] {
       if (!archive) return;
-      archive::ForEachArchivedBeacon(*archive, {request.range, request.cleanOnly},
+      archive::forEachArchivedBeacon(*archive, {request.range, request.cleanOnly},
                                      [&](const BeaconLine& beacon, const archive::StoredFrame& stored) {
-                                       if (request.outOfLimits && !limits.anyAlarm(beacon.frame, beacon.readings)) return;
+                                       if (request.outOfLimits && !limits.anyAlarm(beacon.frame, beacon.readings))
+                                         return;
                                        received.clear();
-                                       archive::AppendUtcTime(received, stored.received);
+                                       archive::appendUtcTime(received, stored.received);
                                        writer->frame(sink, beacon);
                                        sink.frameDone();
                                        ++totals.written;
@@ -78,14 +78,14 @@ int RunArchiveExport(const ArchiveExportRequest& request) {
   return 0;
 }
 
-int RunArchiveStats(const ArchiveStatsRequest& request) {
-  const std::unique_ptr<archive::Archive> archive = OpenArchiveToRead(request.archive);
+int runArchiveStats(const ArchiveStatsRequest& request) {
+  const std::unique_ptr<archive::Archive> archive = openArchiveToRead(request.archive);
   archive::ArchiveStats stats;
-  if (archive) Reading([&] { stats = archive->stats(); });
+  if (archive) failOnArchiveError([&] { stats = archive->stats(); });
   const auto time = [](const std::optional<archive::UtcSeconds>& at) {
-    return at ? archive::UtcTimeText(*at) : std::string("-");
+    return at ? archive::utcTimeText(*at) : std::string("-");
   };
-  std::string text = "archive  " + ArchivePathOf(request.archive).string() + "\n";
+  std::string text = "archive  " + archivePathOf(request.archive).string() + "\n";
   text += "frames   " + std::to_string(stats.frames) + "\n";
   text += "suspect  " + std::to_string(stats.suspect) + "\n";
   text += "passes   " + std::to_string(stats.passes) + "\n";

@@ -10,16 +10,18 @@
 
 namespace quorvik1::cli {
 
-std::filesystem::path ArchivePathOf(const ArchiveChoice& choice) {
-  return choice.path ? std::filesystem::path(*choice.path) : archive::DefaultArchivePath();
+std::filesystem::path archivePathOf(const ArchiveChoice& choice) {
+  return choice.path ? std::filesystem::path(*choice.path) : archive::defaultArchivePath();
 }
 
-std::unique_ptr<archive::Archive> OpenArchive(const ArchiveChoice& choice) {
-  const std::filesystem::path path = ArchivePathOf(choice);
+std::unique_ptr<archive::Archive> openArchive(const ArchiveChoice& choice) {
+  const std::filesystem::path path = archivePathOf(choice);
   if (!choice.path) {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
-    if (error) throw CommandError("cannot make the archive's folder " + Quoted(path.parent_path().string()) + ": " + error.message());
+    if (error)
+      throw CommandError("cannot make the archive's folder " + inQuotes(path.parent_path().string()) + ": " +
+                         error.message());
   }
   try {
     return std::make_unique<archive::Archive>(path);
@@ -28,19 +30,19 @@ std::unique_ptr<archive::Archive> OpenArchive(const ArchiveChoice& choice) {
   }
 }
 
-std::unique_ptr<archive::Archive> OpenArchiveToRead(const ArchiveChoice& choice) {
-  const std::filesystem::path path = ArchivePathOf(choice);
+std::unique_ptr<archive::Archive> openArchiveToRead(const ArchiveChoice& choice) {
+  const std::filesystem::path path = archivePathOf(choice);
   std::error_code error;
   const bool none = !std::filesystem::exists(path, error) ||
                     (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0);
-  if (!none || error) return OpenArchive(choice);
-  std::fprintf(stderr, "quorvik1: no archive yet at %s\n", Quoted(path.string()).c_str());
+  if (!none || error) return openArchive(choice);
+  std::fprintf(stderr, "quorvik1: no archive yet at %s\n", inQuotes(path.string()).c_str());
   return nullptr;
 }
 
 ArchiveStore::ArchiveStore(const ArchiveChoice& choice, archive::Source source, archive::ReceptionClock clock,
                            std::size_t batchFrames)
-    : archive_(OpenArchive(choice)) {
+    : archive_(openArchive(choice)) {
   guarded([&] { adder_.emplace(*archive_, source, clock, batchFrames); });
 }
 
@@ -87,7 +89,7 @@ void ArchiveStore::finish() {
 
 void ArchiveStore::tell(const archive::AddTotals& totals) const {
   std::fprintf(stderr, "quorvik1: archive %s: %llu new frame%s, %llu already there\n",
-               Quoted(archive_->path().string()).c_str(), static_cast<unsigned long long>(totals.added),
+               inQuotes(archive_->path().string()).c_str(), static_cast<unsigned long long>(totals.added),
                totals.added == 1 ? "" : "s", static_cast<unsigned long long>(totals.alreadyThere));
   if (tooLong_ > 0) {
     std::fprintf(stderr, "quorvik1: %llu line%s longer than %zu MiB not archived\n",

@@ -13,16 +13,16 @@
 namespace quorvik1::cli {
 
 // Where the archive chosen is: --archive's, or the default one.
-std::filesystem::path ArchivePathOf(const ArchiveChoice& choice);
+std::filesystem::path archivePathOf(const ArchiveChoice& choice);
 
 // The archive a command reads or adds to; the default one's folder is made
 // when missing. Throws CommandError with the archive's reason.
-std::unique_ptr<archive::Archive> OpenArchive(const ArchiveChoice& choice);
+std::unique_ptr<archive::Archive> openArchive(const ArchiveChoice& choice);
 
 // The archive a command only reads from, or none when there is no archive
 // yet (no file, or an empty one), which is then told on standard error: a
 // read never makes an archive.
-std::unique_ptr<archive::Archive> OpenArchiveToRead(const ArchiveChoice& choice);
+std::unique_ptr<archive::Archive> openArchiveToRead(const ArchiveChoice& choice);
 
 // Adding the beacon lines of one input to the archive, for archive add and
 // decode --store and listen --store. Tells on standard error how many were

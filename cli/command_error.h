@@ -14,9 +14,9 @@ public:
 };
 
 // A file name or argument in quotes, for messages.
-std::string Quoted(std::string_view text);
+std::string inQuotes(std::string_view text);
 
 // "what: the system's reason", for an errno.
-[[noreturn]] void ThrowSystemError(const std::string& what, int error);
+[[noreturn]] void throwSystemError(const std::string& what, int error);
 
 }  // namespace quorvik1::cli

@@ -82,21 +82,21 @@ constexpr std::array<Flag, 11> kFlags{{
 using listening::Limits;
 
 // "300", for limits and defaults, which are whole numbers.
-std::string Whole(double number) { return std::to_string(std::lround(number)); }
+std::string whole(double number) { return std::to_string(std::lround(number)); }
 
 // "from 100 to 3500 Hz"
-std::string FromTo(const Limits& limits, std::string_view unit) {
-  return "from " + Whole(limits.lowest) + " to " + Whole(limits.highest) + " " + std::string(unit);
+std::string fromTo(const Limits& limits, std::string_view unit) {
+  return "from " + whole(limits.lowest) + " to " + whole(limits.highest) + " " + std::string(unit);
 }
 
 // "300-3000 Hz"
-std::string Span(const Limits& limits, std::string_view unit) {
-  return Whole(limits.lowest) + "-" + Whole(limits.highest) + " " + std::string(unit);
+std::string span(const Limits& limits, std::string_view unit) {
+  return whole(limits.lowest) + "-" + whole(limits.highest) + " " + std::string(unit);
 }
 
-bool IsHelp(std::string_view argument) { return argument == "--help" || argument == "-h"; }
+bool isHelp(std::string_view argument) { return argument == "--help" || argument == "-h"; }
 
-std::optional<OutputFormat> FormatNamed(std::string_view name) {
+std::optional<OutputFormat> formatNamed(std::string_view name) {
   for (const auto& [formatName, format] : kFormatNames) {
     if (formatName == name) return format;
   }
@@ -113,7 +113,7 @@ struct CommandWords {
 };
 
 // The value option that word names (alone or as name=value) for command.
-const ValueOption* ValueOptionFor(std::string_view command, std::string_view word) {
+const ValueOption* valueOptionFor(std::string_view command, std::string_view word) {
   const auto names = [&](const ValueOption& option) {
     return option.command == command && word.starts_with(option.name) &&
            (word.size() == option.name.size() || word[option.name.size()] == '=');
@@ -124,14 +124,14 @@ const ValueOption* ValueOptionFor(std::string_view command, std::string_view wor
   return names(kStatsArchiveOption) ? &kStatsArchiveOption : nullptr;
 }
 
-bool IsFlagOf(std::string_view command, std::string_view word) {
+bool isFlagOf(std::string_view command, std::string_view word) {
   for (const Flag& flag : kFlags) {
     if (flag.command == command && flag.name == word) return true;
   }
   return false;
 }
 
-CommandWords SplitWords(std::string_view command, std::span<const std::string_view> words) {
+CommandWords splitWords(std::string_view command, std::span<const std::string_view> words) {
   CommandWords result;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -140,9 +140,9 @@ CommandWords SplitWords(std::string_view command, std::span<const std::string_vi
       result.files.push_back(word);
     } else if (word == "--") {
       optionsEnded = true;
-    } else if (IsHelp(word)) {
+    } else if (isHelp(word)) {
       result.help = true;
-    } else if (const ValueOption* option = ValueOptionFor(command, word)) {
+    } else if (const ValueOption* option = valueOptionFor(command, word)) {
       if (word.size() > option->name.size()) {
         result.options.emplace_back(option->name, word.substr(option->name.size() + 1));
       } else if (i + 1 == words.size()) {
@@ -151,28 +151,28 @@ CommandWords SplitWords(std::string_view command, std::span<const std::string_vi
       } else {
         result.options.emplace_back(option->name, words[++i]);
       }
-    } else if (IsFlagOf(command, word)) {
+    } else if (isFlagOf(command, word)) {
       result.options.emplace_back(word, std::nullopt);
     } else {
-      result.error = "unknown option " + Quoted(word) + " for " + std::string(command);
+      result.error = "unknown option " + inQuotes(word) + " for " + std::string(command);
       return result;
     }
   }
   return result;
 }
 
-Request TooManyFiles(std::string_view command, std::string_view extra) {
-  return UsageError{"too many arguments for " + std::string(command) + ": " + Quoted(extra)};
+Request tooManyFiles(std::string_view command, std::string_view extra) {
+  return UsageError{"too many arguments for " + std::string(command) + ": " + inQuotes(extra)};
 }
 
 // Another archive than the default one, given to a command that does not
 // touch the archive, is a mistake worth saying.
-std::optional<UsageError> ArchiveWithoutStore(std::string_view command, bool store, const ArchiveChoice& archive) {
+std::optional<UsageError> archiveWithoutStore(std::string_view command, bool store, const ArchiveChoice& archive) {
   if (store || !archive.path) return std::nullopt;
   return UsageError{"--archive is for " + std::string(command) + " --store"};
 }
 
-Request ParseDecode(const CommandWords& words) {
+Request parseDecode(const CommandWords& words) {
   DecodeRequest request;
   for (const auto& [name, value] : words.options) {
     if (name == kCleanOnlyOption) {
@@ -187,18 +187,18 @@ Request ParseDecode(const CommandWords& words) {
       request.archive.path = *value;
       continue;
     }
-    const std::optional<OutputFormat> format = FormatNamed(*value);
-    if (!format) return UsageError{"unknown format " + Quoted(*value) + ": choose table, csv, json or jsonl"};
+    const std::optional<OutputFormat> format = formatNamed(*value);
+    if (!format) return UsageError{"unknown format " + inQuotes(*value) + ": choose table, csv, json or jsonl"};
     request.format = *format;
   }
-  if (words.files.size() > 1) return TooManyFiles("decode", words.files[1]);
+  if (words.files.size() > 1) return tooManyFiles("decode", words.files[1]);
   if (!words.files.empty()) request.input = words.files[0];
-  if (auto error = ArchiveWithoutStore("decode", request.store, request.archive)) return *error;
+  if (auto error = archiveWithoutStore("decode", request.store, request.archive)) return *error;
   return request;
 }
 
 // "[HOST:]PORT", with an IPv6 host in brackets.
-std::optional<UdpAddress> UdpAddressIn(std::string_view text) {
+std::optional<UdpAddress> udpAddressIn(std::string_view text) {
   UdpAddress address;
   const std::size_t colon = text.rfind(':');
   if (colon != std::string_view::npos) {
@@ -215,7 +215,7 @@ std::optional<UdpAddress> UdpAddressIn(std::string_view text) {
   return address;
 }
 
-Request ParseListen(const CommandWords& words) {
+Request parseListen(const CommandWords& words) {
   ListenRequest request;
   bool rateGiven = false;
   for (const auto& [name, value] : words.options) {
@@ -236,8 +236,9 @@ Request ParseListen(const CommandWords& words) {
       continue;
     }
     if (name == "--udp") {
-      request.udp = UdpAddressIn(*value);
-      if (!request.udp) return UsageError{"--udp needs [HOST:]PORT with a port from 1 to 65535, not " + Quoted(*value)};
+      request.udp = udpAddressIn(*value);
+      if (!request.udp)
+        return UsageError{"--udp needs [HOST:]PORT with a port from 1 to 65535, not " + inQuotes(*value)};
       continue;
     }
     if (name == "--from") {
@@ -255,62 +256,64 @@ Request ParseListen(const CommandWords& words) {
         request.frames.reset();
         continue;
       }
-      const std::optional<OutputFormat> format = FormatNamed(*value);
-      if (!format) return UsageError{"unknown format " + Quoted(*value) + ": choose text, table, csv, json or jsonl"};
+      const std::optional<OutputFormat> format = formatNamed(*value);
+      if (!format) return UsageError{"unknown format " + inQuotes(*value) + ": choose text, table, csv, json or jsonl"};
       request.frames = *format;
       continue;
     }
-    const std::optional<double> number = ReadDecimal(*value);
+    const std::optional<double> number = readDecimal(*value);
     if (name == "--rate") {
       // Zero and the like are bad audio rather than a bad command line.
-      if (!number) return UsageError{"--rate needs the sample rate in Hz, not " + Quoted(*value)};
+      if (!number) return UsageError{"--rate needs the sample rate in Hz, not " + inQuotes(*value)};
       request.rate = *number;
       rateGiven = true;
     } else if (name == "--tone") {
       if (!number || !listening::kSetTone.holds(*number)) {
-        return UsageError{"--tone needs a tone " + FromTo(listening::kSetTone, "Hz") + ", not " + Quoted(*value)};
+        return UsageError{"--tone needs a tone " + fromTo(listening::kSetTone, "Hz") + ", not " + inQuotes(*value)};
       }
       request.tone = *number;
     } else if (name == "--wpm") {
       if (!number || !listening::kSetWpm.holds(*number)) {
-        return UsageError{"--wpm needs a speed " + FromTo(listening::kSetWpm, "words per minute") + ", not " +
-                          Quoted(*value)};
+        return UsageError{"--wpm needs a speed " + fromTo(listening::kSetWpm, "words per minute") + ", not " +
+                          inQuotes(*value)};
       }
       request.wpm = *number;
     }
   }
-  if (words.files.size() > 1) return TooManyFiles("listen", words.files[1]);
+  if (words.files.size() > 1) return tooManyFiles("listen", words.files[1]);
   if (!words.files.empty()) request.input = words.files[0];
   if (request.udp && request.device) return UsageError{"--udp and --device are two sources: choose one"};
   const char* live = request.udp ? "--udp" : request.device ? "--device" : nullptr;
-  if (live && !words.files.empty()) return UsageError{std::string(live) + " listens instead of reading " + Quoted(words.files[0])};
-  if (live && rateGiven) return UsageError{std::string("--rate is for raw audio on standard input; ") + live + " sets its own"};
+  if (live && !words.files.empty())
+    return UsageError{std::string(live) + " listens instead of reading " + inQuotes(words.files[0])};
+  if (live && rateGiven)
+    return UsageError{std::string("--rate is for raw audio on standard input; ") + live + " sets its own"};
   if (request.sender && !request.udp) return UsageError{"--from is for --udp"};
   if (rateGiven && request.input != kStandardInput) {
     return UsageError{"--rate is for raw audio on standard input; a sound file gives its own rate"};
   }
-  if (auto error = ArchiveWithoutStore("listen", request.store, request.archive)) return *error;
+  if (auto error = archiveWithoutStore("listen", request.store, request.archive)) return *error;
   // The frames to share are the ones the archive holds.
   if (request.upload && !request.store) return UsageError{"--upload is for listen --store"};
   return request;
 }
 
-Request ParseArchiveAdd(const CommandWords& words) {
+Request parseArchiveAdd(const CommandWords& words) {
   ArchiveAddRequest request;
   for (const auto& [name, value] : words.options) {
     if (name == kArchiveOption) {
       request.archive.path = *value;
     } else {
-      request.date = archive::ParseDate(*value);
-      if (!request.date) return UsageError{"--date needs a day written YYYY-MM-DD, not " + Quoted(*value)};
+      request.date = archive::parseDate(*value);
+      if (!request.date) return UsageError{"--date needs a day written YYYY-MM-DD, not " + inQuotes(*value)};
     }
   }
-  if (words.files.size() > 1) return TooManyFiles("archive add", words.files[1]);
+  if (words.files.size() > 1) return tooManyFiles("archive add", words.files[1]);
   if (!words.files.empty()) request.input = words.files[0];
   return request;
 }
 
-Request ParseArchiveExport(const CommandWords& words) {
+Request parseArchiveExport(const CommandWords& words) {
   ArchiveExportRequest request;
   for (const auto& [name, value] : words.options) {
     if (name == kCleanOnlyOption) {
@@ -320,33 +323,35 @@ Request ParseArchiveExport(const CommandWords& words) {
     } else if (name == kArchiveOption) {
       request.archive.path = *value;
     } else if (name == kFormatOption) {
-      if (*value != "csv" && *value != "jsonl") return UsageError{"unknown format " + Quoted(*value) + ": choose csv or jsonl"};
+      if (*value != "csv" && *value != "jsonl")
+        return UsageError{"unknown format " + inQuotes(*value) + ": choose csv or jsonl"};
       request.format = *value == "csv" ? OutputFormat::Csv : OutputFormat::Jsonl;
     } else {
-      const std::optional<archive::UtcSeconds> time = archive::ParseUtcTime(*value);
-      if (!time) return UsageError{std::string(name) + " needs " + std::string(kTimeValue) + ", not " + Quoted(*value)};
+      const std::optional<archive::UtcSeconds> time = archive::parseUtcTime(*value);
+      if (!time)
+        return UsageError{std::string(name) + " needs " + std::string(kTimeValue) + ", not " + inQuotes(*value)};
       (name == "--from" ? request.range.from : request.range.to) = *time;
     }
   }
-  if (!words.files.empty()) return TooManyFiles("archive export", words.files[0]);
+  if (!words.files.empty()) return tooManyFiles("archive export", words.files[0]);
   return request;
 }
 
-Request ParseArchiveStats(const CommandWords& words) {
-  if (!words.files.empty()) return TooManyFiles("archive stats", words.files[0]);
+Request parseArchiveStats(const CommandWords& words) {
+  if (!words.files.empty()) return tooManyFiles("archive stats", words.files[0]);
   ArchiveStatsRequest request;
   if (!words.options.empty()) request.archive.path = *words.options.back().second;
   return request;
 }
 
-Request ParseMatrix(const CommandWords& words) {
-  if (!words.files.empty()) return TooManyFiles("matrix", words.files[0]);
+Request parseMatrix(const CommandWords& words) {
+  if (!words.files.empty()) return tooManyFiles("matrix", words.files[0]);
   return MatrixRequest{!words.options.empty()};
 }
 
-Request ParseConvert(const CommandWords& words) {
+Request parseConvert(const CommandWords& words) {
   ConvertRequest request;
-  if (words.files.size() > 2) return TooManyFiles("convert", words.files[2]);
+  if (words.files.size() > 2) return tooManyFiles("convert", words.files[2]);
   if (words.files.size() > 0) request.spreadsheet = words.files[0];
   if (words.files.size() > 1) request.lookupFile = words.files[1];
   return request;
@@ -355,8 +360,8 @@ Request ParseConvert(const CommandWords& words) {
 // Longer than any server needs, shorter than a timer's period.
 constexpr double kLongestTimeout = 600;
 
-Request ParseUpload(const CommandWords& words) {
-  if (!words.files.empty()) return TooManyFiles("upload", words.files[0]);
+Request parseUpload(const CommandWords& words) {
+  if (!words.files.empty()) return tooManyFiles("upload", words.files[0]);
   UploadRequest request;
   for (const auto& [name, value] : words.options) {
     if (name == "--dry-run") {
@@ -368,12 +373,13 @@ Request ParseUpload(const CommandWords& words) {
     } else if (name == kArchiveOption) {
       request.archive.path = std::string(*value);
     } else if (name == "--url") {
-      if (std::optional<std::string> refusal = sharing::UploadUrlRefusal(*value)) return UsageError{"--url: " + *refusal};
+      if (std::optional<std::string> refusal = sharing::uploadUrlRefusal(*value))
+        return UsageError{"--url: " + *refusal};
       request.url = std::string(*value);
     } else if (name == "--timeout") {
-      const std::optional<double> seconds = ReadDecimal(*value);
+      const std::optional<double> seconds = readDecimal(*value);
       if (!seconds || *seconds <= 0 || *seconds > kLongestTimeout) {
-        return UsageError{"--timeout needs seconds above 0 and up to 600, not " + Quoted(*value)};
+        return UsageError{"--timeout needs seconds above 0 and up to 600, not " + inQuotes(*value)};
       }
       request.timeoutSeconds = *seconds;
     }
@@ -383,7 +389,7 @@ Request ParseUpload(const CommandWords& words) {
 
 }  // namespace
 
-std::string Usage() {
+std::string usage() {
   return R"(Usage:
   quorvik1 decode [FILE|-] [--format table|csv|json|jsonl] [--clean-only] [--store] [--archive PATH]
   quorvik1 listen [FILE|-] [--rate HZ] [--tone HZ] [--wpm N] [--format text|table|csv|json|jsonl]
@@ -431,11 +437,11 @@ Decodes the CW (Morse) telemetry beacon of the Quorvik-1 CubeSat.
            has ended; with --format table, csv, json or jsonl, the frames of
            the beacon lines heard, as decode writes them.
              --rate HZ    sample rate of the raw input (default )" +
-         Whole(listening::kDefaultRawRate) + R"()
+         whole(listening::kDefaultRawRate) + R"()
              --tone HZ    the beacon's pitch (found in )" +
-         Span(listening::kSearchedTone, "Hz") + R"( if not given)
+         span(listening::kSearchedTone, "Hz") + R"( if not given)
              --wpm N      its speed (found in )" +
-         Span(listening::kFoundWpm, "WPM") + R"( if not given)
+         span(listening::kFoundWpm, "WPM") + R"( if not given)
              --udp [HOST:]PORT   listens for 48 kHz raw audio datagrams as
                           SDR programs send them (HOST 127.0.0.1 if not
                           given; SDR programs use port 7355)
@@ -498,32 +504,32 @@ Examples:
   quorvik1 archive add pass-2017-06-05.txt --date 2017-06-05
   quorvik1 archive export --from 2017-06-01 --to 2017-07-01 > june.csv
   arecord -t raw -f S16_LE -c 1 -r )" +
-         Whole(listening::kDefaultRawRate) + R"( | quorvik1 listen --format jsonl
+         whole(listening::kDefaultRawRate) + R"( | quorvik1 listen --format jsonl
 )";
 }
 
-Request ParseCommandLine(std::span<const std::string_view> arguments) {
+Request parseCommandLine(std::span<const std::string_view> arguments) {
   if (arguments.empty()) return UsageError{"no command given; try 'quorvik1 --help'"};
   const std::string_view command = arguments[0];
-  if (IsHelp(command) || command == "help") return HelpRequest{};
+  if (isHelp(command) || command == "help") return HelpRequest{};
   if (command == "--version") return VersionRequest{};
 
   using Parser = Request (*)(const CommandWords&);
   constexpr std::array<std::pair<std::string_view, Parser>, 8> kCommands{{
-      {"decode", ParseDecode},
-      {"listen", ParseListen},
-      {"matrix", ParseMatrix},
-      {"convert", ParseConvert},
-      {"archive add", ParseArchiveAdd},
-      {"archive export", ParseArchiveExport},
-      {"archive stats", ParseArchiveStats},
-      {"upload", ParseUpload},
+      {"decode", parseDecode},
+      {"listen", parseListen},
+      {"matrix", parseMatrix},
+      {"convert", parseConvert},
+      {"archive add", parseArchiveAdd},
+      {"archive export", parseArchiveExport},
+      {"archive stats", parseArchiveStats},
+      {"upload", parseUpload},
   }};
   // archive's own commands are its next word.
   std::string named(command);
   std::size_t wordsTaken = 1;
   if (command == "archive") {
-    if (arguments.size() < 2 || IsHelp(arguments[1])) {
+    if (arguments.size() < 2 || isHelp(arguments[1])) {
       if (arguments.size() >= 2) return HelpRequest{};
       return UsageError{"archive needs a command: add, export or stats"};
     }
@@ -532,16 +538,17 @@ Request ParseCommandLine(std::span<const std::string_view> arguments) {
   }
   for (const auto& [name, parse] : kCommands) {
     if (name != named) continue;
-    const CommandWords words = SplitWords(name, arguments.subspan(wordsTaken));
+    const CommandWords words = splitWords(name, arguments.subspan(wordsTaken));
     if (words.error) return UsageError{*words.error};
     if (words.help) return HelpRequest{};
     return parse(words);
   }
-  if (command.starts_with('-')) return UsageError{"unknown option " + Quoted(command) + "; try 'quorvik1 --help'"};
+  if (command.starts_with('-')) return UsageError{"unknown option " + inQuotes(command) + "; try 'quorvik1 --help'"};
   if (command == "archive") {
-    return UsageError{"unknown archive command " + Quoted(arguments[1]) + ": choose add, export or stats"};
+    return UsageError{"unknown archive command " + inQuotes(arguments[1]) + ": choose add, export or stats"};
   }
-  return UsageError{"unknown command " + Quoted(command) + ": choose decode, listen, archive, matrix, convert or upload"};
+  return UsageError{"unknown command " + inQuotes(command) +
+                    ": choose decode, listen, archive, matrix, convert or upload"};
 }
 
 }  // namespace quorvik1::cli

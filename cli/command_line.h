@@ -40,15 +40,15 @@ struct UdpAddress {
 
 struct ListenRequest {
   std::string input{kStandardInput};
-  std::optional<UdpAddress> udp;      // instead of the input
-  std::optional<std::string> sender;  // with udp: the one address heard
-  std::optional<std::string> device;  // a sound card's id, or "default", instead of the input
-  bool listDevices = false;           // only list the sound cards
-  std::optional<OutputFormat> frames;  // none: the heard text
+  std::optional<UdpAddress> udp;             // instead of the input
+  std::optional<std::string> sender;         // with udp: the one address heard
+  std::optional<std::string> device;         // a sound card's id, or "default", instead of the input
+  bool listDevices = false;                  // only list the sound cards
+  std::optional<OutputFormat> frames;        // none: the heard text
   double rate = listening::kDefaultRawRate;  // of raw audio on standard input
   std::optional<double> tone;
   std::optional<double> wpm;
-  bool store = false;  // add every beacon line heard to the archive
+  bool store = false;   // add every beacon line heard to the archive
   bool upload = false;  // share what is stored as it arrives
   ArchiveChoice archive;
 };
@@ -62,7 +62,7 @@ struct ArchiveAddRequest {
 struct ArchiveExportRequest {
   archive::TimeRange range;
   bool cleanOnly = false;
-  bool outOfLimits = false;  // only frames with a value outside its alarm range
+  bool outOfLimits = false;                 // only frames with a value outside its alarm range
   OutputFormat format = OutputFormat::Csv;  // csv or jsonl
   ArchiveChoice archive;
 };
@@ -102,9 +102,9 @@ using Request = std::variant<HelpRequest, VersionRequest, DecodeRequest, ListenR
                              ArchiveAddRequest, ArchiveExportRequest, ArchiveStatsRequest, UploadRequest, UsageError>;
 
 // The arguments after the program name.
-Request ParseCommandLine(std::span<const std::string_view> arguments);
+Request parseCommandLine(std::span<const std::string_view> arguments);
 
 // What --help prints.
-std::string Usage();
+std::string usage();
 
 }  // namespace quorvik1::cli

@@ -6,13 +6,13 @@ namespace quorvik1::cli {
 
 // Each returns the exit status and throws CommandError when a file (or the
 // audio) cannot be opened, read or written.
-int RunDecode(const DecodeRequest& request);
-int RunListen(const ListenRequest& request);
-int RunMatrix(const MatrixRequest& request);
-int RunConvert(const ConvertRequest& request);
-int RunArchiveAdd(const ArchiveAddRequest& request);
-int RunArchiveExport(const ArchiveExportRequest& request);
-int RunArchiveStats(const ArchiveStatsRequest& request);
-int RunUpload(const UploadRequest& request);
+int runDecode(const DecodeRequest& request);
+int runListen(const ListenRequest& request);
+int runMatrix(const MatrixRequest& request);
+int runConvert(const ConvertRequest& request);
+int runArchiveAdd(const ArchiveAddRequest& request);
+int runArchiveExport(const ArchiveExportRequest& request);
+int runArchiveStats(const ArchiveStatsRequest& request);
+int runUpload(const UploadRequest& request);
 
 }  // namespace quorvik1::cli

@@ -7,8 +7,8 @@
 
 namespace quorvik1::cli {
 
-int RunConvert(const ConvertRequest& request) {
-  const ConversionResult result = ConvertCalibrationFile(request.spreadsheet, request.lookupFile);
+int runConvert(const ConvertRequest& request) {
+  const ConversionResult result = convertCalibrationFile(request.spreadsheet, request.lookupFile);
   if (!result.ok()) throw CommandError(result.message());
   const std::string done = std::to_string(result.lookupLinesWritten) + " lookup line" +
                            (result.lookupLinesWritten == 1 ? "" : "s") + " written to " + request.lookupFile + "\n";

@@ -10,7 +10,7 @@ class CsvWriter : public FrameWriter {
 public:
   void begin(OutputSink& sink) override {
     std::string header;
-    FramesCsv::AppendHeader(header);
+    FramesCsv::appendHeader(header);
     sink.text().append(header);
   }
 
@@ -26,7 +26,7 @@ public:
 
   void begin(OutputSink& sink) override {
     std::string header = "Received,";
-    FramesCsv::AppendHeader(header);
+    FramesCsv::appendHeader(header);
     sink.text().append(header);
   }
 
@@ -43,8 +43,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FrameWriter> MakeCsvWriter() { return std::make_unique<CsvWriter>(); }
-std::unique_ptr<FrameWriter> MakeReceivedCsvWriter(const std::string& received) {
+std::unique_ptr<FrameWriter> makeCsvWriter() { return std::make_unique<CsvWriter>(); }
+std::unique_ptr<FrameWriter> makeReceivedCsvWriter(const std::string& received) {
   return std::make_unique<ReceivedCsvWriter>(received);
 }
 

@@ -13,16 +13,17 @@
 namespace quorvik1::cli {
 namespace {
 
-archive::Source SourceOf(const InputFile& input) {
+archive::Source sourceOf(const InputFile& input) {
   return input.isStandardInput() ? archive::Source::Text : archive::Source::File;
 }
 
 }  // namespace
 
-int RunDecode(const DecodeRequest& request) {
+int runDecode(const DecodeRequest& request) {
   const InputFile input(request.input);
   std::optional<ArchiveStore> store;
-  if (request.store) store.emplace(request.archive, SourceOf(input), archive::ReceptionClock(std::nullopt, archive::UtcNow()));
+  if (request.store)
+    store.emplace(request.archive, sourceOf(input), archive::ReceptionClock(std::nullopt, archive::utcNow()));
   LineReader reader(input.fd());
   OutputSink sink(STDOUT_FILENO);
   FrameOutput output(request.format, request.cleanOnly, sink);
@@ -39,20 +40,20 @@ int RunDecode(const DecodeRequest& request) {
   if (error != 0) {
     sink.flush();
     if (store) store->finish();
-    ThrowSystemError("cannot read " + input.name(), error);
+    throwSystemError("cannot read " + input.name(), error);
   }
   output.end();
   if (store) store->finish();
   return 0;
 }
 
-int RunArchiveAdd(const ArchiveAddRequest& request) {
+int runArchiveAdd(const ArchiveAddRequest& request) {
   const InputFile input(request.input);
-  ArchiveStore store(request.archive, SourceOf(input), archive::ReceptionClock(request.date, archive::UtcNow()));
+  ArchiveStore store(request.archive, sourceOf(input), archive::ReceptionClock(request.date, archive::utcNow()));
   LineReader reader(input.fd());
   const int error = reader.readAll([&store](std::string_view piece, bool lineEnds) { store.piece(piece, lineEnds); });
   store.finish();
-  if (error != 0) ThrowSystemError("cannot read " + input.name(), error);
+  if (error != 0) throwSystemError("cannot read " + input.name(), error);
   return 0;
 }
 

@@ -1,7 +1,7 @@
 #include "cli/frame_output.h"
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 #include "cli/archive_store.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 // "12 frames, 3 suspect", for the operator at a terminal; a pipeline or a
 // log file downstream gets nothing.
-void ReportTotalsOnTerminal(const DecodeTotals& totals) {
+void reportTotalsOnTerminal(const DecodeTotals& totals) {
   if (!::isatty(STDERR_FILENO)) return;
   std::fprintf(stderr, "%llu frame%s, %llu suspect\n", static_cast<unsigned long long>(totals.frames),
                totals.frames == 1 ? "" : "s", static_cast<unsigned long long>(totals.suspect));
@@ -19,7 +19,7 @@ void ReportTotalsOnTerminal(const DecodeTotals& totals) {
 }  // namespace
 
 FrameOutput::FrameOutput(OutputFormat format, bool cleanOnly, OutputSink& sink)
-    : sink_(sink), writer_(MakeFrameWriter(format)), cleanOnly_(cleanOnly) {}
+    : sink_(sink), writer_(makeFrameWriter(format)), cleanOnly_(cleanOnly) {}
 
 void FrameOutput::begin() {
   writer_->begin(sink_);
@@ -54,7 +54,7 @@ void FrameOutput::heardLine(std::string_view line, const HeardAudio& audio) {
 void FrameOutput::end() {
   writer_->end(sink_, totals_);
   sink_.flush();
-  ReportTotalsOnTerminal(totals_);
+  reportTotalsOnTerminal(totals_);
 }
 
 }  // namespace quorvik1::cli

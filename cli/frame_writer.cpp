@@ -2,14 +2,18 @@
 
 namespace quorvik1::cli {
 
-std::unique_ptr<FrameWriter> MakeFrameWriter(OutputFormat format) {
+std::unique_ptr<FrameWriter> makeFrameWriter(OutputFormat format) {
   switch (format) {
-    case OutputFormat::Csv: return MakeCsvWriter();
-    case OutputFormat::Json: return MakeJsonWriter();
-    case OutputFormat::Jsonl: return MakeJsonLinesWriter();
-    case OutputFormat::Table: break;
+    case OutputFormat::Csv:
+      return makeCsvWriter();
+    case OutputFormat::Json:
+      return makeJsonWriter();
+    case OutputFormat::Jsonl:
+      return makeJsonLinesWriter();
+    case OutputFormat::Table:
+      break;
   }
-  return MakeTableWriter();
+  return makeTableWriter();
 }
 
 }  // namespace quorvik1::cli

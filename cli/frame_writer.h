@@ -23,7 +23,7 @@ struct HeardAudio {
   double toneHz = 0;
   double startSeconds = 0;  // from the start of the audio
   double endSeconds = 0;
-  double confidence = 0;    // nats by which the reading beat the next best
+  double confidence = 0;  // nats by which the reading beat the next best
 };
 
 // Writes decoded frames in one output format. The decode loop calls begin
@@ -39,17 +39,17 @@ public:
   virtual void hear(const HeardAudio*) {}
 };
 
-std::unique_ptr<FrameWriter> MakeFrameWriter(OutputFormat format);
+std::unique_ptr<FrameWriter> makeFrameWriter(OutputFormat format);
 
 // Archived frames, each with its reception time first: a "Received" first
 // column in csv, a "received" first member in jsonl. received is read at
 // every frame: its owner sets it to the frame's time before handing it over.
-std::unique_ptr<FrameWriter> MakeReceivedCsvWriter(const std::string& received);
-std::unique_ptr<FrameWriter> MakeReceivedJsonLinesWriter(const std::string& received);
+std::unique_ptr<FrameWriter> makeReceivedCsvWriter(const std::string& received);
+std::unique_ptr<FrameWriter> makeReceivedJsonLinesWriter(const std::string& received);
 
-std::unique_ptr<FrameWriter> MakeTableWriter();
-std::unique_ptr<FrameWriter> MakeCsvWriter();
-std::unique_ptr<FrameWriter> MakeJsonWriter();
-std::unique_ptr<FrameWriter> MakeJsonLinesWriter();
+std::unique_ptr<FrameWriter> makeTableWriter();
+std::unique_ptr<FrameWriter> makeCsvWriter();
+std::unique_ptr<FrameWriter> makeJsonWriter();
+std::unique_ptr<FrameWriter> makeJsonLinesWriter();
 
 }  // namespace quorvik1::cli

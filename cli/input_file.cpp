@@ -1,9 +1,9 @@
 #include "cli/input_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "cli/command_error.h"
 #include "cli/command_line.h"
@@ -15,15 +15,15 @@ InputFile::InputFile(const std::string& path) : fd_(STDIN_FILENO) {
     name_ = "standard input";
     return;
   }
-  name_ = Quoted(path);
+  name_ = inQuotes(path);
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) ThrowSystemError("cannot open " + name_, errno);
+  if (fd_ < 0) throwSystemError("cannot open " + name_, errno);
   ownsFd_ = true;
   // Found here, a folder is reported before any output is written.
   struct stat status {};
   if (::fstat(fd_, &status) == 0 && S_ISDIR(status.st_mode)) {
     ::close(fd_);
-    ThrowSystemError("cannot read " + name_, EISDIR);
+    throwSystemError("cannot read " + name_, EISDIR);
   }
 }
 

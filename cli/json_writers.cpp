@@ -12,35 +12,37 @@ namespace {
 
 constexpr std::size_t kLongestLineNumber = 20;
 
-bool EveryChannel(const ChannelInfo&) { return true; }
+bool everyChannel(const ChannelInfo&) { return true; }
 
 // "\"1\": \"...\"", ", \"7\": 4.455": a channel as a member of the
 // channels' object.
-void AppendChannelMember(std::string& out, const ChannelInfo& channel, const TelemetryFrame& frame) {
+void appendChannelMember(std::string& out, const ChannelInfo& channel, const TelemetryFrame& frame) {
   if (channel.number > 1) out += ", ";
   out += '"';
-  AppendInteger(out, static_cast<std::uint64_t>(channel.number));
+  appendInteger(out, static_cast<std::uint64_t>(channel.number));
   out += "\": ";
   if (channel.kind == ChannelKind::Status) {
-    AppendJsonString(out, frame.Status[channel.number]);
+    appendJsonString(out, frame.Status[channel.number]);
   } else {
-    AppendShortest(out, frame.Value[channel.number]);
+    appendShortest(out, frame.Value[channel.number]);
   }
 }
 
 // A number to the given step: a tone to 0.1 Hz is not written as 700.1234567.
-void AppendRounded(std::string& out, double value, double step) { AppendShortest(out, std::round(value / step) * step); }
+void appendRounded(std::string& out, double value, double step) {
+  appendShortest(out, std::round(value / step) * step);
+}
 
 // ", \"audio\": {...}": where in the audio a heard line was.
 std::string AudioMember(const HeardAudio& audio) {
   std::string out = ", \"audio\": {\"tone_hz\": ";
-  AppendRounded(out, audio.toneHz, 0.1);
+  appendRounded(out, audio.toneHz, 0.1);
   out += ", \"start_s\": ";
-  AppendRounded(out, audio.startSeconds, 0.001);
+  appendRounded(out, audio.startSeconds, 0.001);
   out += ", \"end_s\": ";
-  AppendRounded(out, audio.endSeconds, 0.001);
+  appendRounded(out, audio.endSeconds, 0.001);
   out += ", \"confidence\": ";
-  AppendRounded(out, audio.confidence, 0.1);
+  appendRounded(out, audio.confidence, 0.1);
   out += '}';
   return out;
 }
@@ -58,10 +60,10 @@ public:
     constexpr std::string_view kTime = ", \"time\": ";
     char* at = out.room(1 + firstMembers.size() + kLine.size() + kLongestLineNumber + kTime.size());
     *at++ = '{';
-    if (!firstMembers.empty()) at = Put(at, firstMembers);
-    at = Put(at, kLine);
+    if (!firstMembers.empty()) at = put(at, firstMembers);
+    at = put(at, kLine);
     at = std::to_chars(at, at + kLongestLineNumber, beacon.lineNumber).ptr;
-    out.commit(Put(at, kTime));
+    out.commit(put(at, kTime));
     appendString(out, beacon.frame.TimeLabel);
     out.append(", \"channels\": {");
     channels_.append(out, beacon.readings, beacon.frame);
@@ -70,16 +72,16 @@ public:
 
 private:
   void appendString(TextBuffer& out, std::string_view text) {
-    if (IsPlainText(text)) {
+    if (isPlainText(text)) {
       char* at = out.room(text.size() + 2);
       *at++ = '"';
-      at = Put(at, text);
+      at = put(at, text);
       *at++ = '"';
       out.commit(at);
       return;
     }
     scratch_.clear();
-    AppendJsonString(scratch_, text);
+    appendJsonString(scratch_, text);
     out.append(scratch_);
   }
 
@@ -95,7 +97,7 @@ private:
       for (std::size_t i = 0; i < verdict.findings.size(); ++i) {
         if (i > 0) out.append(", ");
         finding_.clear();
-        AppendFindingText(finding_, verdict.findings[i]);
+        appendFindingText(finding_, verdict.findings[i]);
         appendString(out, finding_);
       }
       out.append(audio_.empty() ? "]}}" : "]}");
@@ -105,7 +107,7 @@ private:
     out.append("}");
   }
 
-  ChannelTexts channels_{EveryChannel, AppendChannelMember};
+  ChannelTexts channels_{everyChannel, appendChannelMember};
   std::string audio_;  // the heard line's member, or empty
   std::string scratch_;
   std::string finding_;
@@ -157,7 +159,7 @@ public:
 
   void end(OutputSink& sink, const DecodeTotals& totals) override {
     std::string text = "], \"frame_count\": ";
-    AppendInteger(text, totals.written);
+    appendInteger(text, totals.written);
     text += "}\n";
     sink.text().append(text);
   }
@@ -169,9 +171,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FrameWriter> MakeJsonWriter() { return std::make_unique<JsonWriter>(); }
-std::unique_ptr<FrameWriter> MakeJsonLinesWriter() { return std::make_unique<JsonLinesWriter>(); }
-std::unique_ptr<FrameWriter> MakeReceivedJsonLinesWriter(const std::string& received) {
+std::unique_ptr<FrameWriter> makeJsonWriter() { return std::make_unique<JsonWriter>(); }
+std::unique_ptr<FrameWriter> makeJsonLinesWriter() { return std::make_unique<JsonLinesWriter>(); }
+std::unique_ptr<FrameWriter> makeReceivedJsonLinesWriter(const std::string& received) {
   return std::make_unique<ReceivedJsonLinesWriter>(received);
 }
 

@@ -1,7 +1,7 @@
 #include "cli/line_reader.h"
 
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 
 namespace quorvik1::cli {
 namespace {

@@ -40,29 +40,27 @@ struct QtApplication {
   QCoreApplication application{argc, argv};
 };
 
-int ListSoundCards() {
+int listSoundCards() {
   const QtApplication qt;
-  const std::vector<SoundCard> cards = SoundCards();
+  const std::vector<SoundCard> cards = soundCards();
   if (cards.empty()) std::fprintf(stderr, "quorvik1: no sound cards found\n");
   for (const SoundCard& card : cards) std::printf("%s\t%s\n", card.id.c_str(), card.description.c_str());
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-std::unique_ptr<listening::AudioSource> OpenSoundCard(const std::string& id, const listening::StopSignal& stop) {
+std::unique_ptr<listening::AudioSource> openSoundCard(const std::string& id, const listening::StopSignal& stop) {
   return std::make_unique<SoundCardSource>(id, &stop);
 }
 #else
-[[noreturn]] void NoSoundCards() {
-  throw CommandError("this listener was built without sound cards (Qt Multimedia)");
-}
-int ListSoundCards() { NoSoundCards(); }
-std::unique_ptr<listening::AudioSource> OpenSoundCard(const std::string&, const listening::StopSignal&) {
+[[noreturn]] void NoSoundCards() { throw CommandError("this listener was built without sound cards (Qt Multimedia)"); }
+int listSoundCards() { NoSoundCards(); }
+std::unique_ptr<listening::AudioSource> openSoundCard(const std::string&, const listening::StopSignal&) {
   NoSoundCards();
 }
 #endif
 
-std::unique_ptr<listening::AudioSource> OpenAudio(const ListenRequest& request, const listening::StopSignal& stop) {
-  if (request.device) return OpenSoundCard(*request.device, stop);
+std::unique_ptr<listening::AudioSource> openAudio(const ListenRequest& request, const listening::StopSignal& stop) {
+  if (request.device) return openSoundCard(*request.device, stop);
   if (request.udp) {
     auto source = std::make_unique<listening::UdpSource>(request.udp->host, request.udp->port, request.sender, &stop);
     std::fprintf(stderr, "quorvik1: listening on UDP %s\n", source->where().c_str());
@@ -71,11 +69,11 @@ std::unique_ptr<listening::AudioSource> OpenAudio(const ListenRequest& request, 
   if (request.input == kStandardInput) {
     return std::make_unique<listening::RawPcmSource>(STDIN_FILENO, request.rate, "standard input", &stop);
   }
-  return listening::SoundFileSource::open(request.input, Quoted(request.input));
+  return listening::SoundFileSource::open(request.input, inQuotes(request.input));
 }
 
 // "m:ss.s" into the audio, for notes about a line.
-std::string Moment(double seconds) {
+std::string moment(double seconds) {
   char text[32];
   const int minutes = static_cast<int>(seconds / 60);
   std::snprintf(text, sizeof text, "%d:%04.1f", minutes, seconds - 60.0 * minutes);
@@ -84,22 +82,22 @@ std::string Moment(double seconds) {
 
 // A line heard with low confidence is flagged on standard error, so that
 // standard output stays the heard text alone.
-void FlagUncertain(const listening::HeardLine& line, std::uint64_t number) {
+void flagUncertain(const listening::HeardLine& line, std::uint64_t number) {
   std::fprintf(stderr, "quorvik1: line %llu (at %s) heard with low confidence\n",
-               static_cast<unsigned long long>(number), Moment(line.start).c_str());
+               static_cast<unsigned long long>(number), moment(line.start).c_str());
 }
 
 // The sender of what is stored, when the station is complete; without it
 // the frames wait in the archive for upload.
-std::unique_ptr<sharing::BackgroundUploader> StartSharing(const ArchiveChoice& choice) {
-  const StationFile station = ReadStationFile();
-  if (std::optional<std::string> missing = sharing::MissingForUpload(station.settings)) {
+std::unique_ptr<sharing::BackgroundUploader> startSharing(const ArchiveChoice& choice) {
+  const StationFile station = readStationFile();
+  if (std::optional<std::string> missing = sharing::missingForUpload(station.settings)) {
     std::fprintf(stderr, "quorvik1: frames are archived but not shared: %s in %s\n", missing->c_str(),
                  station.path.c_str());
     return nullptr;
   }
   sharing::BackgroundUploader::Setup setup;
-  setup.archivePath = choice.path ? std::filesystem::path(*choice.path) : archive::DefaultArchivePath();
+  setup.archivePath = choice.path ? std::filesystem::path(*choice.path) : archive::defaultArchivePath();
   setup.station = station.settings;
   setup.version = QUORVIK1_VERSION;
   return std::make_unique<sharing::BackgroundUploader>(
@@ -108,8 +106,8 @@ std::unique_ptr<sharing::BackgroundUploader> StartSharing(const ArchiveChoice& c
 
 }  // namespace
 
-int RunListen(const ListenRequest& request) {
-  if (request.listDevices) return ListSoundCards();
+int runListen(const ListenRequest& request) {
+  if (request.listDevices) return listSoundCards();
   OutputSink sink(STDOUT_FILENO);
   std::optional<listening::StopSignal> stop;
 #ifdef QUORVIK1_SOUND_CARD
@@ -122,7 +120,7 @@ int RunListen(const ListenRequest& request) {
 #ifdef QUORVIK1_SOUND_CARD
     if (request.device) qt.emplace();
 #endif
-    source = OpenAudio(request, *stop);
+    source = openAudio(request, *stop);
   } catch (const listening::AudioError& error) {
     throw CommandError(error.what());
   }
@@ -137,17 +135,18 @@ int RunListen(const ListenRequest& request) {
   std::optional<ArchiveStore> store;
   if (request.store) {
     store.emplace(request.archive, live ? archive::Source::Live : archive::Source::Recording,
-                  archive::ReceptionClock(std::nullopt, archive::UtcNow()));
+                  archive::ReceptionClock(std::nullopt, archive::utcNow()));
   }
   // Made after the store, which has made the archive when it was missing.
-  const std::unique_ptr<sharing::BackgroundUploader> uploader = request.upload ? StartSharing(request.archive) : nullptr;
+  const std::unique_ptr<sharing::BackgroundUploader> uploader =
+      request.upload ? startSharing(request.archive) : nullptr;
   std::uint64_t heard = 0;
   listening::ListenSettings settings;
   settings.tone = request.tone;
   settings.wpm = request.wpm;
   listening::Listener listener(source->rate(), settings, [&](const listening::HeardLine& line) {
     ++heard;
-    if (line.confidence < listening::kLowConfidence) FlagUncertain(line, heard);
+    if (line.confidence < listening::kLowConfidence) flagUncertain(line, heard);
     if (frames) {
       frames->heardLine(line.text, {line.tone, line.start, line.end, line.confidence});
     } else {
@@ -156,13 +155,13 @@ int RunListen(const ListenRequest& request) {
       sink.frameDone();
     }
     if (store) {
-      store->heardLine(line.text, live ? std::optional(archive::UtcNow()) : std::nullopt, line.tone, line.confidence);
+      store->heardLine(line.text, live ? std::optional(archive::utcNow()) : std::nullopt, line.tone, line.confidence);
       if (uploader) uploader->framesArrived();
     }
   });
   try {
     try {
-      listening::PumpAudio(*source, listener, &*stop);
+      listening::pumpAudio(*source, listener, &*stop);
     } catch (const listening::AudioError& error) {
       // Whatever came before the fault has been heard and is written first.
       sink.flush();

@@ -4,7 +4,7 @@
 #include "cli/program.h"
 
 int main(int argc, char** argv) {
-  return quorvik1::cli::RunProgram(argc, argv, [](const quorvik1::cli::ListenRequest& request, char**) {
-    return quorvik1::cli::RunListen(request);
+  return quorvik1::cli::runProgram(argc, argv, [](const quorvik1::cli::ListenRequest& request, char**) {
+    return quorvik1::cli::runListen(request);
   });
 }

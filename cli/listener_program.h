@@ -10,6 +10,6 @@ namespace quorvik1::cli {
 // other command several milliseconds to start. It stands at a fixed place
 // relative to this program's own file, installed or in the build. Returns
 // only when it cannot be started (throws CommandError).
-int StartListener(const ListenRequest& request, char** arguments);
+int startListener(const ListenRequest& request, char** arguments);
 
 }  // namespace quorvik1::cli

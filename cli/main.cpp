@@ -1,4 +1,4 @@
-#include "cli/program.h"
 #include "cli/listener_program.h"
+#include "cli/program.h"
 
-int main(int argc, char** argv) { return quorvik1::cli::RunProgram(argc, argv, quorvik1::cli::StartListener); }
+int main(int argc, char** argv) { return quorvik1::cli::runProgram(argc, argv, quorvik1::cli::startListener); }

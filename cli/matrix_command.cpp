@@ -11,22 +11,22 @@
 namespace quorvik1::cli {
 namespace {
 
-void AppendLookupLines(std::string& out) {
+void appendLookupLines(std::string& out) {
   for (int symbol = 0; symbol < kSymbolCount; ++symbol) {
     for (int column = 0; column < kMatrixColumnCount; ++column) {
-      AppendLookupLine(out, MatrixKey(symbol, column), CellAt(symbol, column).text);
+      appendLookupLine(out, matrixKey(symbol, column), cellAt(symbol, column).text);
     }
   }
 }
 
 // One line per symbol, read back by the conversion into the lookup lines
 // above: the unused fields empty, then the cell of each matrix column.
-void AppendSpreadsheet(std::string& out) {
+void appendSpreadsheet(std::string& out) {
   for (int symbol = 0; symbol < kSymbolCount; ++symbol) {
     out.append(kFirstCellField, ';');
     for (int column = 0; column < kMatrixColumnCount; ++column) {
       if (column > 0) out += ';';
-      out += CellAt(symbol, column).text;
+      out += cellAt(symbol, column).text;
     }
     out += "\r\n";
   }
@@ -34,12 +34,12 @@ void AppendSpreadsheet(std::string& out) {
 
 }  // namespace
 
-int RunMatrix(const MatrixRequest& request) {
+int runMatrix(const MatrixRequest& request) {
   std::string text;
   if (request.asSpreadsheet) {
-    AppendSpreadsheet(text);
+    appendSpreadsheet(text);
   } else {
-    AppendLookupLines(text);
+    appendLookupLines(text);
   }
   OutputSink sink(STDOUT_FILENO);
   sink.text().append(text);

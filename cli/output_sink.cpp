@@ -1,8 +1,8 @@
 #include "cli/output_sink.h"
 
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "cli/command_error.h"
 
@@ -14,7 +14,7 @@ namespace {
 // stays in the cache.
 constexpr std::size_t kGatherSize = 1 << 18;
 
-bool SomeoneIsWaiting(int fd) {
+bool someoneIsWaiting(int fd) {
   struct stat status {};
   if (::fstat(fd, &status) != 0) return true;
   return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || ::isatty(fd);
@@ -22,7 +22,7 @@ bool SomeoneIsWaiting(int fd) {
 
 }  // namespace
 
-OutputSink::OutputSink(int fd) : fd_(fd), live_(SomeoneIsWaiting(fd)), text_(kGatherSize * 2) {}
+OutputSink::OutputSink(int fd) : fd_(fd), live_(someoneIsWaiting(fd)), text_(kGatherSize * 2) {}
 
 void OutputSink::frameDone() {
   if (live_ || text_.size() >= kGatherSize) flush();
@@ -36,7 +36,7 @@ void OutputSink::flush() {
     if (count < 0) {
       if (errno == EINTR) continue;
       text_.clear();
-      ThrowSystemError("cannot write the output", errno);
+      throwSystemError("cannot write the output", errno);
     }
     written += static_cast<std::size_t>(count);
   }

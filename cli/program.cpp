@@ -17,7 +17,7 @@ constexpr int kFailure = 1;
 constexpr int kUsageFailure = 2;
 
 // One line on standard error, whatever the file names in it hold.
-void PrintError(std::string_view message) {
+void printError(std::string_view message) {
   std::string line = "quorvik1: ";
   for (const char c : message) line += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
   line += '\n';
@@ -34,32 +34,32 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 }  // namespace
 
-int RunProgram(int argc, char** argv, ListenCommand listen) {
+int runProgram(int argc, char** argv, ListenCommand listen) {
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   try {
     return std::visit(
         Overloaded{
-            [](const HelpRequest&) { return std::fputs(Usage().c_str(), stdout) < 0 ? kFailure : 0; },
+            [](const HelpRequest&) { return std::fputs(usage().c_str(), stdout) < 0 ? kFailure : 0; },
             [](const VersionRequest&) { return std::puts("quorvik1 " QUORVIK1_VERSION) < 0 ? kFailure : 0; },
-            [](const DecodeRequest& request) { return RunDecode(request); },
+            [](const DecodeRequest& request) { return runDecode(request); },
             [&](const ListenRequest& request) { return listen(request, argv); },
-            [](const MatrixRequest& request) { return RunMatrix(request); },
-            [](const ConvertRequest& request) { return RunConvert(request); },
-            [](const ArchiveAddRequest& request) { return RunArchiveAdd(request); },
-            [](const ArchiveExportRequest& request) { return RunArchiveExport(request); },
-            [](const ArchiveStatsRequest& request) { return RunArchiveStats(request); },
-            [](const UploadRequest& request) { return RunUpload(request); },
+            [](const MatrixRequest& request) { return runMatrix(request); },
+            [](const ConvertRequest& request) { return runConvert(request); },
+            [](const ArchiveAddRequest& request) { return runArchiveAdd(request); },
+            [](const ArchiveExportRequest& request) { return runArchiveExport(request); },
+            [](const ArchiveStatsRequest& request) { return runArchiveStats(request); },
+            [](const UploadRequest& request) { return runUpload(request); },
             [](const UsageError& error) {
-              PrintError(error.message);
+              printError(error.message);
               return kUsageFailure;
             },
         },
-        ParseCommandLine(arguments));
+        parseCommandLine(arguments));
   } catch (const CommandError& error) {
-    PrintError(error.what());
+    printError(error.what());
     return kFailure;
   } catch (const std::bad_alloc&) {
-    PrintError("out of memory");
+    printError("out of memory");
     return kFailure;
   }
 }

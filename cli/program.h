@@ -10,6 +10,6 @@ using ListenCommand = int (*)(const ListenRequest& request, char** arguments);
 
 // The quorvik1 program: parses the command line, runs the command and
 // reports what went wrong on standard error. Returns the exit status.
-int RunProgram(int argc, char** argv, ListenCommand listen);
+int runProgram(int argc, char** argv, ListenCommand listen);
 
 }  // namespace quorvik1::cli

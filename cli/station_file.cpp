@@ -7,11 +7,11 @@
 
 namespace quorvik1::cli {
 
-StationFile ReadStationFile() {
-  const std::string path = sharing::StationSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-  const sharing::StationReading reading = sharing::ReadStationSettingsFile(path);
+StationFile readStationFile() {
+  const std::string path = sharing::stationSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  const sharing::StationReading reading = sharing::readStationSettingsFile(path);
   for (const std::string& problem : reading.problems) std::fprintf(stderr, "quorvik1: %s\n", problem.c_str());
-  return {reading.settings, path.empty() ? "station.ini" : Quoted(path)};
+  return {reading.settings, path.empty() ? "station.ini" : inQuotes(path)};
 }
 
 }  // namespace quorvik1::cli

@@ -13,6 +13,6 @@ struct StationFile {
 
 // station.ini from under $XDG_CONFIG_HOME (or ~/.config); every line that
 // cannot be used is named on standard error.
-StationFile ReadStationFile();
+StationFile readStationFile();
 
 }  // namespace quorvik1::cli

@@ -13,7 +13,7 @@ namespace {
 
 // The operator sees what the window shows: channels 10 to 12 lie outside
 // its visible area, so they are left out here too.
-bool IsShown(const ChannelInfo& channel) { return channel.kind != ChannelKind::NotDecoded; }
+bool isShown(const ChannelInfo& channel) { return channel.kind != ChannelKind::NotDecoded; }
 
 constexpr std::size_t kValueWidth = 9;  // "-3674.00" and "60000.00" with room to spare
 constexpr std::string_view kIndent = "  ";
@@ -22,7 +22,7 @@ constexpr std::string_view kGap = "  ";
 constexpr std::string_view kFindingMark = "  ! ";
 constexpr std::size_t kLongestNumber = 20;
 
-std::size_t CaptionWidth() {
+std::size_t captionWidth() {
   static const std::size_t width = [] {
     std::size_t widest = 0;
     for (const ChannelInfo& channel : kChannelMap) widest = std::max(widest, channel.caption.size());
@@ -31,7 +31,7 @@ std::size_t CaptionWidth() {
   return width;
 }
 
-void AppendPadded(std::string& out, std::string_view text, std::size_t width, bool alignRight) {
+void appendPadded(std::string& out, std::string_view text, std::size_t width, bool alignRight) {
   const std::size_t padding = text.size() < width ? width - text.size() : 0;
   if (alignRight) out.append(padding, ' ');
   out += text;
@@ -40,15 +40,15 @@ void AppendPadded(std::string& out, std::string_view text, std::size_t width, bo
 
 // "  Battery Volt           4.46 V": caption, value by the window's
 // display rule and unit, or caption and status text.
-void AppendRow(std::string& out, const ChannelInfo& channel, const TelemetryFrame& frame) {
+void appendRow(std::string& out, const ChannelInfo& channel, const TelemetryFrame& frame) {
   const std::size_t start = out.size();
   out += kIndent;
-  AppendPadded(out, channel.caption, CaptionWidth(), false);
+  appendPadded(out, channel.caption, captionWidth(), false);
   out += kGap;
   if (channel.kind == ChannelKind::Status) {
     out += frame.Status[channel.number];
   } else {
-    AppendPadded(out, DisplayText(frame, channel.number), kValueWidth, true);
+    appendPadded(out, channelDisplayText(frame, channel.number), kValueWidth, true);
     out += ' ';
     out += channel.unit;
   }
@@ -57,7 +57,7 @@ void AppendRow(std::string& out, const ChannelInfo& channel, const TelemetryFram
   out += '\n';
 }
 
-std::string Plural(std::uint64_t count, std::string_view noun) {
+std::string plural(std::uint64_t count, std::string_view noun) {
   return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
@@ -73,28 +73,28 @@ public:
     char* at = out.room(1 + kFrame.size() + kLongestNumber + kLine.size() + kLongestNumber);
     if (written_ > 0) *at++ = '\n';
     ++written_;
-    at = Put(at, kFrame);
+    at = put(at, kFrame);
     at = std::to_chars(at, at + kLongestNumber, beacon.frameNumber).ptr;
-    at = Put(at, kLine);
+    at = put(at, kLine);
     out.commit(std::to_chars(at, at + kLongestNumber, beacon.lineNumber).ptr);
     const std::string_view label = beacon.frame.TimeLabel;
     if (label.empty()) {
       out.append(", no time label)\n");
-    } else if (IsPlainText(label)) {
+    } else if (isPlainText(label)) {
       out.append(", time ");
       out.append(label);
       out.append(")\n");
     } else {
       text_.assign(", time ");
-      AppendPrintable(text_, label);
+      appendPrintable(text_, label);
       text_ += ")\n";
       out.append(text_);
     }
     for (const Finding& finding : beacon.verdict.findings) {
       finding_.clear();
-      AppendFindingText(finding_, finding);
+      appendFindingText(finding_, finding);
       text_.assign(kFindingMark);
-      AppendPrintable(text_, finding_);
+      appendPrintable(text_, finding_);
       text_ += '\n';
       out.append(text_);
     }
@@ -105,17 +105,18 @@ public:
     std::string out;
     if (written_ > 0) out += '\n';
     if (totals.frames == 0) {
-      out += "No beacon line among " + Plural(totals.lines, "line") + ".\n";
+      out += "No beacon line among " + plural(totals.lines, "line") + ".\n";
     } else {
-      out += Plural(totals.frames, "frame") + " decoded from " + Plural(totals.lines, "line");
-      if (totals.written < totals.frames) out += ", " + std::to_string(totals.frames - totals.written) + " suspect left out";
+      out += plural(totals.frames, "frame") + " decoded from " + plural(totals.lines, "line");
+      if (totals.written < totals.frames)
+        out += ", " + std::to_string(totals.frames - totals.written) + " suspect left out";
       out += ".\n";
     }
     sink.text().append(out);
   }
 
 private:
-  ChannelTexts rows_{IsShown, AppendRow};
+  ChannelTexts rows_{isShown, appendRow};
   std::uint64_t written_ = 0;
   std::string finding_;
   std::string text_;
@@ -123,6 +124,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FrameWriter> MakeTableWriter() { return std::make_unique<TableWriter>(); }
+std::unique_ptr<FrameWriter> makeTableWriter() { return std::make_unique<TableWriter>(); }
 
 }  // namespace quorvik1::cli

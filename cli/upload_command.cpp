@@ -18,27 +18,26 @@ namespace {
 
 constexpr int kSomethingPending = 1;
 
-void Tell(const std::string& message) { std::fprintf(stderr, "quorvik1: %s\n", message.c_str()); }
+void tell(const std::string& message) { std::fprintf(stderr, "quorvik1: %s\n", message.c_str()); }
 
-sharing::StationSettings Station(const UploadRequest& request) {
-  StationFile file = ReadStationFile();
+sharing::StationSettings stationSettings(const UploadRequest& request) {
+  StationFile file = readStationFile();
   if (request.url) file.settings.uploadUrl = *request.url;
-  if (std::optional<std::string> missing = sharing::MissingForUpload(file.settings)) {
+  if (std::optional<std::string> missing = sharing::missingForUpload(file.settings)) {
     throw CommandError(*missing + " in " + file.path);
   }
   return file.settings;
 }
 
 // The requests as they would go, on standard output; returns how many.
-std::uint64_t PrintRequests(sharing::UploadQueue& queue, const sharing::QueueChoice& choice,
+std::uint64_t printRequests(sharing::UploadQueue& queue, const sharing::QueueChoice& choice,
                             const sharing::StationSettings& station) {
   std::uint64_t count = 0;
   archive::FrameId after = std::numeric_limits<archive::FrameId>::min();
   while (const std::optional<sharing::QueuedFrame> queued = queue.next(choice, after)) {
-    const std::string request = "POST " + station.uploadUrl +
-                                "\nContent-Type: application/x-www-form-urlencoded\n\n" +
-                                sharing::UploadFormBody(station, queued->frame, QUORVIK1_VERSION) + "\n\n";
-    if (std::fputs(request.c_str(), stdout) < 0) ThrowSystemError("cannot write the requests", errno);
+    const std::string request = "POST " + station.uploadUrl + "\nContent-Type: application/x-www-form-urlencoded\n\n" +
+                                sharing::uploadFormBody(station, queued->frame, QUORVIK1_VERSION) + "\n\n";
+    if (std::fputs(request.c_str(), stdout) < 0) throwSystemError("cannot write the requests", errno);
     ++count;
     after = queued->id;
   }
@@ -47,29 +46,29 @@ std::uint64_t PrintRequests(sharing::UploadQueue& queue, const sharing::QueueCho
 
 }  // namespace
 
-int RunUpload(const UploadRequest& request) {
+int runUpload(const UploadRequest& request) {
   const std::filesystem::path path =
-      request.archive.path ? std::filesystem::path(*request.archive.path) : archive::DefaultArchivePath();
+      request.archive.path ? std::filesystem::path(*request.archive.path) : archive::defaultArchivePath();
   std::error_code error;
   if (!std::filesystem::exists(path, error)) {
-    throw CommandError("no archive at " + Quoted(path.string()) + ": nothing to share");
+    throw CommandError("no archive at " + inQuotes(path.string()) + ": nothing to share");
   }
-  const sharing::StationSettings station = Station(request);
+  const sharing::StationSettings station = stationSettings(request);
   const sharing::QueueChoice choice{request.includeSuspect, request.retryRejected};
   try {
     archive::Archive archive(path);
     sharing::UploadQueue queue(archive);
     if (request.dryRun) {
-      const std::uint64_t count = PrintRequests(queue, choice, station);
-      Tell("dry run: " + std::to_string(count) + " frames would be sent to " + station.uploadUrl + "; nothing sent");
+      const std::uint64_t count = printRequests(queue, choice, station);
+      tell("dry run: " + std::to_string(count) + " frames would be sent to " + station.uploadUrl + "; nothing sent");
       return count > 0 ? kSomethingPending : 0;
     }
     const auto timeout = std::chrono::milliseconds(static_cast<long long>(request.timeoutSeconds * 1000));
     sharing::Uploader uploader(queue, station, sharing::HttpPoster(timeout), QUORVIK1_VERSION);
     const sharing::UploadTally tally = uploader.run(choice);
-    if (tally.stoppedBecause) Tell("stopped: " + *tally.stoppedBecause + "; the rest waits for the next run");
+    if (tally.stoppedBecause) tell("stopped: " + *tally.stoppedBecause + "; the rest waits for the next run");
     const sharing::QueueCounts counts = queue.counts(choice);
-    Tell(std::to_string(tally.sent) + " sent, " + std::to_string(tally.rejected) + " rejected, " +
+    tell(std::to_string(tally.sent) + " sent, " + std::to_string(tally.rejected) + " rejected, " +
          std::to_string(counts.pending) + " left pending");
     return counts.pending > 0 ? kSomethingPending : 0;
   } catch (const archive::ArchiveError& failure) {

@@ -5,7 +5,7 @@
 namespace quorvik1 {
 
 bool BeaconLineReader::decode(std::string_view piece, bool lineEnds, TelemetryFrame& frame) {
-  if (lineEnds && !inLongLine_) return DecodeBeaconLine(piece, frame, shape_);
+  if (lineEnds && !inLongLine_) return decodeBeaconLine(piece, frame, shape_);
   longLine_.feed(piece);
   inLongLine_ = !lineEnds;
   return lineEnds && longLine_.finish(frame, shape_);
@@ -16,7 +16,7 @@ std::optional<BeaconLine> BeaconLineReader::readInto(std::string_view piece, boo
   const bool beacon = decode(piece, lineEnds, frame);
   lineCount_ += lineEnds;
   if (!beacon) return std::nullopt;
-  JudgeLine(shape_, verdict);
+  judgeLine(shape_, verdict);
   return BeaconLine{lineCount_, ++frameCount_, frame, verdict, shape_.readings};
 }
 
@@ -32,7 +32,7 @@ std::optional<BeaconLine> BeaconLineReader::read(std::string_view piece, bool li
 bool BeaconLineReader::skim(std::string_view piece, bool lineEnds) {
   bool beacon = false;
   if (lineEnds && !inLongLine_) {
-    beacon = IsBeaconLine(piece);
+    beacon = isBeaconLine(piece);
   } else {
     if (freshWritten_) fresh_.clear();
     beacon = decode(piece, lineEnds, fresh_);

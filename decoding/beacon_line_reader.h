@@ -39,7 +39,8 @@ public:
   // The same, decoded over frame and judged into verdict: a store that
   // keeps, for each channel a line does not supply, what an earlier line
   // left there.
-  std::optional<BeaconLine> readInto(std::string_view piece, bool lineEnds, TelemetryFrame& frame, LineVerdict& verdict);
+  std::optional<BeaconLine> readInto(std::string_view piece, bool lineEnds, TelemetryFrame& frame,
+                                     LineVerdict& verdict);
 
   // Only counts the line, decoding nothing; whether it ended a beacon line.
   bool skim(std::string_view piece, bool lineEnds);
@@ -70,9 +71,9 @@ private:
 // box's text, in order, each decoded on its own: what the frames table, its
 // CSV and the command line show for the same lines.
 template <typename OnBeacon>
-void ForEachBeaconLine(std::string_view boxText, OnBeacon&& onBeacon) {
+void forEachBeaconLine(std::string_view boxText, OnBeacon&& onBeacon) {
   BeaconLineReader reader;
-  ForEachParagraph(boxText, [&](std::string_view line) {
+  forEachParagraph(boxText, [&](std::string_view line) {
     if (const std::optional<BeaconLine> beacon = reader.read(line, true)) onBeacon(*beacon);
   });
 }

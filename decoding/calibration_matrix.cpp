@@ -96,10 +96,10 @@ constexpr StatusText kStatusTexts[] = {
     {12, 'H', "Math Error"},
     {12, 'I', "DMAC Error"},
     {12, 'W', "Watchdog Timeout"},
-}; 
+};
 
 // "51.84", "-3.173", "0": no trailing zeros, no point for whole values.
-std::string FormatExactDecimal(std::int64_t units) {
+std::string formatExactDecimal(std::int64_t units) {
   std::string text;
   if (units < 0) text += '-';
   const std::uint64_t magnitude = static_cast<std::uint64_t>(units < 0 ? -units : units);
@@ -126,7 +126,7 @@ struct Matrix {
       cells[s][1].text = symbol;
       for (const NumericColumn& numeric : kNumericColumns) {
         std::string& text = storage[s * kMatrixColumnCount + numeric.column];
-        text = FormatExactDecimal(numeric.offset + numeric.step * s);
+        text = formatExactDecimal(numeric.offset + numeric.step * s);
         MatrixCell& cell = cells[s][numeric.column];
         cell.text = text;
         cell.isNumber = true;
@@ -134,7 +134,7 @@ struct Matrix {
       }
     }
     for (const StatusText& status : kStatusTexts) {
-      cells[SymbolIndex(static_cast<unsigned char>(status.symbol))][status.column].text = status.text;
+      cells[symbolIndex(static_cast<unsigned char>(status.symbol))][status.column].text = status.text;
     }
     // The symbol column is numeric for the digits: "C_11" reads as 1 where a
     // value channel meets it.
@@ -146,20 +146,20 @@ struct Matrix {
   }
 };
 
-const Matrix& TheMatrix() {
+const Matrix& theMatrix() {
   static const Matrix matrix;
   return matrix;
 }
 
 }  // namespace
 
-const MatrixCell& CellAt(int symbolIndex, int column) { return TheMatrix().cells[symbolIndex][column]; }
+const MatrixCell& cellAt(int symbolIndex, int column) { return theMatrix().cells[symbolIndex][column]; }
 
-const MatrixCell* FindMatrixCell(std::string_view key) {
+const MatrixCell* findMatrixCell(std::string_view key) {
   // "C_" + one symbol + a column 0..18 without leading zeros.
   if (key.size() < 4 || key.size() > 5) return nullptr;
-  if (AsciiUpper(static_cast<unsigned char>(key[0])) != U'C' || key[1] != '_') return nullptr;
-  const int symbol = SymbolIndex(AsciiUpper(static_cast<unsigned char>(key[2])));
+  if (asciiUpper(static_cast<unsigned char>(key[0])) != U'C' || key[1] != '_') return nullptr;
+  const int symbol = symbolIndex(asciiUpper(static_cast<unsigned char>(key[2])));
   if (symbol < 0) return nullptr;
   const std::string_view digits = key.substr(3);
   if (digits.size() == 2 && digits[0] == '0') return nullptr;
@@ -169,15 +169,15 @@ const MatrixCell* FindMatrixCell(std::string_view key) {
     column = column * 10 + (digit - '0');
   }
   if (column >= kMatrixColumnCount) return nullptr;
-  return &CellAt(symbol, column);
+  return &cellAt(symbol, column);
 }
 
 std::string LookupMatrix(std::string_view matrix) {
-  const MatrixCell* cell = FindMatrixCell(matrix);
+  const MatrixCell* cell = findMatrixCell(matrix);
   return cell ? std::string(cell->text) : std::string();
 }
 
-std::string MatrixKey(int symbolIndex, int column) {
+std::string matrixKey(int symbolIndex, int column) {
   return "C_" + std::string(1, kSymbolAlphabet[symbolIndex]) + std::to_string(column);
 }
 

@@ -19,16 +19,16 @@ struct MatrixCell {
 };
 
 // The cell of a symbol index (0..33) and matrix column (0..18).
-const MatrixCell& CellAt(int symbolIndex, int column);
+const MatrixCell& cellAt(int symbolIndex, int column);
 
 // The cell of a key such as "C_A7" (any ASCII letter case), or nullptr when
 // the text is not exactly a key. Allocates nothing.
-const MatrixCell* FindMatrixCell(std::string_view key);
+const MatrixCell* findMatrixCell(std::string_view key);
 
 // The cell text of a key, or the empty text for anything that is no key.
 std::string LookupMatrix(std::string_view matrix);
 
 // The key of a symbol index and column, as the lookup lines spell it: "C_A7".
-std::string MatrixKey(int symbolIndex, int column);
+std::string matrixKey(int symbolIndex, int column);
 
 }  // namespace quorvik1

@@ -6,11 +6,11 @@ namespace {
 constexpr ChannelInfo Status(int number, std::string_view caption) {
   return {number, caption, "", ChannelKind::Status, 6 + number, 1.0, DisplayRule::Text};
 }
-constexpr ChannelInfo Value(int number, std::string_view caption, std::string_view unit, int column,
-                            double scale, DisplayRule display = DisplayRule::TwoDecimals) {
+constexpr ChannelInfo Value(int number, std::string_view caption, std::string_view unit, int column, double scale,
+                            DisplayRule display = DisplayRule::TwoDecimals) {
   return {number, caption, unit, ChannelKind::Value, column, scale, display};
 }
-constexpr ChannelInfo Unused(int number, std::string_view unit) {
+constexpr ChannelInfo unused(int number, std::string_view unit) {
   return {number, "", unit, ChannelKind::NotDecoded, -1, 1.0, DisplayRule::TwoDecimals};
 }
 }  // namespace
@@ -25,9 +25,9 @@ const std::array<ChannelInfo, kChannelCount> kChannelMap{{
     Value(7, "Battery Volt", "V", 2, 1),
     Value(8, "Battery Curr", "mA", 4, 1000),
     Value(9, "Battery Temp", "C", 6, 1, DisplayRule::WholeNumber),
-    Unused(10, "C"),
-    Unused(11, ""),
-    Unused(12, ""),
+    unused(10, "C"),
+    unused(11, ""),
+    unused(12, ""),
     Value(13, "3.3V Volt", "V", 2, 1),
     Value(14, "3.3V Curr", "mA", 5, 1000),
     Value(15, "PL 3.3V Volt", "V", 2, 1),
@@ -49,6 +49,6 @@ const std::array<ChannelInfo, kChannelCount> kChannelMap{{
     Value(31, "Radio Temp", "C", 6, 1),
 }};
 
-const ChannelInfo& Channel(int number) { return kChannelMap[number - 1]; }
+const ChannelInfo& channelInfo(int number) { return kChannelMap[number - 1]; }
 
 }  // namespace quorvik1

@@ -23,6 +23,6 @@ struct ChannelInfo {
 // Channel number k (1..31) is at index k - 1.
 extern const std::array<ChannelInfo, kChannelCount> kChannelMap;
 
-const ChannelInfo& Channel(int number);
+const ChannelInfo& channelInfo(int number);
 
 }  // namespace quorvik1

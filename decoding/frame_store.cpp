@@ -6,7 +6,7 @@ namespace quorvik1 {
 
 void FrameStore::DecodeBeaconText(std::string_view text) {
   BeaconLineReader reader;
-  ForEachParagraph(text, [this, &reader](std::string_view line) {
+  forEachParagraph(text, [this, &reader](std::string_view line) {
     const std::uint64_t next = reader.frameCount();
     if (next < kFrameStoreSize) {
       reader.readInto(line, true, entries_[next], verdicts_[next]);

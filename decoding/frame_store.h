@@ -16,8 +16,8 @@ inline constexpr int kFrameStoreSize = 100;
 // what a later decoding does not overwrite stays as an earlier one left it.
 class FrameStore {
 public:
-  // Splits the input box's text into its paragraphs, counts its beacon lines and decodes the first kFrameStoreSize of them
-  // into entries 1 to kFrameStoreSize, in line order.
+  // Splits the input box's text into its paragraphs, counts its beacon lines and decodes the first kFrameStoreSize of
+  // them into entries 1 to kFrameStoreSize, in line order.
   void DecodeBeaconText(std::string_view text);
 
   // Entry k, 1 to kFrameStoreSize.
@@ -26,7 +26,7 @@ public:
   // The verdict on the line that entry k (1 to kFrameStoreSize) was last
   // decoded from. Unlike the entry, it is the line's alone: where the line
   // left a value as it was, the verdict says so.
-  const LineVerdict& Verdict(int k) const { return verdicts_[k - 1]; }
+  const LineVerdict& verdict(int k) const { return verdicts_[k - 1]; }
 
   // The beacon lines of the last text decoded, those past the store too.
   std::int64_t FrameCount() const { return frameCount_; }

@@ -15,7 +15,7 @@ namespace quorvik1 {
 // CR or LF stays in its line. An empty text has no line. Calls
 // onLine(std::string_view) for every line, without its line end.
 template <typename OnLine>
-void ForEachParagraph(std::string_view text, OnLine&& onLine) {
+void forEachParagraph(std::string_view text, OnLine&& onLine) {
   if (text.empty()) return;
   std::size_t start = 0;
   std::size_t searchFrom = 0;
@@ -100,7 +100,7 @@ public:
   }
 
 private:
-  std::string held_;  // the start of a line whose end has not come yet
+  std::string held_;           // the start of a line whose end has not come yet
   bool inPiecedLine_ = false;  // a piece of the current line was handed on
 };
 

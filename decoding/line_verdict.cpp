@@ -12,94 +12,96 @@ namespace {
 
 using Characters = std::span<const char32_t>;
 
-bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool isDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 // Whether text has the form of pattern, where '#' stands for a digit.
-bool HasForm(Characters text, std::string_view pattern) {
+bool hasForm(Characters text, std::string_view pattern) {
   if (text.size() != pattern.size()) return false;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '#' ? !IsDigit(text[i]) : text[i] != static_cast<unsigned char>(pattern[i])) return false;
+    if (pattern[i] == '#' ? !isDigit(text[i]) : text[i] != static_cast<unsigned char>(pattern[i])) return false;
   }
   return true;
 }
 
 // The two-digit number at text[at].
-int TwoDigits(Characters text, std::size_t at) { return static_cast<int>((text[at] - U'0') * 10 + (text[at + 1] - U'0')); }
+int twoDigits(Characters text, std::size_t at) {
+  return static_cast<int>((text[at] - U'0') * 10 + (text[at + 1] - U'0'));
+}
 
 constexpr std::size_t kShortLabelLength = 5;  // hh:mm
 constexpr std::size_t kLongLabelLength = 8;   // hh:mm:ss
 constexpr std::string_view kDateForm = "####-##-##";
 
-bool DigitPair(const char32_t* at) { return IsDigit(at[0]) && IsDigit(at[1]); }
+bool digitPair(const char32_t* at) { return isDigit(at[0]) && isDigit(at[1]); }
 
 // How many of the last characters of text form a time label: the long form
 // where it fits, else the short one, else none. Asked of every beacon line,
 // so spelled out rather than matched against a pattern.
-std::size_t LabelLengthAtEnd(Characters text) {
+std::size_t labelLengthAtEnd(Characters text) {
   const char32_t* end = text.data() + text.size();
-  if (text.size() < kShortLabelLength || !DigitPair(end - 5) || end[-3] != U':' || !DigitPair(end - 2)) return 0;
-  if (text.size() >= kLongLabelLength && DigitPair(end - 8) && end[-6] == U':') return kLongLabelLength;
+  if (text.size() < kShortLabelLength || !digitPair(end - 5) || end[-3] != U':' || !digitPair(end - 2)) return 0;
+  if (text.size() >= kLongLabelLength && digitPair(end - 8) && end[-6] == U':') return kLongLabelLength;
   return kShortLabelLength;
 }
 
-bool IsTime(Characters label) {
+bool isTime(Characters label) {
   constexpr int kHours = 24;
   constexpr int kMinutesOrSeconds = 60;
-  if (TwoDigits(label, 0) >= kHours || TwoDigits(label, 3) >= kMinutesOrSeconds) return false;
-  return label.size() == kShortLabelLength || TwoDigits(label, 6) < kMinutesOrSeconds;
+  if (twoDigits(label, 0) >= kHours || twoDigits(label, 3) >= kMinutesOrSeconds) return false;
+  return label.size() == kShortLabelLength || twoDigits(label, 6) < kMinutesOrSeconds;
 }
 
 // A day of the proleptic Gregorian calendar, written YYYY-MM-DD.
-bool IsIsoDate(Characters text) {
-  if (!HasForm(text, kDateForm)) return false;
-  const int year = TwoDigits(text, 0) * 100 + TwoDigits(text, 2);
-  const int month = TwoDigits(text, 5);
-  const int day = TwoDigits(text, 8);
+bool isIsoDate(Characters text) {
+  if (!hasForm(text, kDateForm)) return false;
+  const int year = twoDigits(text, 0) * 100 + twoDigits(text, 2);
+  const int month = twoDigits(text, 5);
+  const int day = twoDigits(text, 8);
   constexpr int kDaysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12 || day < 1) return false;
   const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
   return day <= kDaysIn[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
-Finding Found(FindingKind kind) { return Finding{.kind = kind}; }
+Finding found(FindingKind kind) { return Finding{.kind = kind}; }
 
-void JudgeBeforeTag(const LineShape& shape, std::vector<Finding>& findings) {
+void judgeBeforeTag(const LineShape& shape, std::vector<Finding>& findings) {
   const Characters before = shape.charactersBeforeTag();
   if (before.empty() && !shape.moreBeforeTag) {
-    findings.push_back(Found(FindingKind::NoTimeLabel));
+    findings.push_back(found(FindingKind::NoTimeLabel));
     return;
   }
-  const std::size_t labelLength = LabelLengthAtEnd(before);
+  const std::size_t labelLength = labelLengthAtEnd(before);
   if (labelLength == 0) {
-    findings.push_back(Found(FindingKind::NoTimeLabel));
-    findings.push_back(Found(FindingKind::OtherTextBeforeTag));
+    findings.push_back(found(FindingKind::NoTimeLabel));
+    findings.push_back(found(FindingKind::OtherTextBeforeTag));
     return;
   }
   const Characters label = before.last(labelLength);
   const Characters rest = before.first(before.size() - labelLength);
   // Operators' decoders often write the date before the time; the time
   // label is still read right then.
-  if (shape.moreBeforeTag || (!rest.empty() && !IsIsoDate(rest))) {
-    findings.push_back(Found(FindingKind::OtherTextBeforeTimeLabel));
+  if (shape.moreBeforeTag || (!rest.empty() && !isIsoDate(rest))) {
+    findings.push_back(found(FindingKind::OtherTextBeforeTimeLabel));
   }
-  if (!IsTime(label)) {
-    Finding finding = Found(FindingKind::TimeLabelNotATime);
+  if (!isTime(label)) {
+    Finding finding = found(FindingKind::TimeLabelNotATime);
     for (const char32_t c : label) finding.label[finding.labelSize++] = static_cast<char>(c);
     findings.push_back(finding);
   }
 }
 
-void JudgePayload(const LineShape& shape, std::vector<Finding>& findings) {
+void judgePayload(const LineShape& shape, std::vector<Finding>& findings) {
   if (shape.payloadSymbols == kChannelCount) {
-    if (shape.textAfterPayload) findings.push_back(Found(FindingKind::TextAfterPayload));
+    if (shape.textAfterPayload) findings.push_back(found(FindingKind::TextAfterPayload));
     return;
   }
   int length = 0;
   for (const long c : shape.payload) {
     if (c < 0) break;
     ++length;
-    const char32_t upper = AsciiUpper(static_cast<char32_t>(c));
-    if (SymbolIndex(upper) < 0) {
+    const char32_t upper = asciiUpper(static_cast<char32_t>(c));
+    if (symbolIndex(upper) < 0) {
       findings.push_back(Finding{.kind = FindingKind::SymbolNotInAlphabet, .symbol = length, .character = upper});
     }
   }
@@ -107,7 +109,7 @@ void JudgePayload(const LineShape& shape, std::vector<Finding>& findings) {
   if (length < kChannelCount) {
     findings.push_back(Finding{.kind = FindingKind::PayloadTooShort, .payloadLength = length});
   }
-  if (shape.textAfterPayload) findings.push_back(Found(FindingKind::TextAfterPayload));
+  if (shape.textAfterPayload) findings.push_back(found(FindingKind::TextAfterPayload));
 }
 
 // Characters that show nothing of their own, or steer how text around them
@@ -119,13 +121,13 @@ struct CodePointRange {
   char32_t last;
 };
 constexpr CodePointRange kNotShownAsThemselves[] = {
-    {0x0000, 0x001F}, {0x007F, 0x00A0}, {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C},
-    {0x115F, 0x1160}, {0x1680, 0x1680}, {0x180B, 0x180E}, {0x2000, 0x200F}, {0x2028, 0x202F},
-    {0x205F, 0x206F}, {0x3000, 0x3000}, {0x3164, 0x3164}, {0xFDD0, 0xFDEF}, {0xFE00, 0xFE0F},
+    {0x0000, 0x001F}, {0x007F, 0x00A0}, {0x00AD, 0x00AD}, {0x034F, 0x034F},   {0x061C, 0x061C},
+    {0x115F, 0x1160}, {0x1680, 0x1680}, {0x180B, 0x180E}, {0x2000, 0x200F},   {0x2028, 0x202F},
+    {0x205F, 0x206F}, {0x3000, 0x3000}, {0x3164, 0x3164}, {0xFDD0, 0xFDEF},   {0xFE00, 0xFE0F},
     {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFFD}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
 };
 
-bool ShownAsItself(char32_t c) {
+bool shownAsItself(char32_t c) {
   if ((c & 0xFFFE) == 0xFFFE) return false;  // the noncharacters at the end of every plane
   for (const CodePointRange& range : kNotShownAsThemselves) {
     if (c >= range.first && c <= range.last) return false;
@@ -134,7 +136,7 @@ bool ShownAsItself(char32_t c) {
 }
 
 // "U+0009", "U+1F6F0": at least four hexadecimal digits.
-void AppendCodePointNumber(std::string& out, char32_t c) {
+void appendCodePointNumber(std::string& out, char32_t c) {
   char digits[8];
   const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(c), 16).ptr;
   out += "U+";
@@ -142,39 +144,39 @@ void AppendCodePointNumber(std::string& out, char32_t c) {
   for (const char* d = digits; d < end; ++d) out += static_cast<char>(*d >= 'a' ? *d - 'a' + 'A' : *d);
 }
 
-void AppendNumber(std::string& out, int number) {
+void appendNumber(std::string& out, int number) {
   char digits[12];
   out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
 
 }  // namespace
 
-void JudgeLine(const LineShape& shape, LineVerdict& verdict) {
+void judgeLine(const LineShape& shape, LineVerdict& verdict) {
   verdict.findings.clear();
-  JudgeBeforeTag(shape, verdict.findings);
-  JudgePayload(shape, verdict.findings);
+  judgeBeforeTag(shape, verdict.findings);
+  judgePayload(shape, verdict.findings);
 }
 
-std::optional<WrittenTime> TimeWrittenBeforeTag(const LineShape& shape) {
+std::optional<WrittenTime> timeWrittenBeforeTag(const LineShape& shape) {
   const Characters before = shape.charactersBeforeTag();
-  const std::size_t labelLength = LabelLengthAtEnd(before);
+  const std::size_t labelLength = labelLengthAtEnd(before);
   if (labelLength == 0) return std::nullopt;
   const Characters label = before.last(labelLength);
-  if (!IsTime(label)) return std::nullopt;
-  WrittenTime time{.hour = TwoDigits(label, 0), .minute = TwoDigits(label, 3)};
-  if (labelLength == kLongLabelLength) time.second = TwoDigits(label, 6);
+  if (!isTime(label)) return std::nullopt;
+  WrittenTime time{.hour = twoDigits(label, 0), .minute = twoDigits(label, 3)};
+  if (labelLength == kLongLabelLength) time.second = twoDigits(label, 6);
   const Characters rest = before.first(before.size() - labelLength);
-  if (rest.size() >= kDateForm.size() && IsIsoDate(rest.last(kDateForm.size()))) {
+  if (rest.size() >= kDateForm.size() && isIsoDate(rest.last(kDateForm.size()))) {
     const Characters date = rest.last(kDateForm.size());
     time.hasDate = true;
-    time.year = TwoDigits(date, 0) * 100 + TwoDigits(date, 2);
-    time.month = TwoDigits(date, 5);
-    time.day = TwoDigits(date, 8);
+    time.year = twoDigits(date, 0) * 100 + twoDigits(date, 2);
+    time.month = twoDigits(date, 5);
+    time.day = twoDigits(date, 8);
   }
   return time;
 }
 
-void AppendFindingText(std::string& out, const Finding& finding) {
+void appendFindingText(std::string& out, const Finding& finding) {
   switch (finding.kind) {
     case FindingKind::NoTimeLabel:
       out += "no time label before the tag";
@@ -192,22 +194,22 @@ void AppendFindingText(std::string& out, const Finding& finding) {
       return;
     case FindingKind::SymbolNotInAlphabet:
       out += "symbol ";
-      AppendNumber(out, finding.symbol);
+      appendNumber(out, finding.symbol);
       out += ' ';
-      if (ShownAsItself(finding.character)) {
+      if (shownAsItself(finding.character)) {
         out += '\'';
-        AppendUtf8(out, finding.character);
+        appendUtf8(out, finding.character);
         out += '\'';
       } else {
-        AppendCodePointNumber(out, finding.character);
+        appendCodePointNumber(out, finding.character);
       }
       out += " is not in the alphabet";
       return;
     case FindingKind::PayloadTooShort:
       out += "payload has ";
-      AppendNumber(out, finding.payloadLength);
+      appendNumber(out, finding.payloadLength);
       out += finding.payloadLength == 1 ? " symbol, " : " symbols, ";
-      AppendNumber(out, kChannelCount);
+      appendNumber(out, kChannelCount);
       out += " expected";
       return;
     case FindingKind::TextAfterPayload:
@@ -216,26 +218,26 @@ void AppendFindingText(std::string& out, const Finding& finding) {
   }
 }
 
-std::string FindingText(const Finding& finding) {
+std::string findingText(const Finding& finding) {
   std::string out;
-  AppendFindingText(out, finding);
+  appendFindingText(out, finding);
   return out;
 }
 
-void AppendVerdictText(std::string& out, const LineVerdict& verdict, std::string_view separator) {
+void appendVerdictText(std::string& out, const LineVerdict& verdict, std::string_view separator) {
   if (verdict.clean()) {
     out += kCleanVerdictText;
     return;
   }
   for (std::size_t i = 0; i < verdict.findings.size(); ++i) {
     if (i > 0) out += separator;
-    AppendFindingText(out, verdict.findings[i]);
+    appendFindingText(out, verdict.findings[i]);
   }
 }
 
-std::string VerdictText(const LineVerdict& verdict, std::string_view separator) {
+std::string verdictText(const LineVerdict& verdict, std::string_view separator) {
   std::string out;
-  AppendVerdictText(out, verdict, separator);
+  appendVerdictText(out, verdict, separator);
   return out;
 }
 

@@ -39,7 +39,7 @@ struct LineShape {
 
   // The first characters after the tag, -1 past the end of the line.
   PayloadCharacters payload{};
-  // How many of them are symbols (IsSymbolInEitherCase), counted while
+  // How many of them are symbols (isSymbolInEitherCase), counted while
   // they are read: a clean line, the usual one, is then judged without a
   // second pass over its payload.
   int payloadSymbols = 0;
@@ -66,7 +66,7 @@ enum class FindingKind : std::uint8_t {
   TextAfterPayload,          // "text after the payload"
 };
 
-// One thing wrong with a line, as data; FindingText puts it in words.
+// One thing wrong with a line, as data; findingText puts it in words.
 struct Finding {
   FindingKind kind{};
   // SymbolNotInAlphabet: the symbol's number in the payload, from 1.
@@ -93,7 +93,7 @@ struct LineVerdict {
 };
 
 // The verdict on a beacon line from its shape. Reuses verdict's storage.
-void JudgeLine(const LineShape& shape, LineVerdict& verdict);
+void judgeLine(const LineShape& shape, LineVerdict& verdict);
 
 // The date and time written before the tag, read as the verdict reads
 // them: a valid time label right before the tag, and a valid YYYY-MM-DD
@@ -110,16 +110,16 @@ struct WrittenTime {
 };
 
 // None when no valid time label stands right before the tag.
-std::optional<WrittenTime> TimeWrittenBeforeTag(const LineShape& shape);
+std::optional<WrittenTime> timeWrittenBeforeTag(const LineShape& shape);
 
 inline constexpr std::string_view kCleanVerdictText = "clean";
 
 // The finding in words.
-void AppendFindingText(std::string& out, const Finding& finding);
-std::string FindingText(const Finding& finding);
+void appendFindingText(std::string& out, const Finding& finding);
+std::string findingText(const Finding& finding);
 
 // "clean", or every finding in words, separated by separator.
-void AppendVerdictText(std::string& out, const LineVerdict& verdict, std::string_view separator);
-std::string VerdictText(const LineVerdict& verdict, std::string_view separator);
+void appendVerdictText(std::string& out, const LineVerdict& verdict, std::string_view separator);
+std::string verdictText(const LineVerdict& verdict, std::string_view separator);
 
 }  // namespace quorvik1

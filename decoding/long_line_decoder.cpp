@@ -13,14 +13,14 @@ void LongLineDecoder::feed(std::string_view piece) {
 
 void LongLineDecoder::take(char32_t c) {
   if (c == U' ' || settled()) return;
-  c = AsciiUpper(c);
+  c = asciiUpper(c);
   if (!label_.settled()) label_.take(c);
   if (!tag_.found()) {
     recent_[takenBeforePayload_++ % kRecentSize] = c;
     tag_.take(c);
   } else if (payloadSize_ < kChannelCount) {
     payload_[payloadSize_++] = static_cast<long>(c);
-    payloadSymbols_ += IsSymbolInEitherCase(static_cast<long>(c));
+    payloadSymbols_ += isSymbolInEitherCase(static_cast<long>(c));
   } else {
     textAfterPayload_ = true;
   }
@@ -38,13 +38,15 @@ bool LongLineDecoder::finish(TelemetryFrame& frame, LineShape& shape) {
   reader_.finish([this](char32_t c) { take(c); });
   const bool beacon = tag_.found();
   if (beacon) {
-    if (!label_.label().empty()) WriteTimeLabel(label_.label(), frame);
-    for (std::size_t i = 0; i < payload_.size(); ++i) shape.readings[i] = static_cast<std::uint8_t>(ReadingOf(payload_[i]));
-    WritePayload(shape.readings, frame);
+    if (!label_.label().empty()) writeTimeLabel(label_.label(), frame);
+    for (std::size_t i = 0; i < payload_.size(); ++i)
+      shape.readings[i] = static_cast<std::uint8_t>(readingOf(payload_[i]));
+    writePayload(shape.readings, frame);
 
     const std::uint64_t before = takenBeforePayload_ - kBeaconTag.size();
     const std::uint64_t kept = std::min<std::uint64_t>(before, LineShape::kKeptBeforeTag);
-    for (std::uint64_t i = 1; i <= kept; ++i) shape.beforeTag[shape.beforeTag.size() - i] = recent_[(before - i) % kRecentSize];
+    for (std::uint64_t i = 1; i <= kept; ++i)
+      shape.beforeTag[shape.beforeTag.size() - i] = recent_[(before - i) % kRecentSize];
     shape.beforeTagSize = static_cast<int>(kept);
     shape.moreBeforeTag = before > kept;
     shape.payload = payload_;

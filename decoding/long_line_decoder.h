@@ -13,17 +13,17 @@
 namespace quorvik1 {
 
 // Decodes one line handed over in pieces, in constant memory, with the same
-// result as DecodeBeaconLine on the whole line. For lines too long to hold:
+// result as decodeBeaconLine on the whole line. For lines too long to hold:
 // a stream without line ends must not make a reader keep it all.
 class LongLineDecoder {
 public:
   // The next bytes of the line; a piece may end inside a UTF-8 sequence.
   void feed(std::string_view piece);
 
-  // Ends the line: writes what it supplies into frame, as DecodeBeaconLine
+  // Ends the line: writes what it supplies into frame, as decodeBeaconLine
   // does, and returns whether it was a beacon line. Ready for the next line.
   bool finish(TelemetryFrame& frame);
-  // The same, and for a beacon line also its shape, for JudgeLine.
+  // The same, and for a beacon line also its shape, for judgeLine.
   bool finish(TelemetryFrame& frame, LineShape& shape);
 
 private:
@@ -33,7 +33,7 @@ private:
   Utf8Reader reader_;
   TagMatcher tag_;
   TimeLabelMatcher label_;
-  PayloadCharacters payload_ = EmptyPayload();
+  PayloadCharacters payload_ = emptyPayload();
   int payloadSize_ = 0;
   int payloadSymbols_ = 0;
   bool textAfterPayload_ = false;
@@ -45,7 +45,7 @@ private:
   std::array<char32_t, kRecentSize> recent_{};
   std::uint64_t takenBeforePayload_ = 0;
 
-  static constexpr PayloadCharacters EmptyPayload() {
+  static constexpr PayloadCharacters emptyPayload() {
     PayloadCharacters payload{};
     for (long& c : payload) c = -1;
     return payload;

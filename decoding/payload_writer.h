@@ -30,7 +30,7 @@ inline constexpr std::array<unsigned char, 130> kReadingOfCharacter = [] {
   std::array<unsigned char, 130> table{};
   table[0] = kMissingReading;
   for (char32_t c = 0; c < 128; ++c) {
-    const int symbol = SymbolIndex(AsciiUpper(c));
+    const int symbol = symbolIndex(asciiUpper(c));
     table[c + 1] = static_cast<unsigned char>(symbol >= 0 ? symbol : kOtherReading);
   }
   table[129] = kOtherReading;
@@ -38,7 +38,7 @@ inline constexpr std::array<unsigned char, 130> kReadingOfCharacter = [] {
 }();
 
 // The reading of a payload character (a code point, or -1 for none).
-constexpr int ReadingOf(long character) {
+constexpr int readingOf(long character) {
   const unsigned long slot = static_cast<unsigned long>(character) + 1;  // -1 wraps to 0
   return kReadingOfCharacter[slot < 129 ? slot : 129];
 }
@@ -47,16 +47,16 @@ constexpr int ReadingOf(long character) {
 using PayloadReadings = std::array<std::uint8_t, kChannelCount>;
 
 // A character that gives reading, for tables built per reading.
-constexpr long CharacterOfReading(int reading) {
+constexpr long characterOfReading(int reading) {
   if (reading == kMissingReading) return -1;
   if (reading == kOtherReading) return '?';
   return static_cast<unsigned char>(kSymbolAlphabet[static_cast<std::size_t>(reading)]);
 }
 
-void WriteTimeLabel(std::u32string_view label, TelemetryFrame& frame);
+void writeTimeLabel(std::u32string_view label, TelemetryFrame& frame);
 
 // Channel j reads readings[j - 1]: status texts always written, values
 // only where the reading gives a number.
-void WritePayload(const PayloadReadings& readings, TelemetryFrame& frame);
+void writePayload(const PayloadReadings& readings, TelemetryFrame& frame);
 
 }  // namespace quorvik1

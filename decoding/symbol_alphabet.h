@@ -21,22 +21,22 @@ inline constexpr std::array<signed char, 256> kSymbolIndexOfByte = [] {
   return table;
 }();
 
-constexpr int SymbolIndex(char32_t upperCaseCodePoint) {
+constexpr int symbolIndex(char32_t upperCaseCodePoint) {
   return upperCaseCodePoint < 0x80 ? kSymbolIndexOfByte[upperCaseCodePoint] : -1;
 }
 
-constexpr char32_t AsciiUpper(char32_t c) { return (c >= U'a' && c <= U'z') ? c - 32 : c; }
+constexpr char32_t asciiUpper(char32_t c) { return (c >= U'a' && c <= U'z') ? c - 32 : c; }
 
 // Whether a character as the line holds it (a code point, or -1 for none)
 // is a symbol once upper-cased: one load, as it is asked of every payload
 // character of every line.
 inline constexpr std::array<bool, 129> kSymbolInEitherCase = [] {
   std::array<bool, 129> table{};  // slot 128: any other character, or none
-  for (char32_t c = 0; c < 128; ++c) table[c] = SymbolIndex(AsciiUpper(c)) >= 0;
+  for (char32_t c = 0; c < 128; ++c) table[c] = symbolIndex(asciiUpper(c)) >= 0;
   return table;
 }();
 
-constexpr bool IsSymbolInEitherCase(long c) {
+constexpr bool isSymbolInEitherCase(long c) {
   return kSymbolInEitherCase[static_cast<unsigned long>(c) < 128 ? static_cast<std::size_t>(c) : 128];
 }
 

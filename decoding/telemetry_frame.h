@@ -37,9 +37,9 @@ private:
 // One decoded beacon line. Status texts point into the calibration matrix,
 // which lives as long as the process, so a frame never owns them.
 struct TelemetryFrame {
-  ChannelArray<std::string_view, 1, kStatusChannelCount> Status;               // channels 1..6
+  ChannelArray<std::string_view, 1, kStatusChannelCount> Status;       // channels 1..6
   ChannelArray<double, kFirstValueChannel, kValueChannelCount> Value;  // channels 7..31
-  std::string TimeLabel;  // at most kTimeLabelLength characters, UTF-8
+  std::string TimeLabel;                                               // at most kTimeLabelLength characters, UTF-8
 
   // Back to empty texts and zeros, keeping the label's storage.
   void clear() {

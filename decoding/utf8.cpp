@@ -5,7 +5,7 @@ namespace {
 
 // The length of the sequence a lead byte begins, or 0 for a byte that
 // begins none.
-int SequenceLength(unsigned char lead) {
+int sequenceLength(unsigned char lead) {
   if (lead >= 0xC2 && lead <= 0xDF) return 2;
   if (lead >= 0xE0 && lead <= 0xEF) return 3;
   if (lead >= 0xF0 && lead <= 0xF4) return 4;
@@ -14,7 +14,7 @@ int SequenceLength(unsigned char lead) {
 
 // Continuation bytes are 80..BF; the second byte's range depends on the
 // lead, which rules out overlong forms, surrogates and values past U+10FFFF.
-bool Continues(unsigned char lead, std::size_t index, unsigned char byte) {
+bool continues(unsigned char lead, std::size_t index, unsigned char byte) {
   unsigned char low = 0x80;
   unsigned char high = 0xBF;
   if (index == 1) {
@@ -28,18 +28,18 @@ bool Continues(unsigned char lead, std::size_t index, unsigned char byte) {
 
 }  // namespace
 
-std::size_t ReadCodePoint(std::string_view text, bool moreMayFollow, char32_t& c) {
+std::size_t readCodePoint(std::string_view text, bool moreMayFollow, char32_t& c) {
   const auto lead = static_cast<unsigned char>(text[0]);
   if (lead < 0x80) {
     c = lead;
     return 1;
   }
-  if (const std::size_t length = SequenceLength(lead); length > 0) {
+  if (const std::size_t length = sequenceLength(lead); length > 0) {
     char32_t value = lead & (0x7F >> length);
     std::size_t i = 1;
     for (; i < length && i < text.size(); ++i) {
       const auto byte = static_cast<unsigned char>(text[i]);
-      if (!Continues(lead, i, byte)) break;
+      if (!continues(lead, i, byte)) break;
       value = (value << 6) | (byte & 0x3F);
     }
     if (i == length) {
@@ -52,13 +52,13 @@ std::size_t ReadCodePoint(std::string_view text, bool moreMayFollow, char32_t& c
   return 1;
 }
 
-char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
+char32_t nextCodePoint(std::string_view text, std::size_t& pos) {
   char32_t c = 0;
-  pos += ReadCodePoint(text.substr(pos), false, c);
+  pos += readCodePoint(text.substr(pos), false, c);
   return c;
 }
 
-std::size_t EncodeUtf8(char32_t c, char* out) {
+std::size_t encodeUtf8(char32_t c, char* out) {
   if (c < 0x80) {
     out[0] = static_cast<char>(c);
     return 1;
@@ -81,15 +81,15 @@ std::size_t EncodeUtf8(char32_t c, char* out) {
   return 4;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
+void appendUtf8(std::string& out, char32_t c) {
   char bytes[4];
-  out.append(bytes, EncodeUtf8(c, bytes));
+  out.append(bytes, encodeUtf8(c, bytes));
 }
 
-std::string SanitizeUtf8(std::string_view text) {
+std::string sanitizeUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  const auto append = [&out](char32_t c) { AppendUtf8(out, c); };
+  const auto append = [&out](char32_t c) { appendUtf8(out, c); };
   Utf8Reader reader;
   reader.feed(text, append);
   reader.finish(append);

@@ -19,7 +19,7 @@ inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 // returns how many bytes it takes. When more bytes may follow and text is
 // the unfinished beginning of a well-formed sequence, returns 0 and leaves c
 // alone: the next bytes decide.
-std::size_t ReadCodePoint(std::string_view text, bool moreMayFollow, char32_t& c);
+std::size_t readCodePoint(std::string_view text, bool moreMayFollow, char32_t& c);
 
 // UTF-8 that arrives in pieces, cut anywhere (inside a sequence too), read
 // into the same code points as the whole text.
@@ -42,7 +42,7 @@ public:
         continue;
       }
       char32_t c = 0;
-      const std::size_t used = ReadCodePoint(piece.substr(pos), true, c);
+      const std::size_t used = readCodePoint(piece.substr(pos), true, c);
       if (used == 0) {
         heldSize_ = piece.copy(held_.data(), held_.size(), pos);
         return;
@@ -65,7 +65,7 @@ private:
     while (start < heldSize_) {
       char32_t c = 0;
       const std::size_t used =
-          ReadCodePoint(std::string_view(held_.data() + start, heldSize_ - start), moreMayFollow, c);
+          readCodePoint(std::string_view(held_.data() + start, heldSize_ - start), moreMayFollow, c);
       if (used == 0) break;
       take(c);
       start += used;
@@ -82,15 +82,15 @@ private:
 
 // Reads the code point at text[pos], the end of text being the end of the
 // input, and moves pos past it.
-char32_t NextCodePoint(std::string_view text, std::size_t& pos);
+char32_t nextCodePoint(std::string_view text, std::size_t& pos);
 
 // Writes the UTF-8 bytes of codePoint to out, which has room for four, and
 // returns how many they are.
-std::size_t EncodeUtf8(char32_t codePoint, char* out);
+std::size_t encodeUtf8(char32_t codePoint, char* out);
 
-void AppendUtf8(std::string& out, char32_t codePoint);
+void appendUtf8(std::string& out, char32_t codePoint);
 
 // Text with every ill-formed byte replaced, as the decoder reads it.
-std::string SanitizeUtf8(std::string_view text);
+std::string sanitizeUtf8(std::string_view text);
 
 }  // namespace quorvik1

@@ -15,7 +15,7 @@ const QString kTitle = QStringLiteral("Export frames");
 
 }  // namespace
 
-void ExportFramesCsv(QWidget* parent, std::string_view text) {
+void exportFramesCsv(QWidget* parent, std::string_view text) {
   QFileDialog dialog(parent, kTitle);
   dialog.setObjectName(QStringLiteral("ExportFramesDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -24,12 +24,12 @@ void ExportFramesCsv(QWidget* parent, std::string_view text) {
   dialog.setDefaultSuffix(QStringLiteral("csv"));
   dialog.selectFile(QStringLiteral("frames.csv"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  SaveFramesCsv(parent, dialog.selectedFiles().constFirst(), text);
+  saveFramesCsv(parent, dialog.selectedFiles().constFirst(), text);
 }
 
-bool SaveFramesCsv(QWidget* parent, const QString& path, std::string_view text) {
-  const std::string csv = FramesCsvOfText(text);
-  const std::error_code error = WriteFileAtomically(QFile::encodeName(path).toStdString(), csv);
+bool saveFramesCsv(QWidget* parent, const QString& path, std::string_view text) {
+  const std::string csv = framesCsvOfText(text);
+  const std::error_code error = writeFileAtomically(QFile::encodeName(path).toStdString(), csv);
   if (!error) return true;
   QMessageBox::warning(parent, kTitle,
                        QStringLiteral("Cannot save %1: %2.")

@@ -11,10 +11,10 @@ namespace quorvik1 {
 // the decoder reads it: UTF-8, lines ended by CR LF), exactly what
 // `quorvik1 decode --format csv` writes for the same text. Nothing happens
 // when the operator cancels.
-void ExportFramesCsv(QWidget* parent, std::string_view text);
+void exportFramesCsv(QWidget* parent, std::string_view text);
 
 // The same without asking: writes the CSV to path whole or not at all, and
 // on failure tells in a message box which file and why. Whether it wrote.
-bool SaveFramesCsv(QWidget* parent, const QString& path, std::string_view text);
+bool saveFramesCsv(QWidget* parent, const QString& path, std::string_view text);
 
 }  // namespace quorvik1

@@ -17,11 +17,11 @@ namespace quorvik1 {
 namespace {
 
 // The channels with a column, in channel order.
-const std::vector<int>& ColumnChannels() {
+const std::vector<int>& columnChannels() {
   static const std::vector<int> channels = [] {
     std::vector<int> result;
     for (const ChannelInfo& channel : kChannelMap) {
-      if (HasColumn(channel)) result.push_back(channel.number);
+      if (hasColumn(channel)) result.push_back(channel.number);
     }
     return result;
   }();
@@ -32,9 +32,7 @@ const std::vector<int>& ColumnChannels() {
 // colour, so nobody depends on telling colours apart.
 const QColor kSuspectRowColour(255, 226, 222);
 
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 
@@ -47,7 +45,7 @@ void FramesModel::readLines(std::string_view text, std::uint64_t firstLine) {
   // Into the rows read last time, whose memory stays: a long log is read
   // again whenever the window opens.
   incoming_.clear();
-  ForEachBeaconLine(text, [this, firstLine](const BeaconLine& beacon) {
+  forEachBeaconLine(text, [this, firstLine](const BeaconLine& beacon) {
     incoming_.push_back({firstLine + beacon.lineNumber, beacon.frame, beacon.verdict});
   });
 }
@@ -60,8 +58,9 @@ void FramesModel::readText(std::string_view boxText) {
 void FramesModel::followEdit(const LineEdit& edit, std::string_view newLines) {
   // The rows of the lines edited: line numbers count from 1, edits from 0.
   const auto rowAfterLine = [this](std::size_t line) {
-    return static_cast<std::size_t>(std::partition_point(rows_.begin(), rows_.end(), [line](const Row& row) { return row.line <= line; }) -
-                                    rows_.begin());
+    return static_cast<std::size_t>(
+        std::partition_point(rows_.begin(), rows_.end(), [line](const Row& row) { return row.line <= line; }) -
+        rows_.begin());
   };
   const std::size_t first = rowAfterLine(edit.first);
   const std::size_t end = rowAfterLine(edit.oldEnd);
@@ -133,12 +132,12 @@ void FramesModel::setLimits(const Limits& limits) {
 }
 
 int FramesModel::channelOf(int column) {
-  return column >= kFirstChannelColumn ? ColumnChannels()[static_cast<std::size_t>(column - kFirstChannelColumn)] : 0;
+  return column >= kFirstChannelColumn ? columnChannels()[static_cast<std::size_t>(column - kFirstChannelColumn)] : 0;
 }
 
 LimitCheck FramesModel::limitCheck(const Row& row, int column) const {
   const int channel = channelOf(column);
-  if (channel == 0 || Channel(channel).kind != ChannelKind::Value) return {};
+  if (channel == 0 || channelInfo(channel).kind != ChannelKind::Value) return {};
   return limits_.check(channel, row.frame.Value[channel]);
 }
 
@@ -148,14 +147,15 @@ QVariant FramesModel::toolTip(const Row& row, int column) const {
   const LimitCheck check = limitCheck(row, column);
   if (check.outside()) {
     const int channel = channelOf(column);
-    lines << QString::fromStdString(DescribeValue(channel, row.frame.Value[channel], check));
+    lines << QString::fromStdString(describeValue(channel, row.frame.Value[channel], check));
   }
   if (!row.verdict.clean()) lines << findingsText(row);
   return lines.isEmpty() ? QVariant() : QVariant(lines.join(u'\n'));
 }
 
 int FramesModel::suspectCount() const {
-  return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const Row& row) { return !row.verdict.clean(); }));
+  return static_cast<int>(
+      std::count_if(rows_.begin(), rows_.end(), [](const Row& row) { return !row.verdict.clean(); }));
 }
 
 int FramesModel::rowCount(const QModelIndex& parent) const {
@@ -163,17 +163,21 @@ int FramesModel::rowCount(const QModelIndex& parent) const {
 }
 
 int FramesModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : kFirstChannelColumn + static_cast<int>(ColumnChannels().size());
+  return parent.isValid() ? 0 : kFirstChannelColumn + static_cast<int>(columnChannels().size());
 }
 
-QString FramesModel::findingsText(const Row& row) const { return FromUtf8(VerdictText(row.verdict, "\n")); }
+QString FramesModel::findingsText(const Row& row) const { return fromUtf8(verdictText(row.verdict, "\n")); }
 
 QVariant FramesModel::displayText(const Row& row, int column) const {
   switch (column) {
-    case kLineColumn: return QVariant::fromValue(static_cast<qulonglong>(row.line));
-    case kTimeColumn: return FromUtf8(row.frame.TimeLabel);
-    case kQualityColumn: return FromUtf8(VerdictText(row.verdict, "; "));
-    default: return QString::fromStdString(DisplayText(row.frame, ColumnChannels()[column - kFirstChannelColumn]));
+    case kLineColumn:
+      return QVariant::fromValue(static_cast<qulonglong>(row.line));
+    case kTimeColumn:
+      return fromUtf8(row.frame.TimeLabel);
+    case kQualityColumn:
+      return fromUtf8(verdictText(row.verdict, "; "));
+    default:
+      return QString::fromStdString(channelDisplayText(row.frame, columnChannels()[column - kFirstChannelColumn]));
   }
 }
 
@@ -189,7 +193,7 @@ QVariant FramesModel::data(const QModelIndex& index, int role) const {
       return toolTip(row, column);
     case Qt::ForegroundRole: {
       const LimitCheck check = limitCheck(row, column);
-      return check.outside() ? QVariant(LimitTextColour(check.level)) : QVariant();
+      return check.outside() ? QVariant(limitTextColour(check.level)) : QVariant();
     }
     case Qt::BackgroundRole:
       return suspect ? QVariant(kSuspectRowColour) : QVariant();
@@ -199,13 +203,13 @@ QVariant FramesModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole:
       if (const LimitCheck check = limitCheck(row, column); check.outside()) {
         const int channel = channelOf(column);
-        return QString::fromStdString(DescribeValue(channel, row.frame.Value[channel], check));
+        return QString::fromStdString(describeValue(channel, row.frame.Value[channel], check));
       }
       if (column != kQualityColumn) return {};
-      return suspect ? QStringLiteral("Suspect: ") + FromUtf8(VerdictText(row.verdict, "; ")) : QStringLiteral("Clean");
+      return suspect ? QStringLiteral("Suspect: ") + fromUtf8(verdictText(row.verdict, "; ")) : QStringLiteral("Clean");
     case Qt::TextAlignmentRole:
       if (column == kLineColumn) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-      if (channelOf(column) != 0 && Channel(channelOf(column)).kind == ChannelKind::Value) {
+      if (channelOf(column) != 0 && channelInfo(channelOf(column)).kind == ChannelKind::Value) {
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
       }
       return {};
@@ -219,12 +223,15 @@ QVariant FramesModel::headerData(int section, Qt::Orientation orientation, int r
   // Rows are numbered as the beacon lines are: "Frame 3" of `quorvik1 decode`.
   if (orientation == Qt::Vertical) return section + 1;
   switch (section) {
-    case kLineColumn: return QStringLiteral("Line");
-    case kTimeColumn: return QStringLiteral("Time");
-    case kQualityColumn: return QStringLiteral("Quality");
+    case kLineColumn:
+      return QStringLiteral("Line");
+    case kTimeColumn:
+      return QStringLiteral("Time");
+    case kQualityColumn:
+      return QStringLiteral("Quality");
     default:
       if (section < kFirstChannelColumn || section >= columnCount()) return {};
-      return QString::fromStdString(ColumnHeading(Channel(ColumnChannels()[section - kFirstChannelColumn])));
+      return QString::fromStdString(columnHeading(channelInfo(columnChannels()[section - kFirstChannelColumn])));
   }
 }
 

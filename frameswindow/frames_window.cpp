@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kSizeKey = "FramesWindow/size";
 constexpr QSize kFirstSize(960, 420);
 
-QSettings Store() { return QSettings(QStringLiteral("quorvik1"), QStringLiteral("quorvik1-decoder")); }
+QSettings settingsStore() { return QSettings(QStringLiteral("quorvik1"), QStringLiteral("quorvik1-decoder")); }
 
 }  // namespace
 
@@ -48,7 +48,7 @@ FramesWindow::FramesWindow(TextSource text, QWidget* parent) : QWidget(parent, Q
   exportButton_->setObjectName(QStringLiteral("ExportCsv"));
   exportButton_->setAccessibleName(QStringLiteral("Export CSV"));
   exportButton_->setAccessibleDescription(QStringLiteral("Save every frame with its verdict as a CSV file"));
-  connect(exportButton_, &QPushButton::clicked, this, [this] { ExportFramesCsv(this, text_()); });
+  connect(exportButton_, &QPushButton::clicked, this, [this] { exportFramesCsv(this, text_()); });
 
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(summary_, 1);
@@ -62,7 +62,7 @@ FramesWindow::FramesWindow(TextSource text, QWidget* parent) : QWidget(parent, Q
   connect(model_, &QAbstractItemModel::dataChanged, this, &FramesWindow::showSummary);
   showSummary();
 
-  resize(Store().value(QLatin1String(kSizeKey), kFirstSize).toSize());
+  resize(settingsStore().value(QLatin1String(kSizeKey), kFirstSize).toSize());
 }
 
 void FramesWindow::readText() {
@@ -99,7 +99,8 @@ void FramesWindow::fitColumns() {
   constexpr int kWidestQuality = 320;
   table_->resizeColumnsToContents();
   QHeaderView& header = *table_->horizontalHeader();
-  header.resizeSection(FramesModel::kQualityColumn, std::min(header.sectionSize(FramesModel::kQualityColumn), kWidestQuality));
+  header.resizeSection(FramesModel::kQualityColumn,
+                       std::min(header.sectionSize(FramesModel::kQualityColumn), kWidestQuality));
 }
 
 void FramesWindow::showEvent(QShowEvent* event) {
@@ -109,7 +110,7 @@ void FramesWindow::showEvent(QShowEvent* event) {
 
 // Out of sight, it points at no frame; its size is kept for the next run.
 void FramesWindow::hideEvent(QHideEvent* event) {
-  Store().setValue(QLatin1String(kSizeKey), size());
+  settingsStore().setValue(QLatin1String(kSizeKey), size());
   QWidget::hideEvent(event);
   announceSelection();
 }

@@ -14,6 +14,6 @@ namespace quorvik1 {
 // is not a regular file, a device or a pipe, is written directly, as
 // putting a file in its place would remove it. Returns what went wrong, or
 // no error.
-std::error_code WriteFileAtomically(const std::string& path, std::string_view bytes);
+std::error_code writeFileAtomically(const std::string& path, std::string_view bytes);
 
 }  // namespace quorvik1

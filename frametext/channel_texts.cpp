@@ -6,7 +6,7 @@
 namespace quorvik1 {
 namespace {
 
-std::uint64_t KeyOf(std::string_view status) { return reinterpret_cast<std::uintptr_t>(status.data()); }
+std::uint64_t keyOf(std::string_view status) { return reinterpret_cast<std::uintptr_t>(status.data()); }
 
 }  // namespace
 
@@ -24,14 +24,14 @@ ChannelTexts::ChannelTexts(Filter written, Formatter format) : format_(format) {
     PayloadReadings readings;
     readings.fill(static_cast<std::uint8_t>(reading));
     TelemetryFrame sample;
-    WritePayload(readings, sample);
+    writePayload(readings, sample);
     for (std::size_t i = 0; i < channels_.size(); ++i) {
       const ChannelInfo& channel = *channels_[i];
       Text& kept = texts_[i * kReadingCount + static_cast<std::size_t>(reading)];
       text.clear();
       format_(text, channel, sample);
       if (i < statusCount_) {
-        kept.key = KeyOf(sample.Status[channel.number]);
+        kept.key = keyOf(sample.Status[channel.number]);
         kept.size = static_cast<std::uint32_t>(sample.Status[channel.number].size());
       } else {
         kept.key = std::bit_cast<std::uint64_t>(sample.Value[channel.number]);
@@ -60,7 +60,7 @@ char* ChannelTexts::copyTexts(char* at, const PayloadReadings& readings, const T
   for (std::size_t i = 0; i < statusCount; ++i, texts += kReadingCount) {
     const Text& text = texts[readings[numbers[i] - 1u]];
     const std::string_view status = frame.Status[numbers[i]];
-    right &= (KeyOf(status) == text.key) & (status.size() == text.size);
+    right &= (keyOf(status) == text.key) & (status.size() == text.size);
     std::memcpy(at, bytes + (text.place >> 8), kLongCopy);
     at += text.place & 0xFF;
   }

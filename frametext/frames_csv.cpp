@@ -13,33 +13,33 @@ constexpr std::string_view kFindingSeparator = "; ";
 constexpr std::size_t kLongestLineNumber = 20;
 
 // ",value": a column of a row.
-void AppendColumn(std::string& out, const ChannelInfo& channel, const TelemetryFrame& frame) {
+void appendColumn(std::string& out, const ChannelInfo& channel, const TelemetryFrame& frame) {
   out += ',';
   if (channel.kind == ChannelKind::Status) {
-    AppendCsvField(out, frame.Status[channel.number]);
+    appendCsvField(out, frame.Status[channel.number]);
   } else {
-    AppendSignificant(out, frame.Value[channel.number]);
+    appendSignificant(out, frame.Value[channel.number]);
   }
 }
 
 }  // namespace
 
-bool HasColumn(const ChannelInfo& channel) { return channel.kind != ChannelKind::NotDecoded; }
+bool hasColumn(const ChannelInfo& channel) { return channel.kind != ChannelKind::NotDecoded; }
 
-std::string ColumnHeading(const ChannelInfo& channel) {
+std::string columnHeading(const ChannelInfo& channel) {
   std::string heading(channel.caption);
   if (!channel.unit.empty()) heading += " [" + std::string(channel.unit) + "]";
   return heading;
 }
 
-FramesCsv::FramesCsv() : columns_(HasColumn, AppendColumn) {}
+FramesCsv::FramesCsv() : columns_(hasColumn, appendColumn) {}
 
-void FramesCsv::AppendHeader(std::string& out) {
+void FramesCsv::appendHeader(std::string& out) {
   out += "Line,Time";
   for (const ChannelInfo& channel : kChannelMap) {
-    if (!HasColumn(channel)) continue;
+    if (!hasColumn(channel)) continue;
     out += ',';
-    AppendCsvField(out, ColumnHeading(channel));
+    appendCsvField(out, columnHeading(channel));
   }
   out += ",Quality";
   out += kRecordEnd;
@@ -51,11 +51,11 @@ void FramesCsv::appendRow(TextBuffer& out, const BeaconLine& beacon) {
   *at++ = ',';
   out.commit(at);
   const std::string_view label = beacon.frame.TimeLabel;
-  if (IsPlainText(label)) {
+  if (isPlainText(label)) {
     out.append(label);
   } else {
     scratch_.clear();
-    AppendCsvField(scratch_, label);
+    appendCsvField(scratch_, label);
     out.append(scratch_);
   }
   columns_.append(out, beacon.readings, beacon.frame);
@@ -63,25 +63,25 @@ void FramesCsv::appendRow(TextBuffer& out, const BeaconLine& beacon) {
     // The usual row, and a field that needs no quotes.
     at = out.room(1 + kCleanVerdictText.size() + kRecordEnd.size());
     *at++ = ',';
-    at = Put(at, kCleanVerdictText);
-    out.commit(Put(at, kRecordEnd));
+    at = put(at, kCleanVerdictText);
+    out.commit(put(at, kRecordEnd));
     return;
   }
   quality_.clear();
-  AppendVerdictText(quality_, beacon.verdict, kFindingSeparator);
+  appendVerdictText(quality_, beacon.verdict, kFindingSeparator);
   scratch_.assign(1, ',');
-  AppendCsvField(scratch_, quality_);
+  appendCsvField(scratch_, quality_);
   scratch_ += kRecordEnd;
   out.append(scratch_);
 }
 
-std::string FramesCsvOfText(std::string_view text) {
+std::string framesCsvOfText(std::string_view text) {
   std::string header;
-  FramesCsv::AppendHeader(header);
+  FramesCsv::appendHeader(header);
   TextBuffer out;
   out.append(header);
   FramesCsv csv;
-  ForEachBeaconLine(text, [&](const BeaconLine& beacon) { csv.appendRow(out, beacon); });
+  forEachBeaconLine(text, [&](const BeaconLine& beacon) { csv.appendRow(out, beacon); });
   return std::string(out.view());
 }
 

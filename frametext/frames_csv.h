@@ -13,11 +13,11 @@ struct ChannelInfo;
 
 // The channels that get a column wherever frames are tabled: those decoded
 // (channels 10 to 12 carry nothing).
-bool HasColumn(const ChannelInfo& channel);
+bool hasColumn(const ChannelInfo& channel);
 
 // A channel's column heading: its caption, and its unit in brackets
 // ("Battery Volt [V]").
-std::string ColumnHeading(const ChannelInfo& channel);
+std::string columnHeading(const ChannelInfo& channel);
 
 // Decoded frames as CSV, the one form both the command line and the
 // window's export write: a header of captions with units, then a row per
@@ -28,7 +28,7 @@ class FramesCsv {
 public:
   FramesCsv();
 
-  static void AppendHeader(std::string& out);
+  static void appendHeader(std::string& out);
   void appendRow(TextBuffer& out, const BeaconLine& beacon);
 
 private:
@@ -39,6 +39,6 @@ private:
 
 // The CSV of every beacon line of the input box's text, each decoded
 // on its own: what `quorvik1 decode --format csv` writes for the same text.
-std::string FramesCsvOfText(std::string_view text);
+std::string framesCsvOfText(std::string_view text);
 
 }  // namespace quorvik1

@@ -29,7 +29,10 @@ public:
     if (!text.empty()) std::memcpy(at, text.data(), text.size());
     size_ += text.size();
   }
-  void append(char c) { *room(1) = c; ++size_; }
+  void append(char c) {
+    *room(1) = c;
+    ++size_;
+  }
 
   std::string_view view() const { return {data_.get(), size_}; }
   std::size_t size() const { return size_; }
@@ -46,7 +49,7 @@ private:
 
 // Copies text to at and returns the end; for texts known when compiled the
 // copy is a few moves.
-inline char* Put(char* at, std::string_view text) {
+inline char* put(char* at, std::string_view text) {
   std::memcpy(at, text.data(), text.size());
   return at + text.size();
 }

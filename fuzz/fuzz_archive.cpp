@@ -26,11 +26,11 @@ namespace {
 using namespace archive;
 
 const CivilDate kDay{2026, 12, 1};
-const UtcSeconds kNow = StartOfDay({2026, 12, 13}) + 8 * 3600;
+const UtcSeconds kNow = startOfDay({2026, 12, 13}) + 8 * 3600;
 
-AddTotals Add(Archive& archive, std::string_view log, std::size_t batch) {
+AddTotals add(Archive& archive, std::string_view log, std::size_t batch) {
   FrameAdder adder(archive, Source::File, ReceptionClock(kDay, kNow), batch);
-  for (const std::string_view line : CrLfLines(log)) adder.line(line);
+  for (const std::string_view line : crLfLines(log)) adder.line(line);
   return adder.finish();
 }
 
@@ -40,7 +40,7 @@ public:
   Folder() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp ? tmp : "/tmp") + "/quorvik1-fuzz-archive-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot make a folder for the archive");
+    if (::mkdtemp(pattern.data()) == nullptr) fail("cannot make a folder for the archive");
     path_ = pattern;
   }
   ~Folder() { std::filesystem::remove_all(path_); }
@@ -61,30 +61,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::map<std::string_view, std::uint64_t> beaconLines;  // line: how often it stands in the log
   std::uint64_t beaconCount = 0;
-  for (const std::string_view line : CrLfLines(log)) {
-    if (!HoldsBeaconTag(line)) continue;
+  for (const std::string_view line : crLfLines(log)) {
+    if (!holdsBeaconTag(line)) continue;
     ++beaconLines[line];
     ++beaconCount;
   }
 
   const Folder folder;
   Archive archive(folder.file());
-  const AddTotals first = Add(archive, log, batch);
-  Require(first.added + first.alreadyThere == beaconCount, "a beacon line was neither added nor found there");
+  const AddTotals first = add(archive, log, batch);
+  require(first.added + first.alreadyThere == beaconCount, "a beacon line was neither added nor found there");
 
   std::uint64_t exported = 0;
   std::set<std::string, std::less<>> storedLines;
-  ForEachArchivedBeacon(archive, {}, [&](const quorvik1::BeaconLine& beacon, const StoredFrame& stored) {
+  forEachArchivedBeacon(archive, {}, [&](const quorvik1::BeaconLine& beacon, const StoredFrame& stored) {
     ++exported;
     storedLines.emplace(stored.line);
-    Require(beaconLines.count(stored.line) == 1, "a stored line is none of the log's beacon lines");
-    Require(stored.clean == ReferenceFindings(stored.line).empty(), "the stored verdict is not the line's");
-    Require(stored.clean == beacon.verdict.clean(), "the export judges the line otherwise");
+    require(beaconLines.count(stored.line) == 1, "a stored line is none of the log's beacon lines");
+    require(stored.clean == referenceFindings(stored.line).empty(), "the stored verdict is not the line's");
+    require(stored.clean == beacon.verdict.clean(), "the export judges the line otherwise");
   });
-  Require(exported == first.added, "the export holds another number of frames than were added");
-  Require(storedLines.size() == beaconLines.size(), "a beacon line of the log is not in the archive");
+  require(exported == first.added, "the export holds another number of frames than were added");
+  require(storedLines.size() == beaconLines.size(), "a beacon line of the log is not in the archive");
 
-  const AddTotals again = Add(archive, log, batch);
-  Require(again.added == 0 && again.alreadyThere == beaconCount, "adding the log again changed the archive");
+  const AddTotals again = add(archive, log, batch);
+  require(again.added == 0 && again.alreadyThere == beaconCount, "adding the log again changed the archive");
   return 0;
 }

@@ -9,17 +9,17 @@ namespace quorvik1::fuzz {
 
 // A broken property ends the run the way a crash does, so libFuzzer keeps
 // the input and the corpus replay fails.
-[[noreturn]] inline void Fail(std::string_view what) {
+[[noreturn]] inline void fail(std::string_view what) {
   std::fprintf(stderr, "fuzz property broken: %.*s\n", static_cast<int>(what.size()), what.data());
   std::abort();
 }
 
-inline void Require(bool holds, std::string_view what) {
-  if (!holds) Fail(what);
+inline void require(bool holds, std::string_view what) {
+  if (!holds) fail(what);
 }
 
 // The pieces of text between separators; an empty text has none.
-inline std::vector<std::string_view> Split(std::string_view text, std::string_view separator) {
+inline std::vector<std::string_view> split(std::string_view text, std::string_view separator) {
   std::vector<std::string_view> pieces;
   if (text.empty()) return pieces;
   while (true) {

@@ -22,7 +22,7 @@
 
 namespace {
 
-using quorvik1::fuzz::Require;
+using quorvik1::fuzz::require;
 namespace fs = std::filesystem;
 
 struct Expected {
@@ -31,7 +31,7 @@ struct Expected {
   std::optional<std::uint64_t> failedLine;  // 0: the spreadsheet is empty
 };
 
-Expected PlainConversion(std::string_view spreadsheet) {
+Expected plainConversion(std::string_view spreadsheet) {
   Expected expected;
   if (spreadsheet.empty()) {
     expected.failedLine = 0;
@@ -43,7 +43,7 @@ Expected PlainConversion(std::string_view spreadsheet) {
     std::string_view line = spreadsheet.substr(0, end);
     if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
     ++lineNumber;
-    const auto fields = quorvik1::fuzz::Split(line, ";");
+    const auto fields = quorvik1::fuzz::split(line, ";");
     if (fields.size() == 12) {
       expected.failedLine = lineNumber;
       return expected;
@@ -60,26 +60,26 @@ Expected PlainConversion(std::string_view spreadsheet) {
 }
 
 // A folder of this process's own, under TMPDIR.
-const fs::path& WorkFolder() {
+const fs::path& workFolder() {
   static const fs::path folder = fs::temp_directory_path() / ("quorvik1-fuzz-convert-" + std::to_string(getpid()));
   return folder;
 }
 
-void RemoveWorkFolder() {
+void removeWorkFolder() {
   std::error_code ignored;
-  fs::remove_all(WorkFolder(), ignored);
+  fs::remove_all(workFolder(), ignored);
 }
 
 // Registered after the path exists, so it runs before the path is destroyed.
-void PrepareWorkFolder() {
+void prepareWorkFolder() {
   static const bool prepared = [] {
-    fs::create_directories(WorkFolder());
-    return std::atexit(RemoveWorkFolder) == 0;
+    fs::create_directories(workFolder());
+    return std::atexit(removeWorkFolder) == 0;
   }();
   (void)prepared;
 }
 
-std::string ReadWhole(const fs::path& path) {
+std::string readWhole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -88,28 +88,28 @@ std::string ReadWhole(const fs::path& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view spreadsheet(reinterpret_cast<const char*>(data), size);
-  PrepareWorkFolder();
-  const fs::path input = WorkFolder() / "quorvik_const.csv";
-  const fs::path output = WorkFolder() / "constants.txt";
+  prepareWorkFolder();
+  const fs::path input = workFolder() / "quorvik_const.csv";
+  const fs::path output = workFolder() / "constants.txt";
   {
     std::ofstream out(input, std::ios::binary | std::ios::trunc);
     out.write(spreadsheet.data(), static_cast<std::streamsize>(spreadsheet.size()));
-    Require(out.good(), "cannot write the spreadsheet to the work folder");
+    require(out.good(), "cannot write the spreadsheet to the work folder");
   }
   // Left over from the previous input: the conversion must replace it.
   std::ofstream(output, std::ios::binary | std::ios::trunc) << "stale\r\n";
 
-  const quorvik1::ConversionResult result = quorvik1::ConvertCalibrationFile(input.string(), output.string());
-  const Expected expected = PlainConversion(spreadsheet);
+  const quorvik1::ConversionResult result = quorvik1::convertCalibrationFile(input.string(), output.string());
+  const Expected expected = plainConversion(spreadsheet);
 
-  Require(ReadWhole(output) == expected.output, "the lookup lines differ from the plain rules");
+  require(readWhole(output) == expected.output, "the lookup lines differ from the plain rules");
   if (expected.failedLine) {
-    Require(!result.ok(), "a failing spreadsheet is reported as converted");
-    Require(result.failure->line == *expected.failedLine, "the failure names the wrong line");
-    Require(!result.message().empty(), "a failure comes without a message");
+    require(!result.ok(), "a failing spreadsheet is reported as converted");
+    require(result.failure->line == *expected.failedLine, "the failure names the wrong line");
+    require(!result.message().empty(), "a failure comes without a message");
   } else {
-    Require(result.ok(), "a good spreadsheet is reported as failed");
-    Require(result.lookupLinesWritten == expected.lookupLines, "the count of lookup lines is wrong");
+    require(result.ok(), "a good spreadsheet is reported as failed");
+    require(result.lookupLinesWritten == expected.lookupLines, "the count of lookup lines is wrong");
   }
   return 0;
 }

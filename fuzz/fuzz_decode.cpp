@@ -27,14 +27,15 @@ struct ExpectedStore {
 };
 
 // expected holds what the store held before, as the plain rules have it.
-void CheckDecoding(FrameStore& store, ExpectedStore& expected, std::string_view text) {
+void checkDecoding(FrameStore& store, ExpectedStore& expected, std::string_view text) {
   std::int64_t beaconLines = 0;
-  for (std::string_view line : CrLfLines(text)) {
-    const bool beacon = HoldsBeaconTag(line);
+  for (std::string_view line : crLfLines(text)) {
+    const bool beacon = holdsBeaconTag(line);
     if (beacon) ++beaconLines;
     if (beacon && beaconLines <= kFrameStoreSize) {
-      Require(ReferenceDecodeLine(line, expected.frames[beaconLines - 1]), "the byte and code point tag tests disagree");
-      expected.findings[beaconLines - 1] = ReferenceFindings(line);
+      require(referenceDecodeLine(line, expected.frames[beaconLines - 1]),
+              "the byte and code point tag tests disagree");
+      expected.findings[beaconLines - 1] = referenceFindings(line);
     }
   }
 
@@ -43,18 +44,19 @@ void CheckDecoding(FrameStore& store, ExpectedStore& expected, std::string_view 
   store.DecodeBeaconText(text);
 
   if (store.FrameCount() != beaconLines) {
-    Fail("FrameCount is " + std::to_string(store.FrameCount()) + ", the text has " + std::to_string(beaconLines) +
+    fail("FrameCount is " + std::to_string(store.FrameCount()) + ", the text has " + std::to_string(beaconLines) +
          " beacon lines");
   }
   for (int k = 1; k <= kFrameStoreSize; ++k) {
-    const std::string differences = Differences(expected.frames[k - 1], store.Frames(k));
-    if (!differences.empty()) Fail("entry " + std::to_string(k) + ": " + differences);
-    if (store.Verdict(k).findings != expected.findings[k - 1]) {
-      Fail("verdict of entry " + std::to_string(k) + ": " + Described(store.Verdict(k).findings) + ", expected " +
-           Described(expected.findings[k - 1]));
+    const std::string differences = frameDifferences(expected.frames[k - 1], store.Frames(k));
+    if (!differences.empty()) fail("entry " + std::to_string(k) + ": " + differences);
+    if (store.verdict(k).findings != expected.findings[k - 1]) {
+      fail("verdict of entry " + std::to_string(k) + ": " + described(store.verdict(k).findings) + ", expected " +
+           described(expected.findings[k - 1]));
     }
-    const auto labelLength = CodePointCount(store.Frames(k).TimeLabel);
-    Require(labelLength && *labelLength <= kTimeLabelLength, "a time label is no UTF-8 text of at most five characters");
+    const auto labelLength = codePointCount(store.Frames(k).TimeLabel);
+    require(labelLength && *labelLength <= kTimeLabelLength,
+            "a time label is no UTF-8 text of at most five characters");
   }
 }
 
@@ -68,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto expected = std::make_unique<fuzz::ExpectedStore>();  // empty, as a new store is
   while (true) {
     const std::size_t end = input.find(fuzz::kTextSeparator);
-    fuzz::CheckDecoding(*store, *expected, input.substr(0, end));
+    fuzz::checkDecoding(*store, *expected, input.substr(0, end));
     if (end == std::string_view::npos) return 0;
     input.remove_prefix(end + 1);
   }

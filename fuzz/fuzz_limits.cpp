@@ -14,16 +14,16 @@
 
 namespace {
 
-using quorvik1::fuzz::Require;
+using quorvik1::fuzz::require;
 
-std::uint64_t LineCount(std::string_view text) {
+std::uint64_t lineCount(std::string_view text) {
   std::uint64_t lines = 0;
   for (const char c : text) lines += c == '\n';
   return lines + (!text.empty() && text.back() != '\n');
 }
 
 // "line N: ", N from 1 to the file's last line.
-bool NamesALineOf(const std::string& problem, std::uint64_t lineCount) {
+bool namesALineOf(const std::string& problem, std::uint64_t lineCount) {
   if (problem.rfind("line ", 0) != 0) return false;
   const std::size_t colon = problem.find(": ");
   if (colon == std::string::npos) return false;
@@ -31,7 +31,7 @@ bool NamesALineOf(const std::string& problem, std::uint64_t lineCount) {
   return line >= 1 && line <= lineCount;
 }
 
-std::size_t UpsideDownRanges(const quorvik1::Limits& limits) {
+std::size_t upsideDownRanges(const quorvik1::Limits& limits) {
   std::size_t count = 0;
   for (const quorvik1::ChannelInfo& channel : quorvik1::kChannelMap) {
     if (channel.kind != quorvik1::ChannelKind::Value) continue;
@@ -46,16 +46,16 @@ std::size_t UpsideDownRanges(const quorvik1::Limits& limits) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const quorvik1::LimitsReading reading = quorvik1::ReadLimits(text);
+  const quorvik1::LimitsReading reading = quorvik1::readLimits(text);
   for (const std::string& problem : reading.problems) {
-    Require(NamesALineOf(problem, LineCount(text)), "a problem names no line of the file");
+    require(namesALineOf(problem, lineCount(text)), "a problem names no line of the file");
   }
-  Require(UpsideDownRanges(reading.usable) == 0, "an upside-down range is in use");
+  require(upsideDownRanges(reading.usable) == 0, "an upside-down range is in use");
 
-  const std::string saved = quorvik1::LimitsFileText(text, reading.written);
-  const quorvik1::LimitsReading again = quorvik1::ReadLimits(saved);
-  Require(again.written == reading.written, "the saved file reads back to other limits");
-  Require(again.problems.size() == UpsideDownRanges(reading.written), "the saved file has problems of its own");
-  Require(quorvik1::LimitsFileText(saved, reading.written) == saved, "saving the saved file changes it");
+  const std::string saved = quorvik1::limitsFileText(text, reading.written);
+  const quorvik1::LimitsReading again = quorvik1::readLimits(saved);
+  require(again.written == reading.written, "the saved file reads back to other limits");
+  require(again.problems.size() == upsideDownRanges(reading.written), "the saved file has problems of its own");
+  require(quorvik1::limitsFileText(saved, reading.written) == saved, "saving the saved file changes it");
   return 0;
 }

@@ -1,4 +1,4 @@
-// DecodeBeaconLine, IsBeaconLine and LongLineDecoder against the plain rules, over a frame
+// decodeBeaconLine, isBeaconLine and LongLineDecoder against the plain rules, over a frame
 // that already holds something, so that what a line must leave alone shows; and the verdict
 // on the shapes both decoders gather against the plain rules' findings.
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-quorvik1::TelemetryFrame EarlierFrame() {
+quorvik1::TelemetryFrame earlierFrame() {
   quorvik1::TelemetryFrame frame;
   frame.Status.fill("left from before");
   for (int channel = quorvik1::kFirstValueChannel; channel <= quorvik1::kChannelCount; ++channel) {
@@ -32,28 +32,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace quorvik1;
   const std::string_view line(reinterpret_cast<const char*>(data), size);
 
-  TelemetryFrame frame = EarlierFrame();
-  fuzz::ExpectedFrame expected = fuzz::ExpectedFrame::Of(frame);
-  const bool expectedBeacon = fuzz::ReferenceDecodeLine(line, expected);
-  const std::vector<Finding> expectedFindings = expectedBeacon ? fuzz::ReferenceFindings(line) : std::vector<Finding>{};
+  TelemetryFrame frame = earlierFrame();
+  fuzz::ExpectedFrame expected = fuzz::ExpectedFrame::of(frame);
+  const bool expectedBeacon = fuzz::referenceDecodeLine(line, expected);
+  const std::vector<Finding> expectedFindings = expectedBeacon ? fuzz::referenceFindings(line) : std::vector<Finding>{};
 
   LineShape shape;
   LineVerdict verdict;
-  fuzz::Require(DecodeBeaconLine(line, frame, shape) == expectedBeacon, "DecodeBeaconLine disagrees on the tag");
+  fuzz::require(decodeBeaconLine(line, frame, shape) == expectedBeacon, "decodeBeaconLine disagrees on the tag");
   if (expectedBeacon) {
-    JudgeLine(shape, verdict);
+    judgeLine(shape, verdict);
     if (verdict.findings != expectedFindings) {
-      fuzz::Fail("verdict " + fuzz::Described(verdict.findings) + ", expected " + fuzz::Described(expectedFindings));
+      fuzz::fail("verdict " + fuzz::described(verdict.findings) + ", expected " + fuzz::described(expectedFindings));
     }
   }
-  TelemetryFrame plain = EarlierFrame();
-  fuzz::Require(DecodeBeaconLine(line, plain) == expectedBeacon, "DecodeBeaconLine without a shape disagrees on the tag");
-  fuzz::Require(IsBeaconLine(line) == expectedBeacon, "IsBeaconLine disagrees on the tag");
-  fuzz::Require(fuzz::HoldsBeaconTag(line) == expectedBeacon, "the byte and code point tag tests disagree");
-  const std::string differences = fuzz::Differences(expected, frame);
-  if (!differences.empty()) fuzz::Fail(differences);
-  const std::string plainDifferences = fuzz::Differences(expected, plain);
-  if (!plainDifferences.empty()) fuzz::Fail("without a shape: " + plainDifferences);
+  TelemetryFrame plain = earlierFrame();
+  fuzz::require(decodeBeaconLine(line, plain) == expectedBeacon,
+                "decodeBeaconLine without a shape disagrees on the tag");
+  fuzz::require(isBeaconLine(line) == expectedBeacon, "isBeaconLine disagrees on the tag");
+  fuzz::require(fuzz::holdsBeaconTag(line) == expectedBeacon, "the byte and code point tag tests disagree");
+  const std::string differences = fuzz::frameDifferences(expected, frame);
+  if (!differences.empty()) fuzz::fail(differences);
+  const std::string plainDifferences = fuzz::frameDifferences(expected, plain);
+  if (!plainDifferences.empty()) fuzz::fail("without a shape: " + plainDifferences);
 
   // The same line in pieces, cut at places the input itself picks.
   LongLineDecoder pieces;
@@ -62,16 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pieces.feed(line.substr(pos, length));
     pos += length;
   }
-  TelemetryFrame streamed = EarlierFrame();
+  TelemetryFrame streamed = earlierFrame();
   LineShape streamedShape;
-  fuzz::Require(pieces.finish(streamed, streamedShape) == expectedBeacon, "LongLineDecoder disagrees on the tag");
-  const std::string streamedDifferences = fuzz::Differences(expected, streamed);
-  if (!streamedDifferences.empty()) fuzz::Fail("in pieces: " + streamedDifferences);
+  fuzz::require(pieces.finish(streamed, streamedShape) == expectedBeacon, "LongLineDecoder disagrees on the tag");
+  const std::string streamedDifferences = fuzz::frameDifferences(expected, streamed);
+  if (!streamedDifferences.empty()) fuzz::fail("in pieces: " + streamedDifferences);
   if (expectedBeacon) {
-    JudgeLine(streamedShape, verdict);
+    judgeLine(streamedShape, verdict);
     if (verdict.findings != expectedFindings) {
-      fuzz::Fail("in pieces: verdict " + fuzz::Described(verdict.findings) + ", expected " +
-                 fuzz::Described(expectedFindings));
+      fuzz::fail("in pieces: verdict " + fuzz::described(verdict.findings) + ", expected " +
+                 fuzz::described(expectedFindings));
     }
   }
   return 0;

@@ -25,26 +25,27 @@
 
 namespace {
 
-using quorvik1::fuzz::Require;
+using quorvik1::fuzz::require;
 using namespace quorvik1::listening;
 
-void CheckLine(const HeardLine& line, double seconds) {
-  Require(!line.text.empty(), "an empty line was handed out");
+void checkLine(const HeardLine& line, double seconds) {
+  require(!line.text.empty(), "an empty line was handed out");
   for (const char c : line.text) {
-    Require(c == ' ' || !MorseCode(c).empty(), "a heard line holds a character Morse has no code for");
+    require(c == ' ' || !morseCode(c).empty(), "a heard line holds a character Morse has no code for");
   }
-  Require(line.text.front() != ' ' && line.text.back() != ' ', "a heard line starts or ends with a blank");
-  Require(line.confidence >= 0 && line.confidence <= 99, "confidence out of range");
-  Require(line.start >= 0 && line.start <= line.end && line.end <= seconds + 1, "a line outside the audio");
-  Require(!line.beacon || quorvik1::IsBeaconLine(line.text), "a beacon without the tag");
-  Require(std::isfinite(line.wpm) && std::isfinite(line.tone), "speed or tone not a number");
+  require(line.text.front() != ' ' && line.text.back() != ' ', "a heard line starts or ends with a blank");
+  require(line.confidence >= 0 && line.confidence <= 99, "confidence out of range");
+  require(line.start >= 0 && line.start <= line.end && line.end <= seconds + 1, "a line outside the audio");
+  require(!line.beacon || quorvik1::isBeaconLine(line.text), "a beacon without the tag");
+  require(std::isfinite(line.wpm) && std::isfinite(line.tone), "speed or tone not a number");
 }
 
-void Listen(AudioSource& source) {
+void listen(AudioSource& source) {
   double seconds = 0;
   std::unique_ptr<Listener> listener;
   try {
-    listener = std::make_unique<Listener>(source.rate(), ListenSettings{}, [&](const HeardLine& line) { CheckLine(line, seconds); });
+    listener = std::make_unique<Listener>(source.rate(), ListenSettings{},
+                                          [&](const HeardLine& line) { checkLine(line, seconds); });
   } catch (const AudioError&) {
     return;
   }
@@ -52,7 +53,8 @@ void Listen(AudioSource& source) {
   std::int64_t fed = 0;
   try {
     while (const std::size_t n = source.read(block)) {
-      for (std::size_t i = 0; i < n; ++i) Require(std::isfinite(block[i]) && std::abs(block[i]) <= 1, "a sample out of range");
+      for (std::size_t i = 0; i < n; ++i)
+        require(std::isfinite(block[i]) && std::abs(block[i]) <= 1, "a sample out of range");
       listener->feed(std::span<const float>(block.data(), n));
       fed += static_cast<std::int64_t>(n);
       seconds = static_cast<double>(fed) / source.rate();
@@ -60,7 +62,7 @@ void Listen(AudioSource& source) {
   } catch (const AudioError&) {
   }
   listener->finish();
-  Require(listener->samplesConsumed() == fed, "samples consumed differ from samples fed");
+  require(listener->samplesConsumed() == fed, "samples consumed differ from samples fed");
 }
 
 }  // namespace
@@ -73,10 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double rate = 250.0 * (data[1] | data[2] << 8) / 16;
     const int fd = ::memfd_create("fuzz_listen", 0);
     if (fd < 0) return 0;
-    if (::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::lseek(fd, 0, SEEK_SET) == 0) {
+    if (::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+        ::lseek(fd, 0, SEEK_SET) == 0) {
       try {
         RawPcmSource source(fd, rate, "the bytes");
-        Listen(source);
+        listen(source);
       } catch (const AudioError&) {
       }
     }
@@ -84,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     try {
       auto source = SoundFileSource::fromMemory(std::string(bytes));
-      Listen(*source);
+      listen(*source);
     } catch (const AudioError&) {
     }
   }

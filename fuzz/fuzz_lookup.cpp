@@ -1,4 +1,4 @@
-// LookupMatrix and FindMatrixCell: a text that is exactly one of the keys
+// LookupMatrix and findMatrixCell: a text that is exactly one of the keys
 // (ASCII letters in any case) gives that key's cell, any other text nothing.
 // The keys are spelled here from the alphabet and the column count alone.
 
@@ -15,19 +15,19 @@
 
 namespace {
 
-using quorvik1::fuzz::Require;
+using quorvik1::fuzz::require;
 
 // Key text to symbol index and column.
-std::map<std::string, std::pair<int, int>> SpelledOutKeys() {
+std::map<std::string, std::pair<int, int>> spelledOutKeys() {
   std::map<std::string, std::pair<int, int>> keys;
   for (int symbol = 0; symbol < quorvik1::kSymbolCount; ++symbol) {
     for (int column = 0; column < quorvik1::kMatrixColumnCount; ++column) {
       const std::string key = std::string("C_") + quorvik1::kSymbolAlphabet[symbol] + std::to_string(column);
-      Require(quorvik1::MatrixKey(symbol, column) == key, "MatrixKey spells a key differently");
+      require(quorvik1::matrixKey(symbol, column) == key, "matrixKey spells a key differently");
       keys.emplace(key, std::pair{symbol, column});
     }
   }
-  Require(keys.size() == static_cast<std::size_t>(quorvik1::kMatrixKeyCount), "the keys are not all distinct");
+  require(keys.size() == static_cast<std::size_t>(quorvik1::kMatrixKeyCount), "the keys are not all distinct");
   return keys;
 }
 
@@ -35,7 +35,7 @@ std::map<std::string, std::pair<int, int>> SpelledOutKeys() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quorvik1;
-  static const auto keys = SpelledOutKeys();
+  static const auto keys = spelledOutKeys();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   std::string upper(text);
@@ -43,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   const auto key = keys.find(upper);
-  const MatrixCell* expected = key == keys.end() ? nullptr : &CellAt(key->second.first, key->second.second);
+  const MatrixCell* expected = key == keys.end() ? nullptr : &cellAt(key->second.first, key->second.second);
 
-  Require(FindMatrixCell(text) == expected, "FindMatrixCell finds the wrong cell");
-  Require(LookupMatrix(text) == (expected ? expected->text : std::string_view()), "LookupMatrix gives the wrong text");
+  require(findMatrixCell(text) == expected, "findMatrixCell finds the wrong cell");
+  require(LookupMatrix(text) == (expected ? expected->text : std::string_view()), "LookupMatrix gives the wrong text");
   return 0;
 }

@@ -20,7 +20,7 @@
 
 namespace {
 
-using quorvik1::fuzz::Require;
+using quorvik1::fuzz::require;
 using namespace quorvik1::listening;
 
 struct Sender {
@@ -51,15 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     size -= 2 + length;
     ::sendto(sender.fd, bytes, length, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     expected.assign(length / 2, 0);
-    DecodePcm16(std::span(bytes, length), expected);
+    decodePcm16(std::span(bytes, length), expected);
     if (expected.empty()) continue;  // read() would wait for the next one
     std::size_t got = 0;
     block.resize(blockSize);
     while (got < expected.size()) {
       const std::size_t count = source->read(block);
-      Require(count > 0 && count <= block.size(), "a read gave no samples or too many");
-      Require(got + count <= expected.size(), "more samples than the datagram holds");
-      for (std::size_t i = 0; i < count; ++i) Require(block[i] == expected[got + i], "a sample differs from its bytes");
+      require(count > 0 && count <= block.size(), "a read gave no samples or too many");
+      require(got + count <= expected.size(), "more samples than the datagram holds");
+      for (std::size_t i = 0; i < count; ++i) require(block[i] == expected[got + i], "a sample differs from its bytes");
       got += count;
     }
   }

@@ -16,10 +16,10 @@ namespace {
 constexpr std::size_t kPayloadLength = 31;
 constexpr std::size_t kTimeLabelLength = 5;
 
-std::u32string CodePoints(std::string_view text) {
+std::u32string codePoints(std::string_view text) {
   std::u32string out;
   for (std::size_t pos = 0; pos < text.size();) {
-    if (const auto sequence = WellFormedSequenceAt(text, pos)) {
+    if (const auto sequence = wellFormedSequenceAt(text, pos)) {
       out += sequence->first;
       pos += sequence->second;
     } else {
@@ -30,15 +30,15 @@ std::u32string CodePoints(std::string_view text) {
   return out;
 }
 
-std::string Utf8(std::u32string_view codePoints) {
+std::string utf8(std::u32string_view codePoints) {
   std::string out;
-  for (char32_t c : codePoints) AppendUtf8(out, c);
+  for (char32_t c : codePoints) appendUtf8(out, c);
   return out;
 }
 
-std::u32string Cleaned(std::string_view line) {
+std::u32string cleanedText(std::string_view line) {
   std::u32string cleaned;
-  for (char32_t c : CodePoints(line)) {
+  for (char32_t c : codePoints(line)) {
     if (c == U' ') continue;
     cleaned += (c >= U'a' && c <= U'z') ? c - U'a' + U'A' : c;
   }
@@ -46,7 +46,7 @@ std::u32string Cleaned(std::string_view line) {
 }
 
 // The number that the digits of text spell, or -1 when one is no digit.
-int Number(std::u32string_view text) {
+int number(std::u32string_view text) {
   int number = 0;
   for (char32_t c : text) {
     if (c < U'0' || c > U'9') return -1;
@@ -57,7 +57,7 @@ int Number(std::u32string_view text) {
 
 // "hh:mm:ss" or "hh:mm" at the end of text, as its hours, minutes and
 // seconds (seconds -1 in the short form); empty when neither stands there.
-std::optional<std::array<int, 3>> LabelAtEnd(std::u32string_view text, std::size_t& length) {
+std::optional<std::array<int, 3>> labelAtEnd(std::u32string_view text, std::size_t& length) {
   for (const std::size_t fields : {3u, 2u}) {
     length = fields * 3 - 1;
     if (text.size() < length) continue;
@@ -65,7 +65,7 @@ std::optional<std::array<int, 3>> LabelAtEnd(std::u32string_view text, std::size
     std::array<int, 3> numbers{-1, -1, -1};
     bool fits = true;
     for (std::size_t f = 0; f < fields; ++f) {
-      numbers[f] = Number(label.substr(f * 3, 2));
+      numbers[f] = number(label.substr(f * 3, 2));
       fits = fits && numbers[f] >= 0 && (f + 1 == fields || label[f * 3 + 2] == U':');
     }
     if (fits) return numbers;
@@ -73,18 +73,18 @@ std::optional<std::array<int, 3>> LabelAtEnd(std::u32string_view text, std::size
   return std::nullopt;
 }
 
-bool IsDate(std::u32string_view text) {
+bool isDate(std::u32string_view text) {
   if (text.size() != 10 || text[4] != U'-' || text[7] != U'-') return false;
-  const int year = Number(text.substr(0, 4));
-  const int month = Number(text.substr(5, 2));
-  const int day = Number(text.substr(8, 2));
+  const int year = number(text.substr(0, 4));
+  const int month = number(text.substr(5, 2));
+  const int day = number(text.substr(8, 2));
   if (year < 0 || month < 0 || day < 0) return false;
   return std::chrono::year_month_day(std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
                                      std::chrono::day(static_cast<unsigned>(day)))
       .ok();
 }
 
-std::optional<double> ReadDecimal(const std::string& text) {
+std::optional<double> readDecimal(const std::string& text) {
   if (text.empty()) return std::nullopt;
   char* end = nullptr;
   const double number = std::strtod(text.c_str(), &end);
@@ -94,7 +94,7 @@ std::optional<double> ReadDecimal(const std::string& text) {
 
 }  // namespace
 
-ExpectedFrame ExpectedFrame::Of(const TelemetryFrame& frame) {
+ExpectedFrame ExpectedFrame::of(const TelemetryFrame& frame) {
   ExpectedFrame expected;
   for (int k = 1; k <= 6; ++k) expected.status[k - 1] = std::string(frame.Status[k]);
   for (int k = 7; k <= 31; ++k) expected.value[k - 7] = frame.Value[k];
@@ -102,7 +102,7 @@ ExpectedFrame ExpectedFrame::Of(const TelemetryFrame& frame) {
   return expected;
 }
 
-std::string Differences(const ExpectedFrame& expected, const TelemetryFrame& actual) {
+std::string frameDifferences(const ExpectedFrame& expected, const TelemetryFrame& actual) {
   std::string out;
   for (int k = 1; k <= 6; ++k) {
     if (expected.status[k - 1] != actual.Status[k]) {
@@ -122,7 +122,7 @@ std::string Differences(const ExpectedFrame& expected, const TelemetryFrame& act
   return out;
 }
 
-std::optional<std::pair<char32_t, std::size_t>> WellFormedSequenceAt(std::string_view text, std::size_t pos) {
+std::optional<std::pair<char32_t, std::size_t>> wellFormedSequenceAt(std::string_view text, std::size_t pos) {
   const auto lead = static_cast<unsigned char>(text[pos]);
   std::size_t length;
   char32_t value;
@@ -147,19 +147,19 @@ std::optional<std::pair<char32_t, std::size_t>> WellFormedSequenceAt(std::string
   return std::pair{value, length};
 }
 
-std::optional<std::size_t> CodePointCount(std::string_view text) {
+std::optional<std::size_t> codePointCount(std::string_view text) {
   std::size_t count = 0;
   for (std::size_t pos = 0; pos < text.size(); ++count) {
-    const auto sequence = WellFormedSequenceAt(text, pos);
+    const auto sequence = wellFormedSequenceAt(text, pos);
     if (!sequence) return std::nullopt;
     pos += sequence->second;
   }
   return count;
 }
 
-std::vector<std::string_view> CrLfLines(std::string_view text) { return Split(text, "\r\n"); }
+std::vector<std::string_view> crLfLines(std::string_view text) { return split(text, "\r\n"); }
 
-bool HoldsBeaconTag(std::string_view line) {
+bool holdsBeaconTag(std::string_view line) {
   std::string cleaned;
   for (char c : line) {
     if (c == ' ') continue;
@@ -168,34 +168,34 @@ bool HoldsBeaconTag(std::string_view line) {
   return cleaned.find(kBeaconTag) != std::string::npos;
 }
 
-bool ReferenceDecodeLine(std::string_view line, ExpectedFrame& frame) {
-  const std::u32string cleaned = Cleaned(line);
+bool referenceDecodeLine(std::string_view line, ExpectedFrame& frame) {
+  const std::u32string cleaned = cleanedText(line);
   const std::u32string tag(kBeaconTag.begin(), kBeaconTag.end());
   const std::size_t tagAt = cleaned.find(tag);
   if (tagAt == std::u32string::npos) return false;
 
   const std::size_t colon = cleaned.find(U':');
   if (colon != std::u32string::npos && colon >= 2) {
-    frame.timeLabel = Utf8(std::u32string_view(cleaned).substr(colon - 2, kTimeLabelLength));
+    frame.timeLabel = utf8(std::u32string_view(cleaned).substr(colon - 2, kTimeLabelLength));
   }
 
   const std::u32string payload = cleaned.substr(tagAt + tag.size());
   for (std::size_t j = 1; j <= kPayloadLength; ++j) {
-    const ChannelInfo& channel = Channel(static_cast<int>(j));
+    const ChannelInfo& channel = channelInfo(static_cast<int>(j));
     if (channel.kind == ChannelKind::NotDecoded) continue;
-    const std::string character = j <= payload.size() ? Utf8(payload.substr(j - 1, 1)) : "";
+    const std::string character = j <= payload.size() ? utf8(payload.substr(j - 1, 1)) : "";
     const std::string cell = LookupMatrix("C_" + character + std::to_string(channel.matrixColumn));
     if (channel.kind == ChannelKind::Status) {
       frame.status[j - 1] = cell;
-    } else if (const auto number = ReadDecimal(cell)) {
+    } else if (const auto number = readDecimal(cell)) {
       frame.value[j - 7] = *number * channel.scale;
     }
   }
   return true;
 }
 
-std::vector<Finding> ReferenceFindings(std::string_view line) {
-  const std::u32string cleaned = Cleaned(line);
+std::vector<Finding> referenceFindings(std::string_view line) {
+  const std::u32string cleaned = cleanedText(line);
   const std::u32string tag(kBeaconTag.begin(), kBeaconTag.end());
   const std::size_t tagAt = cleaned.find(tag);
   const std::u32string_view before = std::u32string_view(cleaned).substr(0, tagAt);
@@ -203,17 +203,17 @@ std::vector<Finding> ReferenceFindings(std::string_view line) {
 
   std::vector<Finding> findings;
   std::size_t labelLength = 0;
-  const auto label = LabelAtEnd(before, labelLength);
+  const auto label = labelAtEnd(before, labelLength);
   if (!label) {
     findings.push_back({.kind = FindingKind::NoTimeLabel});
     if (!before.empty()) findings.push_back({.kind = FindingKind::OtherTextBeforeTag});
   } else {
     const std::u32string_view rest = before.substr(0, before.size() - labelLength);
-    if (!rest.empty() && !IsDate(rest)) findings.push_back({.kind = FindingKind::OtherTextBeforeTimeLabel});
+    if (!rest.empty() && !isDate(rest)) findings.push_back({.kind = FindingKind::OtherTextBeforeTimeLabel});
     const auto [hours, minutes, seconds] = *label;
     if (hours > 23 || minutes > 59 || seconds > 59) {
       Finding finding{.kind = FindingKind::TimeLabelNotATime};
-      const std::string written = Utf8(before.substr(before.size() - labelLength));
+      const std::string written = utf8(before.substr(before.size() - labelLength));
       std::copy(written.begin(), written.end(), finding.label.begin());
       finding.labelSize = static_cast<int>(written.size());
       findings.push_back(finding);
@@ -233,9 +233,9 @@ std::vector<Finding> ReferenceFindings(std::string_view line) {
   return findings;
 }
 
-std::string Described(const std::vector<Finding>& findings) {
+std::string described(const std::vector<Finding>& findings) {
   std::string out = "[";
-  for (const Finding& finding : findings) out += (out.size() > 1 ? "; " : "") + FindingText(finding);
+  for (const Finding& finding : findings) out += (out.size() > 1 ? "; " : "") + findingText(finding);
   return out + "]";
 }
 

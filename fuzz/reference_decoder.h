@@ -24,37 +24,37 @@ struct ExpectedFrame {
   std::array<double, 25> value{};
   std::string timeLabel;
 
-  static ExpectedFrame Of(const TelemetryFrame& frame);
+  static ExpectedFrame of(const TelemetryFrame& frame);
 };
 
 // Every field where actual differs from expected, in words; empty when none.
-std::string Differences(const ExpectedFrame& expected, const TelemetryFrame& actual);
+std::string frameDifferences(const ExpectedFrame& expected, const TelemetryFrame& actual);
 
 // The code point and length of the well-formed UTF-8 sequence starting at
 // text[pos]: the length follows from the lead byte, every further byte is
 // 10xxxxxx, and the value is neither overlong, a surrogate nor past U+10FFFF.
-std::optional<std::pair<char32_t, std::size_t>> WellFormedSequenceAt(std::string_view text, std::size_t pos);
+std::optional<std::pair<char32_t, std::size_t>> wellFormedSequenceAt(std::string_view text, std::size_t pos);
 
 // The number of code points of text, or nullopt when it is not valid UTF-8.
-std::optional<std::size_t> CodePointCount(std::string_view text);
+std::optional<std::size_t> codePointCount(std::string_view text);
 
 // The lines of text, split at CR LF; an empty text has none.
-std::vector<std::string_view> CrLfLines(std::string_view text);
+std::vector<std::string_view> crLfLines(std::string_view text);
 
 // The beacon test on bytes: blanks dropped, ASCII letters upper-cased, the
 // tag searched. Bytes of multi-byte sequences are all 0x80 or above, so no
 // code point can add to or break the ASCII tag.
-bool HoldsBeaconTag(std::string_view line);
+bool holdsBeaconTag(std::string_view line);
 
 // Decodes one line into frame under the plain rules; false, touching
 // nothing, when the line holds no tag.
-bool ReferenceDecodeLine(std::string_view line, ExpectedFrame& frame);
+bool referenceDecodeLine(std::string_view line, ExpectedFrame& frame);
 
 // What is wrong with a beacon line under the plain rules, read off the
 // cleaned line whole: the text before the tag and the payload after it.
-std::vector<Finding> ReferenceFindings(std::string_view line);
+std::vector<Finding> referenceFindings(std::string_view line);
 
 // The findings in words, for a message that says where two verdicts part.
-std::string Described(const std::vector<Finding>& findings);
+std::string described(const std::vector<Finding>& findings);
 
 }  // namespace quorvik1::fuzz

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> InputsOf(const fs::path& path) {
+std::vector<fs::path> inputsOf(const fs::path& path) {
   if (!fs::is_directory(path)) return {path};
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(path)) {
@@ -33,7 +33,7 @@ std::vector<fs::path> InputsOf(const fs::path& path) {
 int main(int argc, char** argv) {
   std::size_t replayed = 0;
   for (int i = 1; i < argc; ++i) {
-    for (const fs::path& file : InputsOf(argv[i])) {
+    for (const fs::path& file : inputsOf(argv[i])) {
       std::ifstream in(file, std::ios::binary);
       if (!in) {
         std::fprintf(stderr, "cannot read %s\n", file.c_str());

@@ -6,7 +6,7 @@ namespace quorvik1 {
 
 inline constexpr int kTwipsPerPixel = 15;
 
-constexpr int TwipsToPixels(int twips) { return twips / kTwipsPerPixel; }
+constexpr int twipsToPixels(int twips) { return twips / kTwipsPerPixel; }
 
 // Left, top, width and height in twips.
 struct TwipsBox {

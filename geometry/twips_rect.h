@@ -7,9 +7,8 @@
 namespace quorvik1 {
 
 // Where a box of the layout stands on the screen.
-constexpr QRect PixelRect(const TwipsBox& box) {
-  return QRect(TwipsToPixels(box.left), TwipsToPixels(box.top), TwipsToPixels(box.width),
-               TwipsToPixels(box.height));
+constexpr QRect pixelRect(const TwipsBox& box) {
+  return QRect(twipsToPixels(box.left), twipsToPixels(box.top), twipsToPixels(box.width), twipsToPixels(box.height));
 }
 
 }  // namespace quorvik1

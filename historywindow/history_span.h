@@ -21,7 +21,7 @@ struct ArchiveSpan {
 // Ranges end at now, or with the newest frame where that is later; This
 // pass and All end just after the newest frame. An archive without frames
 // gives the range up to now.
-archive::TimeRange RangeOf(HistorySpan span, archive::UtcSeconds now, const ArchiveSpan& archiveSpan,
+archive::TimeRange rangeOf(HistorySpan span, archive::UtcSeconds now, const ArchiveSpan& archiveSpan,
                            const archive::TimeRange& fromTo);
 
 // The range cut into buckets of whole seconds, at most columns of them and
@@ -36,6 +36,6 @@ struct BucketGrid {
   archive::UtcSeconds bucketStart(int bucket) const { return range.from + bucket * width; }
   int bucketOf(archive::UtcSeconds t) const { return static_cast<int>((t - range.from) / width); }
 };
-BucketGrid GridFor(const archive::TimeRange& range, int columns);
+BucketGrid gridFor(const archive::TimeRange& range, int columns);
 
 }  // namespace quorvik1

@@ -52,13 +52,13 @@ constexpr std::array<SpanChoice, 6> kSpans{{
 }};
 constexpr int kFirstSpan = 3;  // Last month
 
-QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-QString UtcText(UtcSeconds time, const char* format = "yyyy-MM-dd hh:mm:ss") {
+QString utcText(UtcSeconds time, const char* format = "yyyy-MM-dd hh:mm:ss") {
   return QDateTime::fromSecsSinceEpoch(time, Qt::UTC).toString(QString::fromLatin1(format));
 }
 
-UtcSeconds SecondsOf(const QDateTimeEdit& edit) { return edit.dateTime().toSecsSinceEpoch(); }
+UtcSeconds secondsOf(const QDateTimeEdit& edit) { return edit.dateTime().toSecsSinceEpoch(); }
 
 }  // namespace
 
@@ -81,7 +81,8 @@ void HistoryWindow::buildControls() {
   channels_->setAccessibleDescription(QStringLiteral("The value channels to chart; each has its own colour"));
   for (const ChannelInfo& channel : kChannelMap) {
     if (channel.kind != ChannelKind::Value) continue;
-    auto* item = new QListWidgetItem(FromView(channel.caption) + QStringLiteral(" [") + FromView(channel.unit) + u']', channels_);
+    auto* item = new QListWidgetItem(fromView(channel.caption) + QStringLiteral(" [") + fromView(channel.unit) + u']',
+                                     channels_);
     item->setData(Qt::UserRole, channel.number);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     item->setCheckState(channel.number == kFirstChannelShown ? Qt::Checked : Qt::Unchecked);
@@ -110,8 +111,9 @@ void HistoryWindow::buildControls() {
   suspect_ = new QCheckBox(QStringLiteral("Suspect frames, marked"), this);
   suspect_->setObjectName(QStringLiteral("HistorySuspect"));
   suspect_->setAccessibleName(QStringLiteral("Show suspect frames"));
-  suspect_->setAccessibleDescription(QStringLiteral("Checked: frames whose line is doubted are charted and ringed "
-                                                    "in red; unchecked: they are left out"));
+  suspect_->setAccessibleDescription(
+      QStringLiteral("Checked: frames whose line is doubted are charted and ringed "
+                     "in red; unchecked: they are left out"));
   suspect_->setChecked(true);
 
   export_ = new QPushButton(QStringLiteral("Export CSV\u2026"), this);
@@ -127,8 +129,9 @@ void HistoryWindow::buildControls() {
   chart_ = new LongTermChart(this);
   chart_->setObjectName(QStringLiteral("HistoryChart"));
   chart_->setAccessibleName(QStringLiteral("History chart"));
-  chart_->setAccessibleDescription(QStringLiteral("The chosen channels over the range, in UTC; rest the mouse on "
-                                                  "the chart for the frames under it"));
+  chart_->setAccessibleDescription(
+      QStringLiteral("The chosen channels over the range, in UTC; rest the mouse on "
+                     "the chart for the frames under it"));
   chart_->setDescriber([this](int bucket) { return describeBucket(bucket); });
 
   auto* controls = new QHBoxLayout;
@@ -231,10 +234,10 @@ void HistoryWindow::reload() {
       const archive::ReceivedSpan received = archive_->receivedSpan();
       archiveSpan = {received.first, received.last, received.lastPassStart};
     }
-    const UtcSeconds now = archive::UtcNow();
-    const archive::TimeRange range = RangeOf(span, now, archiveSpan, {SecondsOf(*from_), SecondsOf(*to_)});
+    const UtcSeconds now = archive::utcNow();
+    const archive::TimeRange range = rangeOf(span, now, archiveSpan, {secondsOf(*from_), secondsOf(*to_)});
     liveEnd_ = span == HistorySpan::LastDay || span == HistorySpan::LastWeek || span == HistorySpan::LastMonth;
-    grid_ = GridFor(range, chart_->plotColumns());
+    grid_ = gridFor(range, chart_->plotColumns());
     if (span != HistorySpan::FromTo) {
       const QSignalBlocker quietFrom(from_);
       const QSignalBlocker quietTo(to_);
@@ -242,8 +245,8 @@ void HistoryWindow::reload() {
       to_->setDateTime(QDateTime::fromSecsSinceEpoch(grid_.range.to, Qt::UTC));
     }
     dataVersion_ = archive_->dataVersion();
-    chart_->setSeries(grid_, archive::ReadChannelSeries(*archive_, {grid_.range, chosenChannels(), grid_.buckets,
-                                                                    !suspect_->isChecked()}));
+    chart_->setSeries(grid_, archive::readChannelSeries(
+                                 *archive_, {grid_.range, chosenChannels(), grid_.buckets, !suspect_->isChecked()}));
     showSummary();
   } catch (const archive::ArchiveError& error) {
     summary_->setText(QStringLiteral("The archive cannot be read: ") + QString::fromUtf8(error.what()));
@@ -256,7 +259,7 @@ void HistoryWindow::followArchive() {
   if (!archive_) return;
   try {
     const std::int64_t version = archive_->dataVersion();
-    const bool moved = liveEnd_ && archive::UtcNow() >= grid_.range.to;
+    const bool moved = liveEnd_ && archive::utcNow() >= grid_.range.to;
     if (version == dataVersion_ && !moved) return;
     dataVersion_ = version;
     if (moved) return reload();
@@ -266,8 +269,8 @@ void HistoryWindow::followArchive() {
     const int first = std::max(newestBucket(), 0);
     const std::uint64_t before = charted_;
     const archive::TimeRange tail{grid_.bucketStart(first), grid_.range.to};
-    chart_->updateTail(first, archive::ReadChannelSeries(*archive_, {tail, chosenChannels(), grid_.buckets - first,
-                                                                     !suspect_->isChecked()}));
+    chart_->updateTail(first, archive::readChannelSeries(
+                                  *archive_, {tail, chosenChannels(), grid_.buckets - first, !suspect_->isChecked()}));
     showSummary();
     if (charted_ == before) return reload();
     settle_->start();
@@ -278,8 +281,8 @@ void HistoryWindow::followArchive() {
 
 void HistoryWindow::showSummary() {
   charted_ = chart_->chartedFrames();
-  const QString range = UtcText(grid_.range.from, "yyyy-MM-dd hh:mm") + QStringLiteral(" \u2013 ") +
-                        UtcText(grid_.range.to, "yyyy-MM-dd hh:mm") + QStringLiteral(" UTC");
+  const QString range = utcText(grid_.range.from, "yyyy-MM-dd hh:mm") + QStringLiteral(" \u2013 ") +
+                        utcText(grid_.range.to, "yyyy-MM-dd hh:mm") + QStringLiteral(" UTC");
   if (chosenChannels().empty()) {
     summary_->setText(range + QStringLiteral(": tick a channel to chart it"));
   } else if (charted_ == 0) {
@@ -301,11 +304,11 @@ QString HistoryWindow::describeBucket(int bucket) {
   std::vector<Seen> frames;
   const archive::TimeRange range{grid_.bucketStart(bucket), grid_.bucketStart(bucket + 1)};
   try {
-    archive::ForEachArchivedBeacon(*archive_, {range, !suspect_->isChecked()},
-                                   [&](const BeaconLine& beacon, const archive::StoredFrame& stored) {
-                                     frames.push_back({stored.received, beacon.frame,
-                                                       FromView(VerdictText(beacon.verdict, "; ")), beacon.verdict.clean()});
-                                   });
+    archive::forEachArchivedBeacon(
+        *archive_, {range, !suspect_->isChecked()}, [&](const BeaconLine& beacon, const archive::StoredFrame& stored) {
+          frames.push_back(
+              {stored.received, beacon.frame, fromView(verdictText(beacon.verdict, "; ")), beacon.verdict.clean()});
+        });
   } catch (const archive::ArchiveError& error) {
     return QString::fromUtf8(error.what());
   }
@@ -313,16 +316,16 @@ QString HistoryWindow::describeBucket(int bucket) {
   QStringList lines;
   if (frames.size() == 1) {
     const Seen& one = frames.front();
-    lines << UtcText(one.received) + QStringLiteral(" UTC, ") + one.verdict;
+    lines << utcText(one.received) + QStringLiteral(" UTC, ") + one.verdict;
     for (const int channel : channels) {
       const double value = one.frame.Value[channel];
-      lines << FromView(Channel(channel).caption) + QStringLiteral(": ") +
-                   QString::fromStdString(DescribeValue(channel, value, limits_.check(channel, value)));
+      lines << fromView(channelInfo(channel).caption) + QStringLiteral(": ") +
+                   QString::fromStdString(describeValue(channel, value, limits_.check(channel, value)));
     }
     return lines.join(u'\n');
   }
   const auto suspect = std::count_if(frames.begin(), frames.end(), [](const Seen& s) { return !s.clean; });
-  lines << UtcText(frames.front().received) + QStringLiteral(" \u2013 ") + UtcText(frames.back().received, "hh:mm:ss") +
+  lines << utcText(frames.front().received) + QStringLiteral(" \u2013 ") + utcText(frames.back().received, "hh:mm:ss") +
                QStringLiteral(" UTC, %1 frames, %2 suspect").arg(frames.size()).arg(suspect);
   for (const int channel : channels) {
     double low = INFINITY;
@@ -333,13 +336,14 @@ QString HistoryWindow::describeBucket(int bucket) {
       high = std::max(high, s.frame.Value[channel]);
       sum += s.frame.Value[channel];
     }
-    QString line = FromView(Channel(channel).caption) + QStringLiteral(": ") + QString::fromStdString(DisplayValue(channel, low)) +
-                   QStringLiteral(" to ") + QString::fromStdString(DescribeValue(channel, high, {})) +
-                   QStringLiteral(", mean ") + QString::fromStdString(DescribeValue(channel, sum / static_cast<double>(frames.size()), {}));
+    QString line = fromView(channelInfo(channel).caption) + QStringLiteral(": ") +
+                   QString::fromStdString(displayValue(channel, low)) + QStringLiteral(" to ") +
+                   QString::fromStdString(describeValue(channel, high, {})) + QStringLiteral(", mean ") +
+                   QString::fromStdString(describeValue(channel, sum / static_cast<double>(frames.size()), {}));
     for (const double value : {high, low}) {
       const LimitCheck check = limits_.check(channel, value);
       if (check.outside()) {
-        const std::string words = DescribeValue(channel, value, check);
+        const std::string words = describeValue(channel, value, check);
         line += QStringLiteral("; ") + QString::fromStdString(words);
       }
     }
@@ -366,14 +370,15 @@ bool HistoryWindow::exportCsv(const QString& path) {
   QString reason;
   try {
     if (!archive_) throw archive::ArchiveError("the archive cannot be read");
-    csv = ArchiveRangeCsv(*archive_, {grid_.range, !suspect_->isChecked()});
-    error = WriteFileAtomically(QFile::encodeName(path).toStdString(), csv);
+    csv = archiveRangeCsv(*archive_, {grid_.range, !suspect_->isChecked()});
+    error = writeFileAtomically(QFile::encodeName(path).toStdString(), csv);
     if (!error) return true;
     reason = QString::fromLocal8Bit(error.message().c_str());
   } catch (const archive::ArchiveError& failure) {
     reason = QString::fromUtf8(failure.what());
   }
-  QMessageBox::warning(this, kExportTitle, QStringLiteral("Cannot save %1: %2.").arg(QDir::toNativeSeparators(path), reason));
+  QMessageBox::warning(this, kExportTitle,
+                       QStringLiteral("Cannot save %1: %2.").arg(QDir::toNativeSeparators(path), reason));
   return false;
 }
 

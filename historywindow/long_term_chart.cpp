@@ -29,8 +29,8 @@ using archive::ChannelSeries;
 using archive::UtcSeconds;
 
 // Told apart from each other and from the limits' orange and red.
-constexpr std::array<QRgb, 6> kSeriesColours{qRgb(31, 119, 180), qRgb(44, 160, 44), qRgb(148, 103, 189),
-                                             qRgb(140, 86, 75), qRgb(23, 190, 207), qRgb(227, 119, 194)};
+constexpr std::array<QRgb, 6> kSeriesColours{qRgb(31, 119, 180), qRgb(44, 160, 44),  qRgb(148, 103, 189),
+                                             qRgb(140, 86, 75),  qRgb(23, 190, 207), qRgb(227, 119, 194)};
 const QColor kSuspectColour(200, 0, 0);
 constexpr int kMostTimeLabels = 8;
 constexpr qreal kPointRadius = 2.5;
@@ -40,17 +40,18 @@ constexpr qreal kTriangle = 5;
 constexpr int kPixelsPerPoint = 6;
 
 // Steps between time labels, each a whole number of the one before's unit.
-constexpr std::array<UtcSeconds, 16> kTimeSteps{1, 5, 10, 30, 60, 5 * 60, 10 * 60, 30 * 60, 3600, 3 * 3600,
-                                                6 * 3600, 12 * 3600, 86400, 2 * 86400, 7 * 86400, 14 * 86400};
+constexpr std::array<UtcSeconds, 16> kTimeSteps{1,       5,         10,        30,        60,       5 * 60,
+                                                10 * 60, 30 * 60,   3600,      3 * 3600,  6 * 3600, 12 * 3600,
+                                                86400,   2 * 86400, 7 * 86400, 14 * 86400};
 
-QString UtcLabel(UtcSeconds time, UtcSeconds step, UtcSeconds span) {
+QString utcLabel(UtcSeconds time, UtcSeconds step, UtcSeconds span) {
   const QDateTime at = QDateTime::fromSecsSinceEpoch(time, Qt::UTC);
   if (step >= 86400) return at.toString(QStringLiteral("yyyy-MM-dd"));
   if (span > 86400) return at.toString(QStringLiteral("MM-dd hh:mm"));
   return at.toString(step < 60 ? QStringLiteral("hh:mm:ss") : QStringLiteral("hh:mm"));
 }
 
-bool Empty(const Bucket& bucket) { return bucket.count == 0; }
+bool empty(const Bucket& bucket) { return bucket.count == 0; }
 
 }  // namespace
 
@@ -111,7 +112,8 @@ void LongTermChart::Drawing::paint(QPainter& painter, const QRectF& plot) const 
     const std::vector<Bucket>& buckets = series[s].buckets;
     const ValueScale& scale = scales[s];
     const QColor colour = seriesColour(static_cast<int>(s));
-    const auto filled = static_cast<std::size_t>(std::count_if(buckets.begin(), buckets.end(), [](const Bucket& b) { return !Empty(b); }));
+    const auto filled = static_cast<std::size_t>(
+        std::count_if(buckets.begin(), buckets.end(), [](const Bucket& b) { return !empty(b); }));
     const bool points = filled * kPixelsPerPoint <= static_cast<std::size_t>(plot.width());
     for (const Run& run : runs) {
       if (run.channel != series[s].channel) continue;
@@ -120,7 +122,7 @@ void LongTermChart::Drawing::paint(QPainter& painter, const QRectF& plot) const 
       QPolygonF means;
       for (int i = run.firstBucket; i <= run.lastBucket; ++i) {
         const Bucket& b = buckets[static_cast<std::size_t>(i)];
-        if (Empty(b)) continue;
+        if (empty(b)) continue;
         const double x = xOf(i, plot);
         upper << QPointF(x, yOf(b.max, scale, plot));
         lower.prepend(QPointF(x, yOf(b.min, scale, plot)));
@@ -143,7 +145,7 @@ void LongTermChart::Drawing::paint(QPainter& painter, const QRectF& plot) const 
     // Marks over the lines: suspect frames, and values past a limit.
     for (std::size_t i = 0; i < buckets.size(); ++i) {
       const Bucket& b = buckets[i];
-      if (Empty(b)) continue;
+      if (empty(b)) continue;
       const double x = xOf(static_cast<int>(i), plot);
       if (suspectMarked && b.suspect > 0) {
         painter.setPen(QPen(kSuspectColour, 2));
@@ -156,7 +158,7 @@ void LongTermChart::Drawing::paint(QPainter& painter, const QRectF& plot) const 
         const double y = yOf(value, scale, plot);
         const double tip = check.passed == LimitEnd::High ? -kTriangle : kTriangle;
         painter.setPen(Qt::NoPen);
-        painter.setBrush(LimitTextColour(check.level));
+        painter.setBrush(limitTextColour(check.level));
         painter.drawPolygon(QPolygonF{{x, y + tip}, {x - kTriangle, y - tip / 2}, {x + kTriangle, y - tip / 2}});
       }
     }
@@ -174,7 +176,8 @@ LongTermChart::LongTermChart(QWidget* parent) : QWidget(parent), drawing_(std::m
   d.timeAxis->setTitleText(QStringLiteral("UTC"));
   d.timeAxis->setTruncateLabels(false);
   d.chart->addAxis(d.timeAxis, Qt::AlignBottom);
-  d.layer = new SeriesLayer(*d.chart, [this](QPainter& painter, const QRectF& plot) { drawing_->paint(painter, plot); });
+  d.layer =
+      new SeriesLayer(*d.chart, [this](QPainter& painter, const QRectF& plot) { drawing_->paint(painter, plot); });
 
   d.view = new QChartView(d.chart, this);
   d.view->setRenderHint(QPainter::Antialiasing);
@@ -234,7 +237,7 @@ void LongTermChart::relayout() {
     int last = -1;
     for (int i = 0; i < static_cast<int>(one.buckets.size()); ++i) {
       const Bucket& b = one.buckets[static_cast<std::size_t>(i)];
-      if (Empty(b)) continue;
+      if (empty(b)) continue;
       if (last >= 0 && (i - last - 1) * d.grid.width < archive::kPassGap) {
         d.runs.back().lastBucket = i;
       } else {
@@ -250,13 +253,13 @@ void LongTermChart::relayout() {
   std::map<std::string_view, std::pair<double, double>> extent;
   std::vector<std::string_view> units;
   for (const ChannelSeries& one : d.series) {
-    const std::string_view unit = Channel(one.channel).unit;
+    const std::string_view unit = channelInfo(one.channel).unit;
     if (!extent.count(unit)) {
       extent[unit] = {INFINITY, -INFINITY};
       units.push_back(unit);
     }
     for (const Bucket& b : one.buckets) {
-      if (Empty(b) || !std::isfinite(b.min) || !std::isfinite(b.max)) continue;
+      if (empty(b) || !std::isfinite(b.min) || !std::isfinite(b.max)) continue;
       extent[unit].first = std::min(extent[unit].first, b.min);
       extent[unit].second = std::max(extent[unit].second, b.max);
     }
@@ -268,11 +271,11 @@ void LongTermChart::relayout() {
   d.unitAxes.clear();
   std::map<std::string_view, ValueScale> unitScales;
   for (std::size_t u = 0; u < units.size(); ++u) {
-    const ValueScale scale = NiceScale(extent[units[u]].first, extent[units[u]].second);
+    const ValueScale scale = niceScale(extent[units[u]].first, extent[units[u]].second);
     unitScales[units[u]] = scale;
     auto* axis = new QValueAxis;
     axis->setTitleText(QString::fromUtf8(units[u].data(), static_cast<qsizetype>(units[u].size())));
-    axis->setLabelFormat(QStringLiteral("%.%1f").arg(ScaleDecimals(scale.step)));
+    axis->setLabelFormat(QStringLiteral("%.%1f").arg(scaleDecimals(scale.step)));
     axis->setRange(scale.low, scale.high);
     axis->setTickAnchor(scale.low);
     axis->setTickInterval(scale.step);
@@ -280,11 +283,12 @@ void LongTermChart::relayout() {
     d.chart->addAxis(axis, u == 0 ? Qt::AlignLeft : Qt::AlignRight);
     d.unitAxes[units[u]] = axis;
   }
-  for (const ChannelSeries& one : d.series) d.scales.push_back(unitScales[Channel(one.channel).unit]);
+  for (const ChannelSeries& one : d.series) d.scales.push_back(unitScales[channelInfo(one.channel).unit]);
 
   // The time axis: labels at whole steps of UTC.
   const UtcSeconds span = std::max<UtcSeconds>(d.grid.range.to - d.grid.range.from, 1);
-  const auto fitting = std::find_if(kTimeSteps.begin(), kTimeSteps.end(), [&](UtcSeconds s) { return span / s <= kMostTimeLabels; });
+  const auto fitting =
+      std::find_if(kTimeSteps.begin(), kTimeSteps.end(), [&](UtcSeconds s) { return span / s <= kMostTimeLabels; });
   // Beyond the table, whole days: months and years of archive.
   const UtcSeconds step = fitting != kTimeSteps.end() ? *fitting : (span / kMostTimeLabels / 86400 + 1) * 86400;
   d.timeAxis->setRange(-1, -0.5);  // so that the axis lays its new labels out
@@ -292,7 +296,7 @@ void LongTermChart::relayout() {
   d.timeLabels.clear();
   d.timeAxis->setStartValue(0);
   for (UtcSeconds t = (d.grid.range.from + step - 1) / step * step; t < d.grid.range.to; t += step) {
-    const QString label = UtcLabel(t, step, span);
+    const QString label = utcLabel(t, step, span);
     d.timeLabels << label;
     d.timeAxis->append(label, static_cast<qreal>(t - d.grid.range.from));
   }
@@ -300,9 +304,10 @@ void LongTermChart::relayout() {
 
   // The first channel's limits behind the plot.
   d.zones.clear();
-  if (!d.series.empty()) d.zones = LimitZones(d.limits.channel(d.series.front().channel), d.scales[0].low, d.scales[0].high);
-  d.chart->setPlotAreaBackgroundBrush(d.zones.empty() ? QBrush(Qt::white)
-                                                      : LimitBandsBrush(d.zones, d.scales[0].low, d.scales[0].high, Qt::white));
+  if (!d.series.empty())
+    d.zones = limitZones(d.limits.channel(d.series.front().channel), d.scales[0].low, d.scales[0].high);
+  d.chart->setPlotAreaBackgroundBrush(
+      d.zones.empty() ? QBrush(Qt::white) : limitBandsBrush(d.zones, d.scales[0].low, d.scales[0].high, Qt::white));
   d.layer->changed();
 }
 
@@ -348,7 +353,7 @@ int LongTermChart::newestBucket() const {
   int newest = -1;
   for (const ChannelSeries& one : drawing_->series) {
     for (int i = static_cast<int>(one.buckets.size()) - 1; i > newest; --i) {
-      if (!Empty(one.buckets[static_cast<std::size_t>(i)])) newest = i;
+      if (!empty(one.buckets[static_cast<std::size_t>(i)])) newest = i;
     }
   }
   return newest;

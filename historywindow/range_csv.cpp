@@ -6,16 +6,16 @@
 
 namespace quorvik1 {
 
-std::string ArchiveRangeCsv(archive::Archive& archive, const archive::ExportRequest& request) {
+std::string archiveRangeCsv(archive::Archive& archive, const archive::ExportRequest& request) {
   std::string header = "Received,";
-  FramesCsv::AppendHeader(header);
+  FramesCsv::appendHeader(header);
   TextBuffer out;
   out.append(header);
   FramesCsv csv;
   std::string received;
-  archive::ForEachArchivedBeacon(archive, request, [&](const BeaconLine& beacon, const archive::StoredFrame& stored) {
+  archive::forEachArchivedBeacon(archive, request, [&](const BeaconLine& beacon, const archive::StoredFrame& stored) {
     received.clear();
-    archive::AppendUtcTime(received, stored.received);
+    archive::appendUtcTime(received, stored.received);
     out.append(received);
     out.append(',');
     csv.appendRow(out, beacon);

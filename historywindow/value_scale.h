@@ -12,9 +12,9 @@ struct ValueScale {
 
 // The scale for values from lowest to highest; {0, 1, 0.2} for none
 // (lowest above highest).
-ValueScale NiceScale(double lowest, double highest);
+ValueScale niceScale(double lowest, double highest);
 
 // As many decimals as a step needs for its labels: 1 for 0.2, 0 for 500.
-int ScaleDecimals(double step);
+int scaleDecimals(double step);
 
 }  // namespace quorvik1

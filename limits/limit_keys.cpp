@@ -11,10 +11,10 @@ namespace {
 constexpr std::array kRanges{LimitRange::Warning, LimitRange::Alarm};
 constexpr std::array kEnds{LimitEnd::Low, LimitEnd::High};
 
-std::string_view RangeWord(LimitRange range) { return range == LimitRange::Warning ? "WARN" : "ALARM"; }
-std::string_view EndWord(LimitEnd end) { return end == LimitEnd::Low ? "LOW" : "HIGH"; }
+std::string_view rangeWord(LimitRange range) { return range == LimitRange::Warning ? "WARN" : "ALARM"; }
+std::string_view endWord(LimitEnd end) { return end == LimitEnd::Low ? "LOW" : "HIGH"; }
 
-std::string CaptionKey(const ChannelInfo& channel) {
+std::string captionKey(const ChannelInfo& channel) {
   std::string key(channel.caption);
   for (char& c : key) {
     if (c == ' ') c = '_';
@@ -25,23 +25,23 @@ std::string CaptionKey(const ChannelInfo& channel) {
 
 }  // namespace
 
-std::string LimitKey(int channel, LimitRange range, LimitEnd end) {
-  std::string key = CaptionKey(Channel(channel));
+std::string limitKey(int channel, LimitRange range, LimitEnd end) {
+  std::string key = captionKey(channelInfo(channel));
   key += '_';
-  key += RangeWord(range);
+  key += rangeWord(range);
   key += '_';
-  key += EndWord(end);
+  key += endWord(end);
   return key;
 }
 
 // Twenty-two channels of four keys each: trying every key is cheaper to
 // read than any index over them, and a file holds a few dozen lines.
-std::optional<LimitKeyMeaning> ParseLimitKey(std::string_view key) {
+std::optional<LimitKeyMeaning> parseLimitKey(std::string_view key) {
   for (const ChannelInfo& channel : kChannelMap) {
     if (channel.kind != ChannelKind::Value) continue;
     for (const LimitRange range : kRanges) {
       for (const LimitEnd end : kEnds) {
-        if (SettingsKeyIs(key, LimitKey(channel.number, range, end))) {
+        if (settingsKeyIs(key, limitKey(channel.number, range, end))) {
           return LimitKeyMeaning{channel.number, range, end};
         }
       }

@@ -12,7 +12,7 @@ namespace quorvik1 {
 // blanks as "_", then WARN or ALARM and LOW or HIGH, as
 // "BATTERY_VOLT_WARN_LOW" or "3.3V_CURR_ALARM_HIGH". Captions say which value
 // is meant where a channel number would have to be looked up.
-std::string LimitKey(int channel, LimitRange range, LimitEnd end);
+std::string limitKey(int channel, LimitRange range, LimitEnd end);
 
 struct LimitKeyMeaning {
   int channel;
@@ -22,6 +22,6 @@ struct LimitKeyMeaning {
 
 // The limit a key names, in any letter case; nothing for a key that names
 // none (channels never decoded have no keys).
-std::optional<LimitKeyMeaning> ParseLimitKey(std::string_view key);
+std::optional<LimitKeyMeaning> parseLimitKey(std::string_view key);
 
 }  // namespace quorvik1

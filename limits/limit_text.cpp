@@ -9,8 +9,8 @@
 namespace quorvik1 {
 namespace {
 
-std::string WithUnit(int channel, std::string number) {
-  const std::string_view unit = Channel(channel).unit;
+std::string withUnit(int channel, std::string number) {
+  const std::string_view unit = channelInfo(channel).unit;
   if (!unit.empty()) {
     number += ' ';
     number += unit;
@@ -20,23 +20,23 @@ std::string WithUnit(int channel, std::string number) {
 
 }  // namespace
 
-std::string LimitText(int channel, double limit) {
-  std::string shown = DisplayValue(channel, limit);
+std::string limitText(int channel, double limit) {
+  std::string shown = displayValue(channel, limit);
   double readBack = 0;
   std::from_chars(shown.data(), shown.data() + shown.size(), readBack);
   if (readBack == limit) return shown;
   shown.clear();
-  AppendShortest(shown, limit);
+  appendShortest(shown, limit);
   return shown;
 }
 
-std::string DescribeValue(int channel, double value, const LimitCheck& check) {
-  std::string text = WithUnit(channel, DisplayValue(channel, value));
+std::string describeValue(int channel, double value, const LimitCheck& check) {
+  std::string text = withUnit(channel, displayValue(channel, value));
   if (!check.outside()) return text;
   text += check.passed == LimitEnd::High ? ", above the " : ", below the ";
   text += check.level == LimitCheck::Level::Alarm ? "alarm" : "warning";
   text += " limit ";
-  text += WithUnit(channel, LimitText(channel, check.limit));
+  text += withUnit(channel, limitText(channel, check.limit));
   return text;
 }
 

@@ -11,7 +11,7 @@ using Level = LimitCheck::Level;
 
 }  // namespace
 
-std::vector<LimitZone> LimitZones(const ChannelLimits& limits, double shownLow, double shownHigh) {
+std::vector<LimitZone> limitZones(const ChannelLimits& limits, double shownLow, double shownHigh) {
   const double alarmLow = limits.alarm.low.value_or(-kInfinity);
   const double alarmHigh = limits.alarm.high.value_or(kInfinity);
   // A warning limit beyond the alarm limit on its side adds nothing.

@@ -18,6 +18,6 @@ struct LimitZone {
 // The zones of a channel's limits between shownLow and shownHigh, from the
 // bottom up: beyond an alarm limit an alarm zone, between a warning limit and
 // the alarm limit past it (or the edge) a warning zone. Empty without limits.
-std::vector<LimitZone> LimitZones(const ChannelLimits& limits, double shownLow, double shownHigh);
+std::vector<LimitZone> limitZones(const ChannelLimits& limits, double shownLow, double shownHigh);
 
 }  // namespace quorvik1

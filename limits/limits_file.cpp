@@ -1,18 +1,18 @@
 #include "limits/limits_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 #include <optional>
 #include <sstream>
 
 #include "decoding/channel_map.h"
 #include "frametext/text_format.h"
 #include "limits/limit_keys.h"
-#include "settings/user_folders.h"
 #include "settings/settings_rules.h"
+#include "settings/user_folders.h"
 
 namespace quorvik1 {
 namespace {
@@ -24,25 +24,25 @@ constexpr std::string_view kNewFileHeader =
     "# range is marked as a warning, outside its alarm range as an alarm.\n"
     "# KEY = value, one limit a line; an empty value sets no limit.\n";
 
-std::string Quoted(std::string_view text) {
+std::string inQuotes(std::string_view text) {
   std::string out = "\"";
-  AppendPrintable(out, text.substr(0, kLongestQuoted));
+  appendPrintable(out, text.substr(0, kLongestQuoted));
   if (text.size() > kLongestQuoted) out += "...";
   out += '"';
   return out;
 }
 
-std::string LineMessage(std::uint64_t line, std::string_view what) {
+std::string lineMessage(std::uint64_t line, std::string_view what) {
   std::string message = "line ";
-  AppendInteger(message, line);
+  appendInteger(message, line);
   message += ": ";
   message += what;
   return message;
 }
 
-std::string NumberText(double value) {
+std::string numberText(double value) {
   std::string text;
-  AppendShortest(text, value);
+  appendShortest(text, value);
   return text;
 }
 
@@ -55,24 +55,26 @@ struct ReadLine {
   std::string problem;
 };
 
-ReadLine ReadOneLine(std::uint64_t number, std::string_view line) {
-  const SettingsLine split = SplitSettingsLine(line);
+ReadLine readOneLine(std::uint64_t number, std::string_view line) {
+  const SettingsLine split = splitSettingsLine(line);
   switch (split.kind) {
     case SettingsLine::Kind::Empty:
     case SettingsLine::Kind::Comment:
       return {};
     case SettingsLine::Kind::NoEquals:
-      return {ReadLine::Kind::Unread, {}, {}, LineMessage(number, Quoted(line) + " is not KEY = value")};
+      return {ReadLine::Kind::Unread, {}, {}, lineMessage(number, inQuotes(line) + " is not KEY = value")};
     case SettingsLine::Kind::Entry:
       break;
   }
-  const auto meaning = ParseLimitKey(split.key);
-  if (!meaning) return {ReadLine::Kind::Unread, {}, {}, LineMessage(number, "unknown key " + Quoted(split.key))};
+  const auto meaning = parseLimitKey(split.key);
+  if (!meaning) return {ReadLine::Kind::Unread, {}, {}, lineMessage(number, "unknown key " + inQuotes(split.key))};
   if (split.value.empty()) return {ReadLine::Kind::Empty, *meaning, {}, {}};
-  const auto value = ParseLimitValue(split.value);
+  const auto value = parseLimitValue(split.value);
   if (!value) {
-    return {ReadLine::Kind::Unread, *meaning, {},
-            LineMessage(number, std::string(split.key) + " = " + Quoted(split.value) + " is not a number")};
+    return {ReadLine::Kind::Unread,
+            *meaning,
+            {},
+            lineMessage(number, std::string(split.key) + " = " + inQuotes(split.value) + " is not a number")};
   }
   return {ReadLine::Kind::Limit, *meaning, value, {}};
 }
@@ -81,11 +83,11 @@ ReadLine ReadOneLine(std::uint64_t number, std::string_view line) {
 class LineOfLimit {
 public:
   std::uint64_t& operator()(const LimitKeyMeaning& m) {
-    return lines_[static_cast<std::size_t>(m.channel - kFirstValueChannel)][Slot(m.range, m.end)];
+    return lines_[static_cast<std::size_t>(m.channel - kFirstValueChannel)][slotIndex(m.range, m.end)];
   }
 
 private:
-  static std::size_t Slot(LimitRange range, LimitEnd end) {
+  static std::size_t slotIndex(LimitRange range, LimitEnd end) {
     return (range == LimitRange::Alarm ? 2 : 0) + (end == LimitEnd::High ? 1 : 0);
   }
   std::array<std::array<std::uint64_t, 4>, kValueChannelCount> lines_{};
@@ -93,35 +95,35 @@ private:
 
 // Lines by the settings files' rules, numbered from 1.
 template <typename LineRead>
-void ForEachLine(std::string_view text, LineRead lineRead) {
+void forEachLine(std::string_view text, LineRead lineRead) {
   std::istringstream in{std::string(text)};
   std::uint64_t number = 0;
-  ForEachSettingsLine(in, [&](std::string_view line) { lineRead(++number, line); });
+  forEachSettingsLine(in, [&](std::string_view line) { lineRead(++number, line); });
 }
 
-std::string RangeName(LimitRange range) { return range == LimitRange::Warning ? "warning" : "alarm"; }
+std::string rangeName(LimitRange range) { return range == LimitRange::Warning ? "warning" : "alarm"; }
 
 }  // namespace
 
-std::optional<double> ParseLimitValue(std::string_view text) {
+std::optional<double> parseLimitValue(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  return ReadDecimal(text);
+  return readDecimal(text);
 }
 
-LimitsReading ReadLimits(std::string_view text) {
+LimitsReading readLimits(std::string_view text) {
   LimitsReading reading;
   LineOfLimit lineOf;
-  ForEachLine(text, [&](std::uint64_t number, std::string_view line) {
-    ReadLine read = ReadOneLine(number, line);
+  forEachLine(text, [&](std::uint64_t number, std::string_view line) {
+    ReadLine read = readOneLine(number, line);
     if (read.kind == ReadLine::Kind::Unread) reading.problems.push_back(std::move(read.problem));
     if (read.kind != ReadLine::Kind::Limit && read.kind != ReadLine::Kind::Empty) return;
     const LimitKeyMeaning& m = read.meaning;
     std::uint64_t& earlier = lineOf(m);
     if (earlier != 0) {
-      std::string what = LimitKey(m.channel, m.range, m.end) + " was set on line ";
-      AppendInteger(what, earlier);
+      std::string what = limitKey(m.channel, m.range, m.end) + " was set on line ";
+      appendInteger(what, earlier);
       what += " already; this line counts";
-      reading.problems.push_back(LineMessage(number, what));
+      reading.problems.push_back(lineMessage(number, what));
     }
     earlier = number;
     reading.written.channel(m.channel).range(m.range).end(m.end) = read.value;
@@ -133,24 +135,24 @@ LimitsReading ReadLimits(std::string_view text) {
     for (const LimitRange which : {LimitRange::Warning, LimitRange::Alarm}) {
       Range& range = reading.usable.channel(channel.number).range(which);
       if (!range.low || !range.high || *range.low <= *range.high) continue;
-      const std::string highKey = LimitKey(channel.number, which, LimitEnd::High);
-      const std::string lowKey = LimitKey(channel.number, which, LimitEnd::Low);
-      std::string what = highKey + " = " + NumberText(*range.high) + " is below " + lowKey + " = " +
-                         NumberText(*range.low) + " (line ";
-      AppendInteger(what, lineOf({channel.number, which, LimitEnd::Low}));
-      what += "): the " + RangeName(which) + " range of " + std::string(channel.caption) + " is not used";
-      reading.problems.push_back(LineMessage(lineOf({channel.number, which, LimitEnd::High}), what));
+      const std::string highKey = limitKey(channel.number, which, LimitEnd::High);
+      const std::string lowKey = limitKey(channel.number, which, LimitEnd::Low);
+      std::string what = highKey + " = " + numberText(*range.high) + " is below " + lowKey + " = " +
+                         numberText(*range.low) + " (line ";
+      appendInteger(what, lineOf({channel.number, which, LimitEnd::Low}));
+      what += "): the " + rangeName(which) + " range of " + std::string(channel.caption) + " is not used";
+      reading.problems.push_back(lineMessage(lineOf({channel.number, which, LimitEnd::High}), what));
       range = {};
     }
   }
   return reading;
 }
 
-std::string LimitsFileText(std::string_view previousText, const Limits& limits) {
+std::string limitsFileText(std::string_view previousText, const Limits& limits) {
   // Which line carries each limit now: the last that set it.
   LineOfLimit lastLine;
-  ForEachLine(previousText, [&](std::uint64_t number, std::string_view line) {
-    const ReadLine read = ReadOneLine(number, line);
+  forEachLine(previousText, [&](std::uint64_t number, std::string_view line) {
+    const ReadLine read = readOneLine(number, line);
     if (read.kind == ReadLine::Kind::Limit || read.kind == ReadLine::Kind::Empty) lastLine(read.meaning) = number;
   });
 
@@ -160,13 +162,13 @@ std::string LimitsFileText(std::string_view previousText, const Limits& limits) 
     written(m) = 1;
     const std::optional<double>& value = limits.channel(m.channel).range(m.range).end(m.end);
     if (!value) return;
-    text += LimitKey(m.channel, m.range, m.end);
+    text += limitKey(m.channel, m.range, m.end);
     text += " = ";
-    AppendShortest(text, *value);
+    appendShortest(text, *value);
     text += '\n';
   };
-  ForEachLine(previousText, [&](std::uint64_t number, std::string_view line) {
-    const ReadLine read = ReadOneLine(number, line);
+  forEachLine(previousText, [&](std::uint64_t number, std::string_view line) {
+    const ReadLine read = readOneLine(number, line);
     // A CR left at a line's end (a CR CR LF ending) would turn into a line
     // end of its own once written back before the LF: it goes, so saving
     // the saved file changes nothing.
@@ -200,9 +202,9 @@ std::string LimitsFileText(std::string_view previousText, const Limits& limits) 
   return text;
 }
 
-std::string LimitsPath() { return UserFoldersOfThisUser().config + "/quorvik1/limits.ini"; }
+std::string limitsPath() { return userFoldersOfThisUser().config + "/quorvik1/limits.ini"; }
 
-LimitsFile LoadLimits(const std::string& path) {
+LimitsFile loadLimits(const std::string& path) {
   LimitsFile file;
   const auto cannotRead = [&](int error) {
     file.reading.problems.push_back(path + ": cannot be read: " + std::strerror(error));
@@ -224,7 +226,7 @@ LimitsFile LoadLimits(const std::string& path) {
     file.text.append(buffer, static_cast<std::size_t>(got));
   }
   ::close(fd);
-  file.reading = ReadLimits(file.text);
+  file.reading = readLimits(file.text);
   for (std::string& problem : file.reading.problems) problem = path + ": " + problem;
   return file;
 }

@@ -10,7 +10,7 @@
 namespace quorvik1 {
 
 // limits.ini: KEY = value lines by the rules of conf.ini, one limit a line
-// (keys as LimitKey makes them), an empty value for a limit not set.
+// (keys as limitKey makes them), an empty value for a limit not set.
 struct LimitsReading {
   // Every limit as the file gives it: what the dialog shows and edits.
   Limits written;
@@ -22,20 +22,20 @@ struct LimitsReading {
   std::vector<std::string> problems;
 };
 
-LimitsReading ReadLimits(std::string_view text);
+LimitsReading readLimits(std::string_view text);
 
 // A limit's number as the file and the dialog take it: a decimal with a
 // point, an exponent allowed, nothing else around it.
-std::optional<double> ParseLimitValue(std::string_view text);
+std::optional<double> parseLimitValue(std::string_view text);
 
 // The file after the limits were edited: each limit on the line that set it
 // before, new ones at the end, blank and comment lines as they were, and
 // lines that could not be read kept as comments, so that nothing typed into
 // the file is lost and the new file reads without a problem.
-std::string LimitsFileText(std::string_view previousText, const Limits& limits);
+std::string limitsFileText(std::string_view previousText, const Limits& limits);
 
 // Where the window and the command line find limits.ini.
-std::string LimitsPath();
+std::string limitsPath();
 
 // The file at path read; a file that is not there sets no limit, and one
 // that cannot be read is a problem naming the file and the reason.
@@ -43,6 +43,6 @@ struct LimitsFile {
   std::string text;
   LimitsReading reading;
 };
-LimitsFile LoadLimits(const std::string& path);
+LimitsFile loadLimits(const std::string& path);
 
 }  // namespace quorvik1

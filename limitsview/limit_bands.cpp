@@ -7,7 +7,7 @@
 
 namespace quorvik1 {
 
-QBrush LimitBandsBrush(const std::vector<LimitZone>& zones, double axisLow, double axisHigh, const QColor& plain) {
+QBrush limitBandsBrush(const std::vector<LimitZone>& zones, double axisLow, double axisHigh, const QColor& plain) {
   if (zones.empty() || !(axisHigh > axisLow)) return plain;
   // From the top of the area (0) to its bottom (1). A gradient keeps one
   // stop per place: the next colour starts a hair below the edge.
@@ -23,7 +23,7 @@ QBrush LimitBandsBrush(const std::vector<LimitZone>& zones, double axisLow, doub
   // Zones come from the bottom up: top down they are read backwards.
   for (auto zone = zones.rbegin(); zone != zones.rend(); ++zone) {
     fill(place(zone->high), plain);
-    fill(place(zone->low), LimitZoneColour(zone->level));
+    fill(place(zone->low), limitZoneColour(zone->level));
   }
   fill(1.0, plain);
   QLinearGradient gradient(0, 0, 0, 1);

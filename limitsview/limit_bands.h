@@ -12,6 +12,6 @@ namespace quorvik1 {
 // a value axis from axisLow (bottom) to axisHigh (top): a brush relative to
 // the area it fills, so it needs no redoing when the chart is resized, and
 // lies beneath everything the chart draws. Without zones, plain.
-QBrush LimitBandsBrush(const std::vector<LimitZone>& zones, double axisLow, double axisHigh, const QColor& plain);
+QBrush limitBandsBrush(const std::vector<LimitZone>& zones, double axisLow, double axisHigh, const QColor& plain);
 
 }  // namespace quorvik1

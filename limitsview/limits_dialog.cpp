@@ -31,19 +31,17 @@ constexpr std::array<Column, 4> kColumns{{
     {LimitRange::Alarm, LimitEnd::High, "Alarm high"},
 }};
 
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString channelName(const ChannelInfo& channel) {
+  return fromView(channel.caption) + QStringLiteral(" [") + fromView(channel.unit) + u']';
 }
 
-QString ChannelName(const ChannelInfo& channel) {
-  return FromView(channel.caption) + QStringLiteral(" [") + FromView(channel.unit) + u']';
+QString cellName(const ChannelInfo& channel, const Column& column) {
+  return fromView(channel.caption) + QStringLiteral(", ") + QString::fromLatin1(column.heading).toLower();
 }
 
-QString CellName(const ChannelInfo& channel, const Column& column) {
-  return FromView(channel.caption) + QStringLiteral(", ") + QString::fromLatin1(column.heading).toLower();
-}
-
-const std::vector<int>& ValueChannels() {
+const std::vector<int>& valueChannels() {
   static const std::vector<int> channels = [] {
     std::vector<int> numbers;
     for (const ChannelInfo& channel : kChannelMap) {
@@ -54,9 +52,10 @@ const std::vector<int>& ValueChannels() {
   return channels;
 }
 
-QString ProblemsText(const std::vector<std::string>& problems) {
-  QString text = QStringLiteral("Some lines of the limits file could not be used; on Save, lines that could "
-                                "not be read are kept in it as comments:");
+QString problemsText(const std::vector<std::string>& problems) {
+  QString text = QStringLiteral(
+      "Some lines of the limits file could not be used; on Save, lines that could "
+      "not be read are kept in it as comments:");
   for (const std::string& problem : problems) text += u'\n' + QString::fromStdString(problem);
   return text;
 }
@@ -64,7 +63,7 @@ QString ProblemsText(const std::vector<std::string>& problems) {
 }  // namespace
 
 int LimitsDialog::rowOf(int channel) {
-  const std::vector<int>& channels = ValueChannels();
+  const std::vector<int>& channels = valueChannels();
   const auto found = std::find(channels.begin(), channels.end(), channel);
   return found == channels.end() ? -1 : static_cast<int>(found - channels.begin());
 }
@@ -78,27 +77,28 @@ LimitsDialog::LimitsDialog(const LimitsFile& file, std::string path, QWidget* pa
   problems_->setObjectName(QStringLiteral("LimitsProblems"));
   problems_->setWordWrap(true);
   problems_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  problems_->setText(ProblemsText(file_.reading.problems));
+  problems_->setText(problemsText(file_.reading.problems));
   problems_->setVisible(!file_.reading.problems.empty());
   problems_->setAccessibleName(QStringLiteral("Problems in the limits file"));
 
-  const auto rows = static_cast<int>(ValueChannels().size());
+  const auto rows = static_cast<int>(valueChannels().size());
   table_ = new QTableWidget(rows, static_cast<int>(kColumns.size()), this);
   table_->setObjectName(QStringLiteral("LimitsTable"));
   table_->setAccessibleName(QStringLiteral("Limits"));
   table_->setAccessibleDescription(
       QStringLiteral("Warning and alarm limits of every value channel; an empty cell sets no limit"));
   for (std::size_t c = 0; c < kColumns.size(); ++c) {
-    table_->setHorizontalHeaderItem(static_cast<int>(c), new QTableWidgetItem(QString::fromLatin1(kColumns[c].heading)));
+    table_->setHorizontalHeaderItem(static_cast<int>(c),
+                                    new QTableWidgetItem(QString::fromLatin1(kColumns[c].heading)));
   }
   for (int row = 0; row < rows; ++row) {
-    const ChannelInfo& channel = Channel(ValueChannels()[static_cast<std::size_t>(row)]);
-    table_->setVerticalHeaderItem(row, new QTableWidgetItem(ChannelName(channel)));
+    const ChannelInfo& channel = channelInfo(valueChannels()[static_cast<std::size_t>(row)]);
+    table_->setVerticalHeaderItem(row, new QTableWidgetItem(channelName(channel)));
     for (std::size_t c = 0; c < kColumns.size(); ++c) {
       const std::optional<double>& limit =
           file_.reading.written.channel(channel.number).range(kColumns[c].range).end(kColumns[c].end);
-      auto* item = new QTableWidgetItem(limit ? QString::fromStdString(LimitText(channel.number, *limit)) : QString());
-      item->setData(Qt::AccessibleDescriptionRole, CellName(channel, kColumns[c]));
+      auto* item = new QTableWidgetItem(limit ? QString::fromStdString(limitText(channel.number, *limit)) : QString());
+      item->setData(Qt::AccessibleDescriptionRole, cellName(channel, kColumns[c]));
       item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       table_->setItem(row, static_cast<int>(c), item);
     }
@@ -125,18 +125,19 @@ LimitsDialog::LimitsDialog(const LimitsFile& file, std::string path, QWidget* pa
 
 bool LimitsDialog::readTable(Limits& limits) {
   for (int row = 0; row < table_->rowCount(); ++row) {
-    const ChannelInfo& channel = Channel(ValueChannels()[static_cast<std::size_t>(row)]);
+    const ChannelInfo& channel = channelInfo(valueChannels()[static_cast<std::size_t>(row)]);
     for (std::size_t c = 0; c < kColumns.size(); ++c) {
       QTableWidgetItem* item = table_->item(row, static_cast<int>(c));
       // A comma is taken for the point: the operator may think in either.
       const QString text = item->text().trimmed().replace(u',', u'.');
       std::optional<double>& limit = limits.channel(channel.number).range(kColumns[c].range).end(kColumns[c].end);
       if (text.isEmpty()) continue;
-      limit = ParseLimitValue(text.toStdString());
+      limit = parseLimitValue(text.toStdString());
       if (limit) continue;
       table_->setCurrentItem(item);
-      QMessageBox::warning(this, windowTitle(),
-                           QStringLiteral("%1: \"%2\" is not a number.").arg(CellName(channel, kColumns[c]), item->text()));
+      QMessageBox::warning(
+          this, windowTitle(),
+          QStringLiteral("%1: \"%2\" is not a number.").arg(cellName(channel, kColumns[c]), item->text()));
       return false;
     }
     for (const LimitRange which : {LimitRange::Warning, LimitRange::Alarm}) {
@@ -145,7 +146,8 @@ bool LimitsDialog::readTable(Limits& limits) {
       table_->setCurrentCell(row, which == LimitRange::Warning ? kWarningLowColumn : kAlarmLowColumn);
       QMessageBox::warning(this, windowTitle(),
                            QStringLiteral("%1: the %2 low limit lies above the %2 high limit.")
-                               .arg(FromView(channel.caption), which == LimitRange::Warning ? QStringLiteral("warning") : QStringLiteral("alarm")));
+                               .arg(fromView(channel.caption), which == LimitRange::Warning ? QStringLiteral("warning")
+                                                                                            : QStringLiteral("alarm")));
       return false;
     }
   }
@@ -155,17 +157,17 @@ bool LimitsDialog::readTable(Limits& limits) {
 bool LimitsDialog::save() {
   Limits limits;
   if (!readTable(limits)) return false;
-  const std::string text = LimitsFileText(file_.text, limits);
+  const std::string text = limitsFileText(file_.text, limits);
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), error);
-  if (!error) error = WriteFileAtomically(path_, text);
+  if (!error) error = writeFileAtomically(path_, text);
   if (error) {
     QMessageBox::warning(this, windowTitle(),
                          QStringLiteral("The limits could not be saved to %1: %2.")
                              .arg(QString::fromStdString(path_), QString::fromStdString(error.message())));
     return false;
   }
-  file_ = {text, ReadLimits(text)};
+  file_ = {text, readLimits(text)};
   return true;
 }
 

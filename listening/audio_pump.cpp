@@ -11,7 +11,7 @@ constexpr std::size_t kBlock = 4096;
 
 }  // namespace
 
-bool PumpAudio(AudioSource& source, Listener& listener, const StopSignal* stop, const BlockWatcher& watcher) {
+bool pumpAudio(AudioSource& source, Listener& listener, const StopSignal* stop, const BlockWatcher& watcher) {
   std::vector<float> block(kBlock);
   bool ended = true;
   try {

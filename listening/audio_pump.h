@@ -19,7 +19,7 @@ using BlockWatcher = std::function<void(std::span<const float> block)>;
 // listener is finished as well before the AudioError goes on: what was heard
 // until then is never lost. Returns false when it ended because stop was
 // asked for.
-bool PumpAudio(AudioSource& source, Listener& listener, const StopSignal* stop = nullptr,
+bool pumpAudio(AudioSource& source, Listener& listener, const StopSignal* stop = nullptr,
                const BlockWatcher& watcher = {});
 
 }  // namespace quorvik1::listening

@@ -7,7 +7,7 @@
 
 namespace quorvik1::listening {
 
-void CheckSampleRate(double rate) {
+void checkSampleRate(double rate) {
   if (!kSampleRate.holds(rate)) {
     const std::string shown = std::isfinite(rate) ? std::to_string(static_cast<long long>(rate)) : "not a number";
     throw AudioError("sample rate " + shown + " Hz is not supported (" +

@@ -15,7 +15,7 @@ public:
 };
 
 // Throws AudioError naming the rate when it is outside kSampleRate.
-void CheckSampleRate(double rate);
+void checkSampleRate(double rate);
 
 // Mono audio in blocks, samples scaled to -1..1.
 class AudioSource {

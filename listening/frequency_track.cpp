@@ -45,7 +45,8 @@ bool FrequencyTrack::sidebandOfStronger(std::span<const float> power, double hz)
   const int bins = static_cast<int>(power.size());
   const int at = std::clamp(static_cast<int>(std::lround(hz / binHz_)), 0, bins - 1);
   const int reach = static_cast<int>(std::ceil(tuning_.stepHz / binHz_));
-  const float strongest = *std::max_element(power.begin() + std::max(0, at - reach), power.begin() + std::min(bins, at + reach + 1));
+  const float strongest =
+      *std::max_element(power.begin() + std::max(0, at - reach), power.begin() + std::min(bins, at + reach + 1));
   return strongest * std::pow(10.0, -tuning_.sidebandDb / 10) > power[at];
 }
 
@@ -65,10 +66,12 @@ bool FrequencyTrack::take(std::span<const float> power, double noisePerBin, doub
     return true;
   }
   double there = 0;
-  if (strongestPeak(power, hz_, tuning_.stepHz, tuning_.followHz, threshold, there) && !sidebandOfStronger(power, there)) {
+  if (strongestPeak(power, hz_, tuning_.stepHz, tuning_.followHz, threshold, there) &&
+      !sidebandOfStronger(power, there)) {
     elsewhere_.push_back({frame_, there});
   }
-  const auto kept = static_cast<std::int64_t>(std::lround(tuning_.quietHistorySeconds / frameSeconds_)) + (frame_ - lastHeard_);
+  const auto kept =
+      static_cast<std::int64_t>(std::lround(tuning_.quietHistorySeconds / frameSeconds_)) + (frame_ - lastHeard_);
   while (!elsewhere_.empty() && elsewhere_.front().frame < frame_ - kept) elsewhere_.pop_front();
   considerStep();
   return false;
@@ -79,7 +82,8 @@ void FrequencyTrack::considerStep() {
   const double candidate = elsewhere_.back().hz;
   int since = 0;
   int before = 0;
-  const auto quietFrom = lastHeard_ - static_cast<std::int64_t>(std::lround(tuning_.quietHistorySeconds / frameSeconds_));
+  const auto quietFrom =
+      lastHeard_ - static_cast<std::int64_t>(std::lround(tuning_.quietHistorySeconds / frameSeconds_));
   for (const Peak& peak : elsewhere_) {
     if (std::abs(peak.hz - candidate) > tuning_.stepSameHz) continue;
     if (peak.frame > lastHeard_) {
@@ -90,10 +94,12 @@ void FrequencyTrack::considerStep() {
   }
   if (since < tuning_.stepFrames || before > 0) return;
   // heardFrames_ holds the second before lastHeard_.
-  if (static_cast<int>(heardFrames_.size()) >= tuning_.stepHeardBefore && silentSeconds() <= tuning_.stepLongestQuietSeconds) {
+  if (static_cast<int>(heardFrames_.size()) >= tuning_.stepHeardBefore &&
+      silentSeconds() <= tuning_.stepLongestQuietSeconds) {
     Step step{frame_ - lastHeard_, hz_, {}};
     for (const Peak& peak : elsewhere_) {
-      if (peak.frame > lastHeard_ && std::abs(peak.hz - candidate) <= tuning_.stepSameHz) step.peaks.emplace_back(frame_ - peak.frame, peak.hz);
+      if (peak.frame > lastHeard_ && std::abs(peak.hz - candidate) <= tuning_.stepSameHz)
+        step.peaks.emplace_back(frame_ - peak.frame, peak.hz);
     }
     step_ = std::move(step);
   }

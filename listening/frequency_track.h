@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <deque>
-#include <utility>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace quorvik1::listening {
@@ -54,7 +54,6 @@ struct FrequencyTrackTuning {
 // is still heard).
 class FrequencyTrack {
 public:
-
   // binHz: the spectra's bin width; frameSeconds: the time between frames.
   FrequencyTrack(double binHz, double frameSeconds, FrequencyTrackTuning tuning = {});
 
@@ -104,8 +103,8 @@ private:
   double rate_ = 0;  // Hz per frame
   std::int64_t frame_ = 0;
   std::int64_t lastHeard_ = 0;
-  std::deque<Peak> elsewhere_;  // peaks near but not where the signal was
-  std::optional<Step> step_;    // not yet told
+  std::deque<Peak> elsewhere_;            // peaks near but not where the signal was
+  std::optional<Step> step_;              // not yet told
   std::deque<std::int64_t> heardFrames_;  // frames the signal was heard in, the last second of it
 };
 

@@ -6,12 +6,12 @@ namespace quorvik1::listening {
 
 // One transmission as heard.
 struct HeardLine {
-  std::string text;         // as a Morse decoder writes it, words split by blanks
-  double confidence = 0;    // nats by which this reading beat the next best one
-  bool beacon = false;      // the text holds a whole beacon line
-  double start = 0;         // seconds from the start of the audio
+  std::string text;       // as a Morse decoder writes it, words split by blanks
+  double confidence = 0;  // nats by which this reading beat the next best one
+  bool beacon = false;    // the text holds a whole beacon line
+  double start = 0;       // seconds from the start of the audio
   double end = 0;
-  double wpm = 0;           // speed and pitch it was heard at
+  double wpm = 0;  // speed and pitch it was heard at
   double tone = 0;
 };
 

@@ -17,9 +17,9 @@ public:
   long blanked() const { return blanked_; }
 
 private:
-  float level_ = 0;    // mean magnitude, impulses clipped
-  float follow_;       // per-sample weight of a new magnitude
-  int hold_ = 0;       // samples still to blank after an impulse
+  float level_ = 0;  // mean magnitude, impulses clipped
+  float follow_;     // per-sample weight of a new magnitude
+  int hold_ = 0;     // samples still to blank after an impulse
   int holdLength_;
   long blanked_ = 0;
 };

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <numbers>
+#include <numeric>
 
-#include "listening/line_grammar.h"
 #include "listening/limits.h"
+#include "listening/line_grammar.h"
 #include "listening/line_levels.h"
 #include "listening/mark_evidence.h"
 #include "listening/morse_code.h"
@@ -44,16 +44,18 @@ constexpr double kOtherSpeeds[] = {1 / 2.0, 1 / 1.5, 1.5};
 constexpr double kRoughStepsPerUnit = 3.5;
 constexpr double kFewestMarksForUnit = 20;
 
-int StepSamples(double unit, double fewest = kFewestStepsPerUnit) { return std::max(1, static_cast<int>(unit / fewest)); }
+int stepSamples(double unit, double fewest = kFewestStepsPerUnit) {
+  return std::max(1, static_cast<int>(unit / fewest));
+}
 
-double FastestUnit(const Transmission& t) { return UnitSeconds(kFoundWpm.highest) * t.rate * 0.9; }
+double fastestUnit(const Transmission& t) { return secondsPerUnit(kFoundWpm.highest) * t.rate * 0.9; }
 
-bool Weak(const Transmission& t, const Levels& levels) { return levels.snr * FastestUnit(t) < kClearDot; }
+bool isWeak(const Transmission& t, const Levels& levels) { return levels.snr * fastestUnit(t) < kClearDot; }
 
-double ChooseUnit(const Transmission& t, const Levels& levels, double estimate, std::optional<double> lastUnit) {
-  const double slowest = UnitSeconds(kFoundWpm.lowest) * t.rate * 1.1;
-  const double fastest = FastestUnit(t);
-  if (!Weak(t, levels)) return estimate;
+double chooseUnit(const Transmission& t, const Levels& levels, double estimate, std::optional<double> lastUnit) {
+  const double slowest = secondsPerUnit(kFoundWpm.lowest) * t.rate * 1.1;
+  const double fastest = fastestUnit(t);
+  if (!isWeak(t, levels)) return estimate;
   const std::size_t length = std::min(t.samples.size(), static_cast<std::size_t>(kExcerptSeconds * t.rate));
   const std::span<const Complex> excerpt(t.samples.data(), length);
   struct Trial {
@@ -61,8 +63,9 @@ double ChooseUnit(const Transmission& t, const Levels& levels, double estimate, 
     SearchResult found;
   };
   const auto read = [&](double unit) {
-    const MarkEvidence evidence(excerpt, t.noiseVariance, levels.amplitude, levels.block, StepSamples(unit, kRoughStepsPerUnit));
-    return Trial{unit, SearchLine(evidence, unit / evidence.step())};
+    const MarkEvidence evidence(excerpt, t.noiseVariance, levels.amplitude, levels.block,
+                                stepSamples(unit, kRoughStepsPerUnit));
+    return Trial{unit, searchLine(evidence, unit / evidence.step())};
   };
   std::vector<double> guesses{estimate};
   for (const double factor : kOtherSpeeds) guesses.push_back(estimate * factor);
@@ -88,30 +91,31 @@ double ChooseUnit(const Transmission& t, const Levels& levels, double estimate, 
 
 }  // namespace
 
-std::vector<HeardLine> DecodeTransmission(const Transmission& transmission, std::optional<double> wpm,
+std::vector<HeardLine> decodeTransmission(const Transmission& transmission, std::optional<double> wpm,
                                           std::optional<double> lastWpm) {
   if (transmission.samples.empty() || !(transmission.noiseVariance > 0)) return {};
-  Levels levels = EstimateLevels(transmission);
+  Levels levels = estimateLevels(transmission);
   if (levels.amplitude.empty() || levels.snr <= 0) return {};
-  const double unit = wpm ? UnitSeconds(*wpm) * transmission.rate
-                          : ChooseUnit(transmission, levels, EstimateUnit(transmission, levels),
-                                       lastWpm ? std::optional(UnitSeconds(*lastWpm) * transmission.rate) : std::nullopt);
-  const bool weak = Weak(transmission, levels);
+  const double unit =
+      wpm ? secondsPerUnit(*wpm) * transmission.rate
+          : chooseUnit(transmission, levels, estimateUnit(transmission, levels),
+                       lastWpm ? std::optional(secondsPerUnit(*lastWpm) * transmission.rate) : std::nullopt);
+  const bool weak = isWeak(transmission, levels);
   MarkEvidence evidence(transmission.samples, transmission.noiseVariance, levels.amplitude, levels.block,
-                        StepSamples(unit));
+                        stepSamples(unit));
   const double unitSteps = unit / evidence.step();
   const auto roughly = [&] {
     const MarkEvidence rough(transmission.samples, transmission.noiseVariance, std::move(levels.amplitude),
-                             levels.block, StepSamples(unit, kRoughStepsPerUnit));
-    return SearchLine(rough, unit / rough.step());
+                             levels.block, stepSamples(unit, kRoughStepsPerUnit));
+    return searchLine(rough, unit / rough.step());
   };
-  SearchResult found = weak ? roughly() : SearchLine(evidence, unitSteps);
+  SearchResult found = weak ? roughly() : searchLine(evidence, unitSteps);
   std::optional<std::vector<Complex>> phase;
   const int block = std::max(1, static_cast<int>(std::lround(kPhaseBlockSeconds * transmission.rate)));
-  if (found.best.score - found.runnerUp < kSureEnough) phase = TrackPhase(transmission, found.marks, block);
+  if (found.best.score - found.runnerUp < kSureEnough) phase = trackPhase(transmission, found.marks, block);
   if (phase) evidence.setPhase(std::move(*phase), block);
   // Without a phase to follow, a rough reading is made again at the usual steps.
-  if (phase || weak) found = SearchLine(evidence, unitSteps);
+  if (phase || weak) found = searchLine(evidence, unitSteps);
 
   Reading chosen = found.best;
   float runnerUp = found.runnerUp;
@@ -131,13 +135,13 @@ std::vector<HeardLine> DecodeTransmission(const Transmission& transmission, std:
     line.text = chosen.text.substr(from, end - from);
     line.beacon = chosen.beacon && LineGrammar::readsAsBeacon(line.text);
     line.confidence = std::clamp<double>(chosen.score - std::max(runnerUp, 0.0F), 0, 99);
-    line.wpm = UnitSeconds(1) / (unit / transmission.rate);
+    line.wpm = secondsPerUnit(1) / (unit / transmission.rate);
     line.tone = transmission.tone;
     line.start = transmission.start;
     line.end = transmission.start + transmission.samples.size() / transmission.rate;
     const std::vector<Mark>& marks = chosen.text == found.best.text ? found.marks : std::vector<Mark>{};
     std::size_t elements = 0;
-    for (const char c : line.text) elements += MorseCode(c).size();
+    for (const char c : line.text) elements += morseCode(c).size();
     if (elements > 0 && mark + elements <= marks.size()) {
       line.start = transmission.start + marks[mark].begin / transmission.rate;
       line.end = transmission.start + marks[mark + elements - 1].end / transmission.rate;

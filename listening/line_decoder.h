@@ -24,10 +24,10 @@ struct Transmission {
 // grammar. Usually one line; more where long pauses split it; none when
 // nothing stands out of the noise. lastWpm, the speed of the line heard
 // before, is one more guess where the signal is too weak to time it.
-std::vector<HeardLine> DecodeTransmission(const Transmission& transmission, std::optional<double> wpm,
+std::vector<HeardLine> decodeTransmission(const Transmission& transmission, std::optional<double> wpm,
                                           std::optional<double> lastWpm = std::nullopt);
 
 // The time unit of Morse at a speed: PARIS, 50 units, wpm times a minute.
-constexpr double UnitSeconds(double wpm) { return 1.2 / wpm; }
+constexpr double secondsPerUnit(double wpm) { return 1.2 / wpm; }
 
 }  // namespace quorvik1::listening

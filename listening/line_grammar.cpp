@@ -56,33 +56,37 @@ constexpr float kSpaceInsideWord = -4.0F;
 // A beacon cut short (fading, the end of a recording) is still a beacon.
 constexpr float kBeaconCutShort = -10.0F;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool LabelCharacterFits(int position, char c) {
+bool labelCharacterFits(int position, char c) {
   switch (position) {
-    case 0: return c >= '0' && c <= '2';
+    case 0:
+      return c >= '0' && c <= '2';
     case 2:
-    case 5: return c == ':';
+    case 5:
+      return c == ':';
     case 3:
-    case 6: return c >= '0' && c <= '5';
-    default: return IsDigit(c);
+    case 6:
+      return c >= '0' && c <= '5';
+    default:
+      return isDigit(c);
   }
 }
 
-bool InLabel(State s) { return s >= kLabel && s < kLabel + kLabelLength; }
-bool InTag(State s) { return s >= kTag && s < kTagDone; }
-bool InPayload(State s) { return s >= kTagDone && s < kPayloadDone; }
-bool InFreeTag(State s) { return s >= kFreeTag && s < LineGrammar::kStateCount; }
-bool InChatterWord(State s) { return s == kFreeInWord || InFreeTag(s); }
+bool inLabel(State s) { return s >= kLabel && s < kLabel + kLabelLength; }
+bool inTag(State s) { return s >= kTag && s < kTagDone; }
+bool inPayload(State s) { return s >= kTagDone && s < kPayloadDone; }
+bool inFreeTag(State s) { return s >= kFreeTag && s < LineGrammar::kStateCount; }
+bool inChatterWord(State s) { return s == kFreeInWord || inFreeTag(s); }
 
 // The first character of a beacon line: the tag's or the time label's.
-bool EnterBeacon(char c, State& next, float& cost) {
+bool enterBeacon(char c, State& next, float& cost) {
   if (c == kBeaconTag[0]) {
     next = kTag + 1;
     cost = kEnterBeacon;
     return true;
   }
-  if (LabelCharacterFits(0, c)) {
+  if (labelCharacterFits(0, c)) {
     next = kLabel;
     cost = kEnterBeacon + kDigit;
     return true;
@@ -91,7 +95,7 @@ bool EnterBeacon(char c, State& next, float& cost) {
 }
 
 // A character of chatter at the start of a word.
-void StartChatterWord(char c, State& next, float& cost) {
+void startChatterWord(char c, State& next, float& cost) {
   next = c == kBeaconTag[0] ? kFreeTag : kFreeInWord;
   cost = kFreeCharacter;
 }
@@ -105,22 +109,22 @@ int LineGrammar::character(State state, char c, Step (&steps)[kMostSteps]) {
   steps[0] = {next, cost};
   if (state != kFreeWordStart || next == kFreeInWord || next == kFreeTag) return 1;
   // A line's first word may start a beacon or be chatter; the search keeps both.
-  StartChatterWord(c, steps[1].next, steps[1].cost);
+  startChatterWord(c, steps[1].next, steps[1].cost);
   return 2;
 }
 
 bool LineGrammar::firstStep(State state, char c, State& next, float& cost) {
-  if (MorseCode(c).empty()) return false;
+  if (morseCode(c).empty()) return false;
   switch (state) {
     case kFreeWordStart:
-      if (EnterBeacon(c, next, cost)) return true;
-      StartChatterWord(c, next, cost);
+      if (enterBeacon(c, next, cost)) return true;
+      startChatterWord(c, next, cost);
       return true;
     case kChatterWordStart:
-      StartChatterWord(c, next, cost);
+      startChatterWord(c, next, cost);
       return true;
     case kBeaconLineStart:
-      return EnterBeacon(c, next, cost);
+      return enterBeacon(c, next, cost);
     case kFreeInWord:
       next = kFreeInWord;
       cost = kFreeCharacter;
@@ -133,7 +137,7 @@ bool LineGrammar::firstStep(State state, char c, State& next, float& cost) {
     default:
       break;
   }
-  if (InFreeTag(state)) {
+  if (inFreeTag(state)) {
     const std::size_t position = state - kFreeTag + 1;
     if (c != kBeaconTag[position]) {
       next = kFreeInWord;
@@ -144,26 +148,26 @@ bool LineGrammar::firstStep(State state, char c, State& next, float& cost) {
     cost = 0;
     return true;
   }
-  if (InLabel(state)) {
+  if (inLabel(state)) {
     const int position = state - kLabel + 1;
     if ((state == kAfterMinutes || state == kAfterSeconds) && c == kBeaconTag[0]) {
       next = kTag + 1;
       cost = 0;
       return true;
     }
-    if (position >= kLabelLength || !LabelCharacterFits(position, c)) return false;
+    if (position >= kLabelLength || !labelCharacterFits(position, c)) return false;
     next = static_cast<State>(state + 1);
     cost = c == ':' ? 0.0F : kDigit;
     return true;
   }
-  if (InTag(state)) {
+  if (inTag(state)) {
     if (c != kBeaconTag[state - kTag]) return false;
     next = static_cast<State>(state + 1);
     cost = 0;
     return true;
   }
-  if (InPayload(state)) {
-    if (SymbolIndex(static_cast<unsigned char>(c)) < 0) return false;
+  if (inPayload(state)) {
+    if (symbolIndex(static_cast<unsigned char>(c)) < 0) return false;
     next = static_cast<State>(state + 1);
     cost = kSymbol;
     return true;
@@ -185,19 +189,19 @@ int LineGrammar::space(State state, Gap (&gaps)[kMostGaps]) {
     default:
       break;
   }
-  if (InChatterWord(state)) {
+  if (inChatterWord(state)) {
     gaps[0] = {kChatterWordStart, 0, false};
     gaps[1] = {kBeaconLineStart, kBeaconAfterChatter, true};
     return 2;
   }
-  const bool usual = state == kAfterMinutes || state == kAfterSeconds || state == kTagDone || InPayload(state);
+  const bool usual = state == kAfterMinutes || state == kAfterSeconds || state == kTagDone || inPayload(state);
   gaps[0] = {state, usual ? 0.0F : kSpaceInsideWord, false};
   return 1;
 }
 
 bool LineGrammar::end(State state, float& cost) {
   cost = 0;
-  if (state <= kAfterInWord || state == kPayloadDone || InFreeTag(state)) return true;
+  if (state <= kAfterInWord || state == kPayloadDone || inFreeTag(state)) return true;
   cost = kBeaconCutShort;
   return true;
 }

@@ -40,7 +40,7 @@ constexpr int kFastIterations = 10;
 // no mark is near (a lead of noise would otherwise fall to the deepest
 // fade and its crackle be read as dots), and no more.
 constexpr double kFastPriorWeight = 0.01;
-constexpr double kDeepestFade = 0.01;        // of the overall level, 20 dB
+constexpr double kDeepestFade = 0.01;  // of the overall level, 20 dB
 // How much better (log-likelihood) the fast level must foretell the window
 // energies than the slow one. Measured: a steady line, drifting, beside a
 // neighbour or a carrier, gains at most 4 a second (and 57 in all); a fade
@@ -56,7 +56,7 @@ struct Mixture {
 
 // Each window's energy over the noise: 1 for noise alone, 1 + lambda with
 // the key down.
-std::vector<double> WindowEnergies(const Transmission& t, int window) {
+std::vector<double> windowEnergies(const Transmission& t, int window) {
   std::vector<double> z(t.samples.size() / window);
   for (std::size_t j = 0; j < z.size(); ++j) {
     Complex sum = 0;
@@ -67,25 +67,25 @@ std::vector<double> WindowEnergies(const Transmission& t, int window) {
 }
 
 // log of the likelihood ratio key down / noise, without the prior.
-double KeyDownLogRatio(double z, double lambda) {
-  return LogBesselI0(static_cast<float>(2 * std::sqrt(lambda * z))) - lambda;
+double keyDownLogRatio(double z, double lambda) {
+  return logBesselI0(static_cast<float>(2 * std::sqrt(lambda * z))) - lambda;
 }
 
-double KeyDownPosterior(double z, double lambda, double share) {
-  const double logRatio = std::log(share / (1 - share)) + KeyDownLogRatio(z, lambda);
+double keyDownPosterior(double z, double lambda, double share) {
+  const double logRatio = std::log(share / (1 - share)) + keyDownLogRatio(z, lambda);
   return 1 / (1 + std::exp(-std::clamp(logRatio, -50.0, 50.0)));
 }
 
 // log p(z) beside log p(z | noise alone).
-double LogLikelihood(double z, double lambda, double share) {
-  const double down = std::log(share) + KeyDownLogRatio(z, lambda);
+double logLikelihood(double z, double lambda, double share) {
+  const double down = std::log(share) + keyDownLogRatio(z, lambda);
   const double up = std::log(1 - share);
   return std::max(up, down) + std::log1p(std::exp(-std::abs(up - down)));
 }
 
 // One level for the whole transmission, from a two-part mixture (noise
 // alone, tone plus noise); r: each window's chance of the key down.
-Mixture FitMixture(const std::vector<double>& z, std::vector<double>& r) {
+Mixture fitMixture(const std::vector<double>& z, std::vector<double>& r) {
   std::vector<double> sorted = z;
   std::sort(sorted.begin(), sorted.end(), std::greater<>());
   const std::size_t top = std::max<std::size_t>(1, z.size() * 3 / 10);
@@ -94,7 +94,7 @@ Mixture FitMixture(const std::vector<double>& z, std::vector<double>& r) {
   for (int iteration = 0; iteration < kMixtureIterations; ++iteration) {
     double rs = 0, rz = 0;
     for (std::size_t j = 0; j < z.size(); ++j) {
-      r[j] = KeyDownPosterior(z[j], m.lambda, m.share);
+      r[j] = keyDownPosterior(z[j], m.lambda, m.share);
       rs += r[j];
       rz += r[j] * (z[j] - 1);
     }
@@ -106,7 +106,7 @@ Mixture FitMixture(const std::vector<double>& z, std::vector<double>& r) {
 
 // A level per block of blockWindows, from the block and half a block either
 // side, with the overall level as prior.
-std::vector<double> SlowLevels(const std::vector<double>& z, const std::vector<double>& r, const Mixture& m,
+std::vector<double> slowLevels(const std::vector<double>& z, const std::vector<double>& r, const Mixture& m,
                                double blockWindows, std::size_t blocks) {
   std::vector<double> lambda(blocks);
   for (std::size_t b = 0; b < blocks; ++b) {
@@ -128,7 +128,7 @@ std::vector<double> SlowLevels(const std::vector<double>& z, const std::vector<d
 // own energy is left out, so that a window of noise is judged by the marks
 // around it, and the fit is scored by how well it foretells each window.
 // Where no mark is near, the slow level.
-std::vector<double> FollowFading(const std::vector<double>& z, const Mixture& m, const std::vector<double>& slow,
+std::vector<double> followFading(const std::vector<double>& z, const Mixture& m, const std::vector<double>& slow,
                                  double windowSeconds) {
   const std::size_t n = z.size();
   const double spread = kFastSmoothSeconds / windowSeconds;
@@ -143,11 +143,11 @@ std::vector<double> FollowFading(const std::vector<double>& z, const Mixture& m,
   // would never pull the level down.
   const double clearShare = m.share * kClearMarkOdds / (1 - m.share + m.share * kClearMarkOdds);
   std::vector<double> clear(n);
-  for (std::size_t j = 0; j < n; ++j) clear[j] = KeyDownPosterior(z[j], std::max(floor, z[j] - 1), clearShare);
+  for (std::size_t j = 0; j < n; ++j) clear[j] = keyDownPosterior(z[j], std::max(floor, z[j] - 1), clearShare);
   std::vector<double> lambda = slow;
   std::vector<double> r(n);
   for (int iteration = 0; iteration < kFastIterations; ++iteration) {
-    for (std::size_t j = 0; j < n; ++j) r[j] = std::max(clear[j], KeyDownPosterior(z[j], lambda[j], m.share));
+    for (std::size_t j = 0; j < n; ++j) r[j] = std::max(clear[j], keyDownPosterior(z[j], lambda[j], m.share));
     for (std::size_t j = 0; j < n; ++j) {
       double rs = kFastPriorWeight, rl = kFastPriorWeight * std::log(slow[j]);
       for (std::size_t k = j >= reach ? j - reach : 0; k < n && k <= j + reach; ++k) {
@@ -164,28 +164,32 @@ std::vector<double> FollowFading(const std::vector<double>& z, const Mixture& m,
 
 }  // namespace
 
-Levels EstimateLevels(const Transmission& t) {
+Levels estimateLevels(const Transmission& t) {
   const int window = std::max(1, static_cast<int>(std::lround(kLevelWindowSeconds * t.rate)));
   Levels levels;
   levels.block = std::max(1, static_cast<int>(std::lround(kFadingBlockSeconds * t.rate)));
-  const std::vector<double> z = WindowEnergies(t, window);
+  const std::vector<double> z = windowEnergies(t, window);
   const std::size_t count = z.size();
   if (count < 4) return levels;
   std::vector<double> r;
-  const Mixture m = FitMixture(z, r);
+  const Mixture m = fitMixture(z, r);
   levels.snr = m.lambda / window;
 
   const std::size_t blocks = std::max<std::size_t>((t.samples.size() + levels.block - 1) / levels.block, 1);
   const double blockWindows = static_cast<double>(levels.block) / window;
-  const std::vector<double> slow = SlowLevels(z, r, m, blockWindows, blocks);
+  const std::vector<double> slow = slowLevels(z, r, m, blockWindows, blocks);
   std::vector<double> slowPerWindow(count);
-  for (std::size_t j = 0; j < count; ++j) slowPerWindow[j] = slow[std::min(blocks - 1, static_cast<std::size_t>(j / blockWindows))];
-  const std::vector<double> fast = FollowFading(z, m, slowPerWindow, window / t.rate);
+  for (std::size_t j = 0; j < count; ++j)
+    slowPerWindow[j] = slow[std::min(blocks - 1, static_cast<std::size_t>(j / blockWindows))];
+  const std::vector<double> fast = followFading(z, m, slowPerWindow, window / t.rate);
   double gain = 0;
-  for (std::size_t j = 0; j < count; ++j) gain += LogLikelihood(z[j], fast[j], m.share) - LogLikelihood(z[j], slowPerWindow[j], m.share);
+  for (std::size_t j = 0; j < count; ++j)
+    gain += logLikelihood(z[j], fast[j], m.share) - logLikelihood(z[j], slowPerWindow[j], m.share);
   levels.fading = gain > std::max(kFastGainAtLeast, kFastGainPerSecond * count * window / t.rate);
 
-  const auto amplitude = [&](double lambda) { return static_cast<float>(std::sqrt(lambda * t.noiseVariance / window)); };
+  const auto amplitude = [&](double lambda) {
+    return static_cast<float>(std::sqrt(lambda * t.noiseVariance / window));
+  };
   if (levels.fading) {
     levels.block = window;
     levels.amplitude.resize(count);
@@ -196,7 +200,6 @@ Levels EstimateLevels(const Transmission& t) {
   }
   return levels;
 }
-
 
 namespace {
 
@@ -220,7 +223,7 @@ struct Run {
   bool mark;
 };
 
-std::vector<Run> RoughRuns(const Transmission& t, const Levels& levels) {
+std::vector<Run> roughRuns(const Transmission& t, const Levels& levels) {
   const std::size_t n = t.samples.size();
   const double steadyAmplitude = std::sqrt(levels.snr * t.noiseVariance);
   std::vector<std::uint8_t> from(2 * n);
@@ -231,9 +234,11 @@ std::vector<Run> RoughRuns(const Transmission& t, const Levels& levels) {
     Complex sum = 0;
     for (std::size_t k = begin; k < end; ++k) sum += t.samples[k];
     const double len = static_cast<double>(end - begin);
-    const double a = levels.fading ? levels.amplitude[std::min(levels.amplitude.size() - 1, i / levels.block)] : steadyAmplitude;
+    const double a =
+        levels.fading ? levels.amplitude[std::min(levels.amplitude.size() - 1, i / levels.block)] : steadyAmplitude;
     const float llr = static_cast<float>(
-        (LogBesselI0(static_cast<float>(2 * a * std::abs(sum) / t.noiseVariance)) - len * a * a / t.noiseVariance) / len);
+        (logBesselI0(static_cast<float>(2 * a * std::abs(sum) / t.noiseVariance)) - len * a * a / t.noiseVariance) /
+        len);
     const float upFromUp = up, upFromDown = down - kSwitchCost;
     const float downFromDown = down, downFromUp = up - kSwitchCost;
     from[2 * i] = upFromDown > upFromUp;
@@ -265,7 +270,7 @@ std::vector<Run> RoughRuns(const Transmission& t, const Levels& levels) {
 // The unit that makes the runs the best multiples of 1, 3 and 7 units
 // (marks 1 and 3), on a grid over the speeds searched; none when no run
 // tells anything.
-std::optional<double> BestFittingUnit(const std::vector<Run>& runs, double fastest, double slowest) {
+std::optional<double> bestFittingUnit(const std::vector<Run>& runs, double fastest, double slowest) {
   const auto misfit = [](double length, bool mark, double unit) {
     double best = kMisfitCap;
     for (const int units : {1, 3, 7}) {
@@ -296,7 +301,7 @@ std::optional<double> BestFittingUnit(const std::vector<Run>& runs, double faste
 
 // The unit again, finer than the grid: from the marks that fit it, each a
 // dot or a dash of it.
-double UnitFromMarks(const std::vector<Run>& runs, double unit) {
+double unitFromMarks(const std::vector<Run>& runs, double unit) {
   double sum = 0, weight = 0;
   for (const Run& run : runs) {
     if (!run.mark || run.length < 2) continue;
@@ -310,11 +315,11 @@ double UnitFromMarks(const std::vector<Run>& runs, double unit) {
 
 }  // namespace
 
-double EstimateUnit(const Transmission& t, const Levels& levels) {
-  const std::vector<Run> runs = RoughRuns(t, levels);
+double estimateUnit(const Transmission& t, const Levels& levels) {
+  const std::vector<Run> runs = roughRuns(t, levels);
   const std::optional<double> unit =
-      BestFittingUnit(runs, UnitSeconds(kFoundWpm.highest) * t.rate, UnitSeconds(kFoundWpm.lowest) * t.rate);
-  return unit ? UnitFromMarks(runs, *unit) : UnitSeconds(kUnknownSpeedWpm) * t.rate;
+      bestFittingUnit(runs, secondsPerUnit(kFoundWpm.highest) * t.rate, secondsPerUnit(kFoundWpm.lowest) * t.rate);
+  return unit ? unitFromMarks(runs, *unit) : secondsPerUnit(kUnknownSpeedWpm) * t.rate;
 }
 
 }  // namespace quorvik1::listening

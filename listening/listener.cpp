@@ -32,8 +32,8 @@ constexpr double kIdleChainSeconds = 30;
 constexpr double kSameLineOverlap = 0.5;
 constexpr double kRememberedLineSeconds = 120;
 
-double CheckedRate(double rate) {
-  CheckSampleRate(rate);
+double checkedRate(double rate) {
+  checkSampleRate(rate);
   return rate;
 }
 
@@ -41,7 +41,7 @@ double CheckedRate(double rate) {
 
 struct Listener::Parts {
   Parts(double rate, const ListenSettings& settings, OnLine heard)
-      : settings(settings), heard(std::move(heard)), resampler(CheckedRate(rate), kWorkingRate), blanker(kWorkingRate) {
+      : settings(settings), heard(std::move(heard)), resampler(checkedRate(rate), kWorkingRate), blanker(kWorkingRate) {
     chains.push_back(makeChain(settings, 0));
   }
 
@@ -66,7 +66,8 @@ struct Listener::Parts {
       const std::span<const float> part(work.data() + at, std::min(piece, work.size() - at));
       for (const auto& chain : chains) chain->feed(part);
       recent.insert(recent.end(), part.begin(), part.end());
-      if (recent.size() > recentLength) recent.erase(recent.begin(), recent.end() - static_cast<std::ptrdiff_t>(recentLength));
+      if (recent.size() > recentLength)
+        recent.erase(recent.begin(), recent.end() - static_cast<std::ptrdiff_t>(recentLength));
       taken += static_cast<std::int64_t>(part.size());
       if (!settings.tone) followOtherSignals();
     }
@@ -103,12 +104,14 @@ struct Listener::Parts {
     for (const double hz : chains.front()->finder().keyedTones()) {
       if (chains.size() >= kMostSignals) break;
       if (followed(hz) || letGoRecently(hz)) continue;
-      auto chain = makeChain(settings, static_cast<double>(taken - static_cast<std::int64_t>(recent.size())) / kWorkingRate);
+      auto chain =
+          makeChain(settings, static_cast<double>(taken - static_cast<std::int64_t>(recent.size())) / kWorkingRate);
       chain->followFrom(hz);
       const auto piece = static_cast<std::size_t>(kPieceSeconds * kWorkingRate);
       for (std::size_t at = 0; at < recent.size(); at += piece) {
         const std::size_t length = std::min(piece, recent.size() - at);
-        pieceCopy.assign(recent.begin() + static_cast<std::ptrdiff_t>(at), recent.begin() + static_cast<std::ptrdiff_t>(at + length));
+        pieceCopy.assign(recent.begin() + static_cast<std::ptrdiff_t>(at),
+                         recent.begin() + static_cast<std::ptrdiff_t>(at + length));
         chain->feed(pieceCopy);
       }
       chains.push_back(std::move(chain));
@@ -121,7 +124,8 @@ struct Listener::Parts {
   bool letGoRecently(double hz) {
     const auto recentEnough = static_cast<std::int64_t>(kIdleChainSeconds * kWorkingRate);
     std::erase_if(letGo, [&](const auto& gone) { return taken - gone.second > recentEnough; });
-    return std::any_of(letGo.begin(), letGo.end(), [&](const auto& gone) { return std::abs(gone.first - hz) < kSameSignalHz; });
+    return std::any_of(letGo.begin(), letGo.end(),
+                       [&](const auto& gone) { return std::abs(gone.first - hz) < kSameSignalHz; });
   }
 
   void finish() {
@@ -136,7 +140,8 @@ struct Listener::Parts {
       handedOut.push_back(line);
       heard(line);
     }
-    while (!handedOut.empty() && handedOut.front().end < handedOut.back().end - kRememberedLineSeconds) handedOut.pop_front();
+    while (!handedOut.empty() && handedOut.front().end < handedOut.back().end - kRememberedLineSeconds)
+      handedOut.pop_front();
   }
 
   bool heardAlready(const HeardLine& line) const {

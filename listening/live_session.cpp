@@ -11,7 +11,7 @@ namespace {
 // Rows kept for a watcher that has not looked for a while: a few seconds.
 constexpr std::size_t kMostRows = 128;
 
-float LevelOf(std::span<const float> block) {
+float levelOf(std::span<const float> block) {
   double sum = 0;
   for (const float sample : block) sum += static_cast<double>(sample) * sample;
   const double meanSquare = block.empty() ? 0 : sum / static_cast<double>(block.size());
@@ -55,10 +55,10 @@ LiveNews LiveSession::takeNews() {
 void LiveSession::run() {
   std::string failure;
   try {
-    PumpAudio(*source_, *listener_, &stop_, [this](std::span<const float> block) {
+    pumpAudio(*source_, *listener_, &stop_, [this](std::span<const float> block) {
       std::vector<std::vector<float>> rows;
       waterfall_->process(block, [&](std::span<const float> row) { rows.emplace_back(row.begin(), row.end()); });
-      const float level = LevelOf(block);
+      const float level = levelOf(block);
       const std::lock_guard guard(lock_);
       news_.level = std::max(news_.level, level);
       for (auto& row : rows) news_.rows.push_back(std::move(row));

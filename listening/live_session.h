@@ -18,13 +18,13 @@ namespace quorvik1::listening {
 
 // What happened since whoever watches last looked.
 struct LiveNews {
-  std::vector<HeardLine> lines;               // finished, in order
-  std::vector<std::vector<float>> rows;       // waterfall rows, oldest first
+  std::vector<HeardLine> lines;          // finished, in order
+  std::vector<std::vector<float>> rows;  // waterfall rows, oldest first
   // The signals followed now and their lines so far, when that changed.
   std::optional<std::vector<LineInProgress>> following;
-  float level = -120;                         // dB against full scale, the loudest block since
-  bool ended = false;                         // the source ended or stop was asked for
-  std::string failure;                        // why it ended, when the source failed
+  float level = -120;   // dB against full scale, the loudest block since
+  bool ended = false;   // the source ended or stop was asked for
+  std::string failure;  // why it ended, when the source failed
 };
 
 // Listening on a thread of its own: a source pumped through a listener, a

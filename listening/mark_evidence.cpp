@@ -6,11 +6,13 @@
 
 namespace quorvik1::listening {
 
-float LogBesselI0(float x) {
+float logBesselI0(float x) {
   if (x < 3.75F) {
     // Abramowitz and Stegun 9.8.1.
     const float t = (x / 3.75F) * (x / 3.75F);
-    return std::log(1.0F + t * (3.5156229F + t * (3.0899424F + t * (1.2067492F + t * (0.2659732F + t * (0.0360768F + t * 0.0045813F))))));
+    return std::log(
+        1.0F +
+        t * (3.5156229F + t * (3.0899424F + t * (1.2067492F + t * (0.2659732F + t * (0.0360768F + t * 0.0045813F))))));
   }
   // The asymptotic series, to within 1e-4 from here on; its last term is
   // small enough for log(1 + a) ~ a - a^2 / 2.
@@ -52,7 +54,7 @@ float MarkEvidence::chunkLlr(int begin, int end) const {
     return static_cast<float>((2 * a * along - length * a * a) / noiseVariance_);
   }
   const double sum = std::sqrt(std::norm(prefix_[end] - prefix_[begin]));
-  return LogBesselI0(static_cast<float>(2 * a * sum / noiseVariance_)) -
+  return logBesselI0(static_cast<float>(2 * a * sum / noiseVariance_)) -
          static_cast<float>(length * a * a / noiseVariance_);
 }
 

@@ -50,6 +50,6 @@ private:
 };
 
 // log I0(x), the phase-averaged part of the likelihood.
-float LogBesselI0(float x);
+float logBesselI0(float x);
 
 }  // namespace quorvik1::listening

@@ -8,20 +8,20 @@ namespace {
 
 // Letters, digits and the punctuation that Morse decoders write.
 constexpr std::array<std::pair<char, std::string_view>, 50> kCodes{{
-    {'A', ".-"},     {'B', "-..."},   {'C', "-.-."},   {'D', "-.."},    {'E', "."},      {'F', "..-."},
-    {'G', "--."},    {'H', "...."},   {'I', ".."},     {'J', ".---"},   {'K', "-.-"},    {'L', ".-.."},
-    {'M', "--"},     {'N', "-."},     {'O', "---"},    {'P', ".--."},   {'Q', "--.-"},   {'R', ".-."},
-    {'S', "..."},    {'T', "-"},      {'U', "..-"},    {'V', "...-"},   {'W', ".--"},    {'X', "-..-"},
-    {'Y', "-.--"},   {'Z', "--.."},   {'0', "-----"},  {'1', ".----"},  {'2', "..---"},  {'3', "...--"},
-    {'4', "....-"},  {'5', "....."},  {'6', "-...."},  {'7', "--..."},  {'8', "---.."},  {'9', "----."},
-    {'.', ".-.-.-"}, {',', "--..--"}, {'?', "..--.."}, {'/', "-..-."},  {'=', "-...-"},  {':', "---..."},
-    {'-', "-....-"}, {'\'', ".----."}, {'(', "-.--."},  {')', "-.--.-"}, {'+', ".-.-."},  {'@', ".--.-."},
+    {'A', ".-"},     {'B', "-..."},    {'C', "-.-."},   {'D', "-.."},    {'E', "."},     {'F', "..-."},
+    {'G', "--."},    {'H', "...."},    {'I', ".."},     {'J', ".---"},   {'K', "-.-"},   {'L', ".-.."},
+    {'M', "--"},     {'N', "-."},      {'O', "---"},    {'P', ".--."},   {'Q', "--.-"},  {'R', ".-."},
+    {'S', "..."},    {'T', "-"},       {'U', "..-"},    {'V', "...-"},   {'W', ".--"},   {'X', "-..-"},
+    {'Y', "-.--"},   {'Z', "--.."},    {'0', "-----"},  {'1', ".----"},  {'2', "..---"}, {'3', "...--"},
+    {'4', "....-"},  {'5', "....."},   {'6', "-...."},  {'7', "--..."},  {'8', "---.."}, {'9', "----."},
+    {'.', ".-.-.-"}, {',', "--..--"},  {'?', "..--.."}, {'/', "-..-."},  {'=', "-...-"}, {':', "---..."},
+    {'-', "-....-"}, {'\'', ".----."}, {'(', "-.--."},  {')', "-.--.-"}, {'+', ".-.-."}, {'@', ".--.-."},
     {'"', ".-..-."}, {';', "-.-.-."},
 }};
 
-constexpr int NodeOf(std::string_view code) {
+constexpr int nodeOf(std::string_view code) {
   int node = kMorseRoot;
-  for (const char element : code) node = element == '.' ? DotChild(node) : DashChild(node);
+  for (const char element : code) node = element == '.' ? dotChild(node) : dashChild(node);
   return node;
 }
 
@@ -33,23 +33,23 @@ struct Tree {
 constexpr Tree kTree = [] {
   Tree tree;
   for (const auto& [c, code] : kCodes) {
-    tree.character[NodeOf(code)] = c;
-    for (int node = NodeOf(code); node >= kMorseRoot; node /= 2) tree.used[node] = true;
+    tree.character[nodeOf(code)] = c;
+    for (int node = nodeOf(code); node >= kMorseRoot; node /= 2) tree.used[node] = true;
   }
   return tree;
 }();
 
 }  // namespace
 
-std::string_view MorseCode(char c) {
+std::string_view morseCode(char c) {
   for (const auto& [character, code] : kCodes) {
     if (character == c) return code;
   }
   return {};
 }
 
-char MorseCharacterAt(int node) { return node > 0 && node < kMorseNodeCount ? kTree.character[node] : 0; }
+char morseCharacterAt(int node) { return node > 0 && node < kMorseNodeCount ? kTree.character[node] : 0; }
 
-bool MorseNodeLeadsSomewhere(int node) { return node > 0 && node < kMorseNodeCount && kTree.used[node]; }
+bool morseNodeLeadsSomewhere(int node) { return node > 0 && node < kMorseNodeCount && kTree.used[node]; }
 
 }  // namespace quorvik1::listening

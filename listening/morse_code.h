@@ -12,17 +12,17 @@ inline constexpr int kMorseRoot = 1;
 inline constexpr int kMorseNodeCount = 128;
 inline constexpr int kLongestMorseCode = 6;
 
-constexpr int DotChild(int node) { return 2 * node; }
-constexpr int DashChild(int node) { return 2 * node + 1; }
+constexpr int dotChild(int node) { return 2 * node; }
+constexpr int dashChild(int node) { return 2 * node + 1; }
 
 // The code of an upper-case character as dots and dashes (".-" for A), or
 // the empty text for a character Morse has no code for.
-std::string_view MorseCode(char c);
+std::string_view morseCode(char c);
 
 // The character whose code ends at node, or 0 where none does.
-char MorseCharacterAt(int node);
+char morseCharacterAt(int node);
 
 // Whether some character's code passes through or ends at node.
-bool MorseNodeLeadsSomewhere(int node);
+bool morseNodeLeadsSomewhere(int node);
 
 }  // namespace quorvik1::listening

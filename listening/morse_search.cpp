@@ -29,7 +29,7 @@ enum Kind { kDot, kDash, kIntraGap, kLetterGap, kWordGap, kKinds };
 
 struct KindShape {
   int units;
-  double lowest;   // shortest and longest duration, as factors of the nominal one
+  double lowest;  // shortest and longest duration, as factors of the nominal one
   double highest;
   double spreadBelow;  // standard deviation of the log-duration
   double spreadAbove;
@@ -97,7 +97,9 @@ struct SearchState {
   static constexpr int kGapShift = kEarlierShift + kEarlierBits;
   static constexpr int kBits = kGapShift + kGapBits;
 
-  static constexpr std::uint32_t field(std::uint32_t key, int shift, int bits) { return (key >> shift) & ((1U << bits) - 1); }
+  static constexpr std::uint32_t field(std::uint32_t key, int shift, int bits) {
+    return (key >> shift) & ((1U << bits) - 1);
+  }
 
   constexpr std::uint32_t key() const {
     return static_cast<std::uint32_t>(grammar) | static_cast<std::uint32_t>(node) << kNodeShift |
@@ -105,9 +107,12 @@ struct SearchState {
            static_cast<std::uint32_t>(earlierBeacon) << kEarlierShift | static_cast<std::uint32_t>(gap) << kGapShift;
   }
   static constexpr SearchState of(std::uint32_t key) {
-    return {static_cast<int>(field(key, 0, kGrammarBits)),          static_cast<int>(field(key, kNodeShift, kNodeBits)),
-            static_cast<Phase>(field(key, kPhaseShift, kPhaseBits)), static_cast<int>(field(key, kSpeedShift, kSpeedBits)),
-            field(key, kEarlierShift, kEarlierBits) != 0,           static_cast<GapAfter>(field(key, kGapShift, kGapBits))};
+    return {static_cast<int>(field(key, 0, kGrammarBits)),
+            static_cast<int>(field(key, kNodeShift, kNodeBits)),
+            static_cast<Phase>(field(key, kPhaseShift, kPhaseBits)),
+            static_cast<int>(field(key, kSpeedShift, kSpeedBits)),
+            field(key, kEarlierShift, kEarlierBits) != 0,
+            static_cast<GapAfter>(field(key, kGapShift, kGapBits))};
   }
 };
 static_assert(LineGrammar::kStateCount <= 1 << SearchState::kGrammarBits);
@@ -118,7 +123,8 @@ static_assert(kWordAtNewSpeed < 1U << SearchState::kGapBits);
 // The tables mark an empty place with every bit set, which no state is.
 static_assert(SearchState::kBits < 32);
 
-constexpr std::uint32_t Key(int grammar, int node, Phase phase, int speed, bool earlierBeacon, GapAfter gap = kLetter) {
+constexpr std::uint32_t searchKey(int grammar, int node, Phase phase, int speed, bool earlierBeacon,
+                                  GapAfter gap = kLetter) {
   return SearchState{grammar, node, phase, speed, earlierBeacon, gap}.key();
 }
 
@@ -139,7 +145,7 @@ public:
 
   void offer(const Candidate& candidate) {
     const std::size_t mask = table_.size() - 1;
-    for (std::size_t h = Hash(candidate.key) >> shift_;; h = (h + 1) & mask) {
+    for (std::size_t h = hash(candidate.key) >> shift_;; h = (h + 1) & mask) {
       Candidate& held = table_[h];
       if (held.key == candidate.key) {
         if (candidate.score > held.score) held = candidate;
@@ -174,7 +180,7 @@ private:
   static constexpr std::size_t kMostKeys = 2048;
 
   // Fibonacci hashing: the high bits of the product mix all of the key.
-  static std::uint32_t Hash(std::uint32_t key) { return key * 2654435761U; }
+  static std::uint32_t hash(std::uint32_t key) { return key * 2654435761U; }
 
   void grow() {
     std::vector<Candidate> held;
@@ -225,7 +231,7 @@ struct Final {
   bool beacon;
 };
 
-std::vector<Duration> Durations(const KindShape& shape, double unit) {
+std::vector<Duration> durations(const KindShape& shape, double unit) {
   const double nominal = shape.units * unit;
   const int lowest = std::max(1, static_cast<int>(std::floor(nominal * shape.lowest)));
   const int highest = std::max(lowest, static_cast<int>(std::ceil(nominal * shape.highest)));
@@ -245,7 +251,7 @@ std::vector<Duration> Durations(const KindShape& shape, double unit) {
 // What a reading says, for telling readings apart: a word of one or two
 // of the shortest characters at either end of a line is what a single
 // noise blip makes, and says nothing.
-std::string Substance(const std::string& text) {
+std::string substance(const std::string& text) {
   const auto blip = [](std::string_view word) {
     return !word.empty() && word.size() <= 2 && word.find_first_not_of("ETIANM") == std::string_view::npos;
   };
@@ -281,7 +287,7 @@ public:
     for (int s = 0; s < kSpeeds; ++s) {
       units_[s] = unitSteps * kSpeedFactors[s];
       for (int k = 0; k < kKinds; ++k) {
-        durations_[s][k] = Durations(kShapes[k], units_[s]);
+        durations_[s][k] = durations(kShapes[k], units_[s]);
         longest = std::max(longest, durations_[s][k].back().steps);
       }
       // A change of speed is taken on word gaps of about the new speed's
@@ -322,7 +328,7 @@ private:
     Slot& slot = slotAt(t);
     // A line starts at the expected speed; the search moves off it where
     // the marks say so.
-    slot.offer({Key(LineGrammar::kStart, kMorseRoot, kMarkNext, kSpeeds / 2, false), 0.0F, -1, 0, 0});
+    slot.offer({searchKey(LineGrammar::kStart, kMorseRoot, kMarkNext, kSpeeds / 2, false), 0.0F, -1, 0, 0});
     std::vector<Candidate>& candidates = beam_;
     candidates.clear();
     slot.moveTo(candidates);
@@ -370,9 +376,9 @@ private:
     const SearchState state = SearchState::of(c.key);
     const int s = state.speed;
     for (const Kind kind : {kDot, kDash}) {
-      const int child = kind == kDot ? DotChild(state.node) : DashChild(state.node);
-      if (child >= kMorseNodeCount || !MorseNodeLeadsSomewhere(child)) continue;
-      const std::uint32_t key = Key(state.grammar, child, kGapNext, s, state.earlierBeacon);
+      const int child = kind == kDot ? dotChild(state.node) : dashChild(state.node);
+      if (child >= kMorseNodeCount || !morseNodeLeadsSomewhere(child)) continue;
+      const std::uint32_t key = searchKey(state.grammar, child, kGapNext, s, state.earlierBeacon);
       const auto& durations = durations_[s][kind];
       for (std::size_t i = 0; i < durations.size(); ++i) {
         const int d = durations[i].steps;
@@ -386,7 +392,8 @@ private:
     if (t + steps < steps_) slotAt(t + steps).offer(candidate);
   }
 
-  void offerGaps(int t, Kind kind, int speed, std::uint32_t key, float score, std::int32_t id, char first, char second) {
+  void offerGaps(int t, Kind kind, int speed, std::uint32_t key, float score, std::int32_t id, char first,
+                 char second) {
     offerGaps(t, durations_[speed][kind], key, score, id, first, second);
   }
 
@@ -404,19 +411,19 @@ private:
     const int s = state.speed;
     const int node = state.node;
     const int grammar = state.grammar;
-    const bool more = (DotChild(node) < kMorseNodeCount && MorseNodeLeadsSomewhere(DotChild(node))) ||
-                      (DashChild(node) < kMorseNodeCount && MorseNodeLeadsSomewhere(DashChild(node)));
+    const bool more = (dotChild(node) < kMorseNodeCount && morseNodeLeadsSomewhere(dotChild(node))) ||
+                      (dashChild(node) < kMorseNodeCount && morseNodeLeadsSomewhere(dashChild(node)));
     const bool earlier = state.earlierBeacon;
-    if (more) offerGaps(t, kIntraGap, s, Key(grammar, node, kMarkNext, s, earlier), c.score, id, 0, 0);
+    if (more) offerGaps(t, kIntraGap, s, searchKey(grammar, node, kMarkNext, s, earlier), c.score, id, 0, 0);
 
-    const char character = MorseCharacterAt(node);
+    const char character = morseCharacterAt(node);
     if (character == 0) return;
     LineGrammar::Step steps[LineGrammar::kMostSteps];
     const int count = LineGrammar::character(static_cast<LineGrammar::State>(grammar), character, steps);
     for (int i = 0; i < count; ++i) {
       const float score = c.score + steps[i].cost;
       gapsAfterCharacters_.offer(
-          {Key(steps[i].next, kMorseRoot, kMarkNext, s, earlier, kLetter), score, id, character, 0});
+          {searchKey(steps[i].next, kMorseRoot, kMarkNext, s, earlier, kLetter), score, id, character, 0});
       LineGrammar::Gap gaps[LineGrammar::kMostGaps];
       const int gapCount = LineGrammar::space(steps[i].next, gaps);
       for (int g = 0; g < gapCount; ++g) {
@@ -424,20 +431,22 @@ private:
         const float spaced = score + gaps[g].cost;
         const char blank = gaps[g].newLine ? '\n' : ' ';
         gapsAfterCharacters_.offer(
-            {Key(afterSpace, kMorseRoot, kMarkNext, s, earlier, kWord), spaced, id, character, blank});
+            {searchKey(afterSpace, kMorseRoot, kMarkNext, s, earlier, kWord), spaced, id, character, blank});
         for (const int to : {s - 1, s + 1}) {
           if (to < 0 || to >= kSpeeds) continue;
-          gapsAfterCharacters_.offer(
-              {Key(afterSpace, kMorseRoot, kMarkNext, to, earlier, kWordAtNewSpeed), spaced, id, character, blank});
+          gapsAfterCharacters_.offer({searchKey(afterSpace, kMorseRoot, kMarkNext, to, earlier, kWordAtNewSpeed),
+                                      spaced, id, character, blank});
         }
-        offerAfter(t, pauseSteps_[s], {Key(afterSpace, kMorseRoot, kPaused, s, earlier), spaced + kPause, id, character, blank});
+        offerAfter(t, pauseSteps_[s],
+                   {searchKey(afterSpace, kMorseRoot, kPaused, s, earlier), spaced + kPause, id, character, blank});
       }
       float endCost = 0;
       if (LineGrammar::end(steps[i].next, endCost)) {
         const bool beacon = earlier || LineGrammar::beaconComplete(steps[i].next);
         finals_.push_back({score + endCost, id, character, beacon});
-        offerAfter(t, breakSteps_[s], {Key(LineGrammar::kStart, kMorseRoot, kPaused, s, beacon),
-                                       score + endCost + kPause, id, character, '\n'});
+        offerAfter(t, breakSteps_[s],
+                   {searchKey(LineGrammar::kStart, kMorseRoot, kPaused, s, beacon), score + endCost + kPause, id,
+                    character, '\n'});
       }
     }
   }
@@ -498,14 +507,14 @@ private:
       if (!haveBest) {
         if (f.score > 0) {
           result.best = {textOf(f), f.score, f.beacon};
-          bestSubstance = Substance(result.best.text);
+          bestSubstance = substance(result.best.text);
           result.marks = marksOf(f);
           result.runnerUp = 0;  // the empty reading
         } else {
           result.runnerUp = f.score;
         }
         haveBest = true;
-      } else if (f.score > result.runnerUp && Substance(textOf(f)) != bestSubstance) {
+      } else if (f.score > result.runnerUp && substance(textOf(f)) != bestSubstance) {
         result.runnerUp = f.score;
       }
       if (!haveWithout && !f.beacon) {
@@ -540,6 +549,6 @@ private:
 
 }  // namespace
 
-SearchResult SearchLine(const MarkEvidence& evidence, double unitSteps) { return Search(evidence, unitSteps).run(); }
+SearchResult searchLine(const MarkEvidence& evidence, double unitSteps) { return Search(evidence, unitSteps).run(); }
 
 }  // namespace quorvik1::listening

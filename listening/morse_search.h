@@ -21,10 +21,10 @@ struct Mark {
 };
 
 struct SearchResult {
-  Reading best;                // the most likely reading
-  float runnerUp = 0;          // the score of the best reading that says something else
-  Reading bestWithoutBeacon;   // the most likely reading that holds no beacon
-  std::vector<Mark> marks;     // where the best reading has the key down
+  Reading best;               // the most likely reading
+  float runnerUp = 0;         // the score of the best reading that says something else
+  Reading bestWithoutBeacon;  // the most likely reading that holds no beacon
+  std::vector<Mark> marks;    // where the best reading has the key down
 };
 
 // The soft Morse decoder: a time-synchronous search over marks, gaps and
@@ -32,6 +32,6 @@ struct SearchResult {
 // time unit (the speed is part of the state and may change at word gaps,
 // so slow drift is followed), with the line grammar as the prior. At every
 // step only the best hypotheses are kept (a beam).
-SearchResult SearchLine(const MarkEvidence& evidence, double unitSteps);
+SearchResult searchLine(const MarkEvidence& evidence, double unitSteps);
 
 }  // namespace quorvik1::listening

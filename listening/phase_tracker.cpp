@@ -16,7 +16,7 @@ constexpr double kCoherence = 0.5;
 
 }  // namespace
 
-std::optional<std::vector<Complex>> TrackPhase(const Transmission& t, const std::vector<Mark>& marks, int block) {
+std::optional<std::vector<Complex>> trackPhase(const Transmission& t, const std::vector<Mark>& marks, int block) {
   if (marks.size() < kFewestMarksForPhase) return std::nullopt;
   std::vector<std::complex<double>> phasor(marks.size());
   std::vector<double> time(marks.size());
@@ -31,7 +31,8 @@ std::optional<std::vector<Complex>> TrackPhase(const Transmission& t, const std:
   double offset = 0, strongest = -1;
   for (double hz = -kLargestOffsetHz; hz <= kLargestOffsetHz; hz += kOffsetStepHz) {
     std::complex<double> sum = 0;
-    for (std::size_t i = 0; i < marks.size(); ++i) sum += phasor[i] * std::polar(1.0, -2 * std::numbers::pi * hz * time[i]);
+    for (std::size_t i = 0; i < marks.size(); ++i)
+      sum += phasor[i] * std::polar(1.0, -2 * std::numbers::pi * hz * time[i]);
     if (std::abs(sum) > strongest) {
       strongest = std::abs(sum);
       offset = hz;
@@ -61,6 +62,5 @@ std::optional<std::vector<Complex>> TrackPhase(const Transmission& t, const std:
   }
   return phase;
 }
-
 
 }  // namespace quorvik1::listening

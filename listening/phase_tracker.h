@@ -12,6 +12,6 @@ namespace quorvik1::listening {
 // as a unit phasor per block of samples: a small frequency offset, then the
 // phase averaged over about a second around each moment. None when the marks do not hold one phase, as with a
 // transmitter whose phase jumps from mark to mark.
-std::optional<std::vector<Complex>> TrackPhase(const Transmission& t, const std::vector<Mark>& marks, int block);
+std::optional<std::vector<Complex>> trackPhase(const Transmission& t, const std::vector<Mark>& marks, int block);
 
 }  // namespace quorvik1::listening

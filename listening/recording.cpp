@@ -8,17 +8,17 @@
 
 namespace quorvik1::listening {
 
-std::vector<HeardLine> ListenToRecording(const std::string& path, RecordingProgress& progress) {
+std::vector<HeardLine> listenToRecording(const std::string& path, RecordingProgress& progress) {
   const auto source = SoundFileSource::open(path);
   progress.samplesInAll = source->length().value_or(0);
   std::vector<HeardLine> heard;
   Listener listener(source->rate(), {}, [&](const HeardLine& line) { heard.push_back(line); });
-  const bool whole = PumpAudio(*source, listener, &progress.cancel,
+  const bool whole = pumpAudio(*source, listener, &progress.cancel,
                                [&](std::span<const float>) { progress.samplesDone = listener.samplesConsumed(); });
   return whole ? heard : std::vector<HeardLine>{};
 }
 
-std::string HeardText(const std::vector<HeardLine>& lines) {
+std::string heardText(const std::vector<HeardLine>& lines) {
   std::string text;
   for (const HeardLine& line : lines) {
     text += line.text;

@@ -21,10 +21,10 @@ struct RecordingProgress {
 // Listens to a whole sound file. Returns what was heard, or nothing once
 // cancel is asked for. Throws AudioError, naming the file and the reason, when it
 // cannot be read.
-std::vector<HeardLine> ListenToRecording(const std::string& path, RecordingProgress& progress);
+std::vector<HeardLine> listenToRecording(const std::string& path, RecordingProgress& progress);
 
 // Heard lines as the text a Morse decoder writes: one line each, each ended
 // by a line feed.
-std::string HeardText(const std::vector<HeardLine>& lines);
+std::string heardText(const std::vector<HeardLine>& lines);
 
 }  // namespace quorvik1::listening

@@ -25,10 +25,10 @@ constexpr double kQuietUnitsToRead = 6;
 // How often the line in progress is read again for whoever watches it.
 constexpr double kProgressSeconds = 1.0;
 
-int MorseUnits(std::string_view text) {
+int morseUnits(std::string_view text) {
   int units = 0;
   for (const char c : text) {
-    for (const char element : MorseCode(c)) units += (element == '-' ? 3 : 1) + 1;
+    for (const char element : morseCode(c)) units += (element == '-' ? 3 : 1) + 1;
     units += 2;  // the letter gap, one unit of it already counted
   }
   return units;
@@ -37,10 +37,10 @@ int MorseUnits(std::string_view text) {
 // The least time a whole beacon line takes, in units: the tag and the
 // payload of the shortest symbol. A shorter transmission is never read for
 // one before the silence ends it.
-int ShortestBeaconUnits() {
-  int shortest = MorseUnits(kSymbolAlphabet.substr(0, 1));
-  for (const char c : kSymbolAlphabet) shortest = std::min(shortest, MorseUnits(std::string_view(&c, 1)));
-  return MorseUnits(kBeaconTag) + kChannelCount * shortest;
+int shortestBeaconUnits() {
+  int shortest = morseUnits(kSymbolAlphabet.substr(0, 1));
+  for (const char c : kSymbolAlphabet) shortest = std::min(shortest, morseUnits(std::string_view(&c, 1)));
+  return morseUnits(kBeaconTag) + kChannelCount * shortest;
 }
 
 }  // namespace
@@ -53,10 +53,10 @@ SignalChain::SignalChain(const ListenSettings& settings, double startSeconds, On
       finder_(kWorkingRate, settings.lowestTone, settings.highestTone),
       baseband_(kWorkingRate),
       detector_(kWorkingRate / Baseband::kDecimation, [this](Transmission&& t) { decode(std::move(t)); }),
-      shortestBeaconUnits_(ShortestBeaconUnits()),
-      unitSeconds_(UnitSeconds(20)) {
+      shortestBeaconUnits_(shortestBeaconUnits()),
+      unitSeconds_(secondsPerUnit(20)) {
   if (settings.tone) finder_.fix(*settings.tone);
-  if (settings.wpm) setUnit(UnitSeconds(*settings.wpm));
+  if (settings.wpm) setUnit(secondsPerUnit(*settings.wpm));
   baseband_.setTone(settings.tone.value_or(kIdleTone));
 }
 
@@ -123,7 +123,7 @@ void SignalChain::endIfWholeBeacon() {
   const bool readForProgress = watched_ && sinceRead_ >= kProgressSeconds;
   if (!readForEnd && !readForProgress) return;
   sinceRead_ = 0;
-  std::vector<HeardLine> lines = DecodeTransmission(soFar, settings_.wpm, lastWpm_);
+  std::vector<HeardLine> lines = decodeTransmission(soFar, settings_.wpm, lastWpm_);
   if (readForEnd && !lines.empty() && lines.back().beacon && lines.back().confidence >= kLowConfidence) {
     detector_.endHere();
     handOut(std::move(lines));
@@ -147,7 +147,7 @@ void SignalChain::finish() {
 }
 
 void SignalChain::decode(Transmission&& transmission) {
-  handOut(DecodeTransmission(transmission, settings_.wpm, lastWpm_));
+  handOut(decodeTransmission(transmission, settings_.wpm, lastWpm_));
 }
 
 void SignalChain::handOut(std::vector<HeardLine>&& lines) {
@@ -155,7 +155,7 @@ void SignalChain::handOut(std::vector<HeardLine>&& lines) {
     // A beacon reading fits the grammar only at the right speed.
     if (!settings_.wpm && (line.beacon || line.confidence >= kLowConfidence)) {
       lastWpm_ = line.wpm;
-      setUnit(UnitSeconds(line.wpm));
+      setUnit(secondsPerUnit(line.wpm));
     }
     line.start += startSeconds_;
     line.end += startSeconds_;

@@ -35,9 +35,9 @@ namespace {
 
 using State = SoundFileSource::State;
 
-sf_count_t MemoryLength(void* user) { return static_cast<sf_count_t>(static_cast<State*>(user)->memory.size()); }
+sf_count_t memoryLength(void* user) { return static_cast<sf_count_t>(static_cast<State*>(user)->memory.size()); }
 
-sf_count_t MemorySeek(sf_count_t offset, int whence, void* user) {
+sf_count_t memorySeek(sf_count_t offset, int whence, void* user) {
   auto* state = static_cast<State*>(user);
   const sf_count_t size = static_cast<sf_count_t>(state->memory.size());
   sf_count_t target = offset;
@@ -48,7 +48,7 @@ sf_count_t MemorySeek(sf_count_t offset, int whence, void* user) {
   return target;
 }
 
-sf_count_t MemoryRead(void* destination, sf_count_t count, void* user) {
+sf_count_t memoryRead(void* destination, sf_count_t count, void* user) {
   auto* state = static_cast<State*>(user);
   const sf_count_t left = static_cast<sf_count_t>(state->memory.size()) - state->position;
   const sf_count_t taken = std::clamp<sf_count_t>(count, 0, left);
@@ -57,14 +57,14 @@ sf_count_t MemoryRead(void* destination, sf_count_t count, void* user) {
   return taken;
 }
 
-sf_count_t MemoryWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t memoryWrite(const void*, sf_count_t, void*) { return 0; }
 
-sf_count_t MemoryTell(void* user) { return static_cast<State*>(user)->position; }
+sf_count_t memoryTell(void* user) { return static_cast<State*>(user)->position; }
 
 constexpr std::size_t kFramesPerRead = 4096;
 
 // Checks what libsndfile opened; closes it and throws when it is unusable.
-void Accept(State& state) {
+void accept(State& state) {
   if (state.file == nullptr) {
     throw AudioError("cannot read " + state.name + ": " + sf_strerror(nullptr));
   }
@@ -75,7 +75,7 @@ void Accept(State& state) {
   };
   if (state.info.channels < 1) fail("it has no channels");
   try {
-    CheckSampleRate(state.info.samplerate);
+    checkSampleRate(state.info.samplerate);
   } catch (const AudioError& error) {
     fail(error.what());
   }
@@ -107,7 +107,7 @@ std::unique_ptr<SoundFileSource> SoundFileSource::fromDescriptor(int fd, std::st
   // The descriptor stays ours to close, whatever libsndfile makes of it.
   state->fd = fd;
   state->file = sf_open_fd(fd, SFM_READ, &state->info, SF_FALSE);
-  Accept(*state);
+  accept(*state);
   return std::unique_ptr<SoundFileSource>(new SoundFileSource(std::move(state)));
 }
 
@@ -115,9 +115,9 @@ std::unique_ptr<SoundFileSource> SoundFileSource::fromMemory(std::string bytes, 
   auto state = std::make_unique<State>();
   state->name = std::string(name);
   state->memory = std::move(bytes);
-  state->io = {MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
+  state->io = {memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
   state->file = sf_open_virtual(&state->io, SFM_READ, &state->info, state.get());
-  Accept(*state);
+  accept(*state);
   return std::unique_ptr<SoundFileSource>(new SoundFileSource(std::move(state)));
 }
 

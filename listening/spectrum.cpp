@@ -18,7 +18,7 @@ std::mutex planning;
 
 }  // namespace
 
-void DestroyPlan(fftwf_plan plan) {
+void destroyPlan(fftwf_plan plan) {
   const std::lock_guard lock(planning);
   fftwf_destroy_plan(plan);
 }

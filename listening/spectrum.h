@@ -10,7 +10,7 @@
 namespace quorvik1::listening {
 
 // Frees a plan under the lock that guards FFTW's planner.
-void DestroyPlan(fftwf_plan plan);
+void destroyPlan(fftwf_plan plan);
 
 // Power spectra of successive Hann-windowed frames of real samples: an
 // FFTW real-input transform of `size` points every `hop` samples.
@@ -49,7 +49,7 @@ private:
   std::unique_ptr<float, DestroyWith<&fftwf_free>> in_;
   std::unique_ptr<fftwf_complex, DestroyWith<&fftwf_free>> out_;
   std::vector<float> power_;
-  Owned<fftwf_plan, &DestroyPlan> plan_;
+  Owned<fftwf_plan, &destroyPlan> plan_;
 };
 
 }  // namespace quorvik1::listening

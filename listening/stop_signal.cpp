@@ -18,13 +18,15 @@
 namespace quorvik1::listening {
 namespace {
 
-[[noreturn]] void Fail(const char* what) { throw AudioError(std::string("cannot ") + what + ": " + std::strerror(errno)); }
+[[noreturn]] void fail(const char* what) {
+  throw AudioError(std::string("cannot ") + what + ": " + std::strerror(errno));
+}
 
-void Watch(int poller, int fd) {
+void watch(int poller, int fd) {
   epoll_event event{};
   event.events = EPOLLIN;
   event.data.fd = fd;
-  if (::epoll_ctl(poller, EPOLL_CTL_ADD, fd, &event) != 0) Fail("watch for a request to stop");
+  if (::epoll_ctl(poller, EPOLL_CTL_ADD, fd, &event) != 0) fail("watch for a request to stop");
 }
 
 }  // namespace
@@ -38,9 +40,9 @@ StopSignal::StopSignal() {
       if (fd >= 0) ::close(fd);
     }
     errno = error;
-    Fail("make a stop signal");
+    fail("make a stop signal");
   }
-  Watch(poller_, requests_);
+  watch(poller_, requests_);
 }
 
 StopSignal StopSignal::onTerminationSignals() {
@@ -49,10 +51,10 @@ StopSignal StopSignal::onTerminationSignals() {
   ::sigemptyset(&set);
   ::sigaddset(&set, SIGINT);
   ::sigaddset(&set, SIGTERM);
-  if (::pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) Fail("block SIGINT and SIGTERM");
+  if (::pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) fail("block SIGINT and SIGTERM");
   stop.signals_ = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
-  if (stop.signals_ < 0) Fail("read SIGINT and SIGTERM");
-  Watch(stop.poller_, stop.signals_);
+  if (stop.signals_ < 0) fail("read SIGINT and SIGTERM");
+  watch(stop.poller_, stop.signals_);
   return stop;
 }
 

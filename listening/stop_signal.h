@@ -29,9 +29,9 @@ public:
   int fd() const { return poller_; }
 
 private:
-  int poller_ = -1;   // epoll over the two below
-  int requests_ = -1; // eventfd
-  int signals_ = -1;  // signalfd, or -1
+  int poller_ = -1;    // epoll over the two below
+  int requests_ = -1;  // eventfd
+  int signals_ = -1;   // signalfd, or -1
 };
 
 }  // namespace quorvik1::listening

@@ -11,11 +11,11 @@ namespace {
 // noise, short enough that letter gaps still show at 40 WPM.
 constexpr int kShortSize = 512;
 constexpr int kShortHop = 128;
-constexpr int kHistoryFrames = 500;   // eight seconds
-constexpr int kFewestFrames = 120;  // two seconds
+constexpr int kHistoryFrames = 500;  // eight seconds
+constexpr int kFewestFrames = 120;   // two seconds
 constexpr int kJudgedFrames = 125;
-constexpr int kEvaluationFrames = 125; // every two seconds
-constexpr int kJudgeEvery = 3;        // while locked, keyed-ness every six
+constexpr int kEvaluationFrames = 125;  // every two seconds
+constexpr int kJudgeEvery = 3;          // while locked, keyed-ness every six
 // About one second per frame, under 1 Hz per bin.
 constexpr int kLongSize = 8192;
 constexpr int kLongHop = 4096;
@@ -202,7 +202,8 @@ ToneFinder::Fit ToneFinder::lineThrough(PeakRange peaks, std::int64_t sample) co
   }
   // Only a slope that stands out of the peaks' scatter counts: a steady
   // tone keeps the long spectrum's finer placing.
-  if (std::abs(slope) < std::max(kSteadyHzPerSecond, kDriftStandsOut * std::sqrt(residual / std::max(stt, 1e-9)))) slope = 0;
+  if (std::abs(slope) < std::max(kSteadyHzPerSecond, kDriftStandsOut * std::sqrt(residual / std::max(stt, 1e-9))))
+    slope = 0;
   // Never beyond the peaks heard: at a line's edge the line through them
   // is not carried further.
   const double at = std::clamp(0.0, seconds(first->first), seconds(std::prev(last)->first));
@@ -229,7 +230,8 @@ std::optional<double> ToneFinder::toneAt(std::int64_t sample) const {
 
 bool ToneFinder::heardNear(double hz, double halfWidth) const {
   if (tone_ && std::abs(*tone_ - hz) < halfWidth) return true;
-  return std::any_of(heard_.begin(), heard_.end(), [&](const auto& entry) { return std::abs(entry.second - hz) < halfWidth; });
+  return std::any_of(heard_.begin(), heard_.end(),
+                     [&](const auto& entry) { return std::abs(entry.second - hz) < halfWidth; });
 }
 
 void ToneFinder::startTrack(double hz) {
@@ -266,7 +268,8 @@ void ToneFinder::trackBack() {
     const int slot = ((historyNext_ - 1 - ago) % kHistoryFrames + kHistoryFrames) % kHistoryFrames;
     for (int k = 0; k < bins; ++k) power[lowBin_ + k] = history_[static_cast<std::size_t>(k) * kHistoryFrames + slot];
     double heard = 0;
-    if (back.take(power, noiseVariance_ * short_.noiseGain(), heard)) heard_.emplace_front(frameCentre(framesTaken_ - 1 - ago), heard);
+    if (back.take(power, noiseVariance_ * short_.noiseGain(), heard))
+      heard_.emplace_front(frameCentre(framesTaken_ - 1 - ago), heard);
   }
 }
 
@@ -276,7 +279,8 @@ std::int64_t ToneFinder::frameCentre(std::int64_t frame) const {
 
 void ToneFinder::takeShortFrame(std::span<const float> power) {
   const int bins = highBin_ - lowBin_ + 1;
-  for (int k = 0; k < bins; ++k) history_[static_cast<std::size_t>(k) * kHistoryFrames + historyNext_] = power[lowBin_ + k];
+  for (int k = 0; k < bins; ++k)
+    history_[static_cast<std::size_t>(k) * kHistoryFrames + historyNext_] = power[lowBin_ + k];
   historyNext_ = (historyNext_ + 1) % kHistoryFrames;
   historyFrames_ = std::min(historyFrames_ + 1, kHistoryFrames);
   ++framesTaken_;
@@ -317,7 +321,8 @@ double ToneFinder::refine(double around, double halfWidth) const {
   const double binHz = rate_ / kLongSize;
   if (!haveLong_) return around;
   const int first = std::max(1, static_cast<int>(std::floor((around - halfWidth) / binHz)));
-  const int last = std::min(static_cast<int>(longPower_.size()) - 2, static_cast<int>(std::ceil((around + halfWidth) / binHz)));
+  const int last =
+      std::min(static_cast<int>(longPower_.size()) - 2, static_cast<int>(std::ceil((around + halfWidth) / binHz)));
   if (first > last) return around;
   int best = first;
   for (int k = first; k <= last; ++k) {
@@ -329,7 +334,8 @@ double ToneFinder::refine(double around, double halfWidth) const {
   // Only a clear peak moves the tone: between transmissions the spectrum
   // holds noise alone, and the tone stays where it was.
   std::vector<double> nearby;
-  for (int k = std::max(1, best - kProminenceBins); k <= std::min(static_cast<int>(longPower_.size()) - 1, best + kProminenceBins); ++k) {
+  for (int k = std::max(1, best - kProminenceBins);
+       k <= std::min(static_cast<int>(longPower_.size()) - 1, best + kProminenceBins); ++k) {
     nearby.push_back(longPower_[k]);
   }
   std::nth_element(nearby.begin(), nearby.begin() + nearby.size() / 2, nearby.end());
@@ -436,7 +442,9 @@ void ToneFinder::evaluate() {
   // every few times only, and the tone is merely followed in between.
   const bool judge = !tone_ || ++sinceJudged_ >= kJudgeEvery;
   const double binHz = rate_ / kShortSize;
-  const auto binOf = [&](double hz) { return std::clamp(static_cast<int>(std::lround(hz / binHz)) - lowBin_, 0, bins - 1); };
+  const auto binOf = [&](double hz) {
+    return std::clamp(static_cast<int>(std::lround(hz / binHz)) - lowBin_, 0, bins - 1);
+  };
   for (int k = 0; k < bins; ++k) {
     const float* row = history_.data() + static_cast<std::size_t>(k) * kHistoryFrames;
     double sum = 0;
@@ -499,8 +507,9 @@ void ToneFinder::evaluate() {
     }
     // A rival must be louder too: the keying's own sidebands and a weaker
     // second signal never take the lock, a signal that went quiet loses it.
-    const bool rival = !followOnly_ && std::abs(strongest - locked) > kSignalsApartBins && score[strongest] >= kLockScore &&
-                       score[strongest] > kRivalFactor * here && mean[strongest] > power;
+    const bool rival = !followOnly_ && std::abs(strongest - locked) > kSignalsApartBins &&
+                       score[strongest] >= kLockScore && score[strongest] > kRivalFactor * here &&
+                       mean[strongest] > power;
     if (rival && (rivalBin_ < 0 || std::abs(strongest - rivalBin_) <= 2)) {
       rivalBin_ = strongest;
       if (++rivalCount_ >= kRivalEvaluations) {

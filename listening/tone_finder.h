@@ -61,9 +61,9 @@ private:
   double refine(double around, double halfWidth) const;
   void placeFromLongSpectrum();
   struct Fit {
-    bool valid = false;   // enough peaks heard around the sample
+    bool valid = false;  // enough peaks heard around the sample
     double hz = 0;
-    bool steady = false;  // no drift nor offset from the tone stands out
+    bool steady = false;      // no drift nor offset from the tone stands out
     bool besideStep = false;  // a retuning step bounds the peaks fitted
     double scatterHz = 0;     // of the peaks about the line
   };

@@ -7,7 +7,7 @@ namespace quorvik1::listening {
 namespace {
 
 constexpr double kWindowSeconds = 0.04;
-constexpr int kWindowsAveraged = 24;     // about a second
+constexpr int kWindowsAveraged = 24;  // about a second
 // Mean window energy over the noise (1 is noise alone): a transmission
 // starts above kOn and lasts while above kOff.
 constexpr double kOn = 1.9;
@@ -31,12 +31,13 @@ TransmissionDetector::TransmissionDetector(double rate, OnTransmission done)
       done_(std::move(done)),
       window_(std::max(1, static_cast<int>(std::lround(kWindowSeconds * rate)))),
       beforeLength_(static_cast<std::size_t>(kBeforeSeconds * rate)),
-      silenceToEnd_(static_cast<std::int64_t>(kSilenceUnits * UnitSeconds(20) * rate)),
+      silenceToEnd_(static_cast<std::int64_t>(kSilenceUnits * secondsPerUnit(20) * rate)),
       longest_(static_cast<std::size_t>(kLongestSeconds * rate)),
       tail_(static_cast<std::size_t>(kAfterSeconds * rate)) {}
 
 void TransmissionDetector::setUnitSeconds(double unit) {
-  silenceToEnd_ = static_cast<std::int64_t>(std::clamp(kSilenceUnits * unit, kShortestSilence, kLongestSilence) * rate_);
+  silenceToEnd_ =
+      static_cast<std::int64_t>(std::clamp(kSilenceUnits * unit, kShortestSilence, kLongestSilence) * rate_);
 }
 
 void TransmissionDetector::process(std::span<const Complex> samples, double noiseVariance, double tone) {

@@ -56,7 +56,7 @@ private:
   int windowFill_ = 0;
   std::deque<double> energies_;  // recent window energies over the noise
   double energySum_ = 0;
-  std::deque<Complex> before_;   // the latest samples while idle
+  std::deque<Complex> before_;  // the latest samples while idle
   std::size_t beforeLength_;
   bool active_ = false;
   Transmission current_;

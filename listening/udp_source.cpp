@@ -19,28 +19,29 @@ struct AddressListDeleter {
 };
 using AddressList = std::unique_ptr<addrinfo, AddressListDeleter>;
 
-AddressList Resolve(const std::string& host, const std::string& port, const std::string& what, int flags = 0) {
+AddressList resolve(const std::string& host, const std::string& port, const std::string& what, int flags = 0) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_DGRAM;
   hints.ai_flags = AI_NUMERICSERV | flags;
   addrinfo* list = nullptr;
   if (const int error = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &list); error != 0) {
-    if (error == EAI_NONAME && (flags & AI_NUMERICHOST) != 0) throw AudioError(what + " '" + host + "' is not an IP address");
+    if (error == EAI_NONAME && (flags & AI_NUMERICHOST) != 0)
+      throw AudioError(what + " '" + host + "' is not an IP address");
     throw AudioError("cannot find " + what + " '" + host + "': " + ::gai_strerror(error));
   }
   return AddressList(list);
 }
 
-std::uint16_t PortOf(const sockaddr_storage& address) {
+std::uint16_t portOf(const sockaddr_storage& address) {
   if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
   return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
 }
 
 }  // namespace
 
-std::size_t DatagramSamples(std::span<const unsigned char> datagram, std::span<float> out) {
-  return DecodePcm16(datagram, out);
+std::size_t datagramSamples(std::span<const unsigned char> datagram, std::span<float> out) {
+  return decodePcm16(datagram, out);
 }
 
 UdpSource::UdpSource(const std::string& host, std::uint16_t port, const std::optional<std::string>& sender,
@@ -49,13 +50,13 @@ UdpSource::UdpSource(const std::string& host, std::uint16_t port, const std::opt
   if (sender) {
     // An address as datagrams carry it: a name would have to be looked up,
     // and could stand for another address by the time audio comes.
-    const AddressList from = Resolve(*sender, "0", "the sender", AI_NUMERICHOST);
+    const AddressList from = resolve(*sender, "0", "the sender", AI_NUMERICHOST);
     sockaddr_storage address{};
     std::memcpy(&address, from->ai_addr, from->ai_addrlen);
     sender_ = address;
   }
   where_ = (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(port);
-  const AddressList local = Resolve(host, std::to_string(port), "the address to listen on");
+  const AddressList local = resolve(host, std::to_string(port), "the address to listen on");
   socket_ = ::socket(local->ai_family, local->ai_socktype | SOCK_CLOEXEC, local->ai_protocol);
   if (socket_ < 0 || ::bind(socket_, local->ai_addr, local->ai_addrlen) != 0) {
     const int error = errno;
@@ -70,7 +71,7 @@ UdpSource::UdpSource(const std::string& host, std::uint16_t port, const std::opt
   sockaddr_storage bound{};
   socklen_t size = sizeof bound;
   ::getsockname(socket_, reinterpret_cast<sockaddr*>(&bound), &size);
-  port_ = PortOf(bound);
+  port_ = portOf(bound);
   if (port == 0) where_.replace(where_.rfind(':') + 1, std::string::npos, std::to_string(port_));
 }
 
@@ -103,8 +104,8 @@ std::size_t UdpSource::read(std::span<float> out) {
     if (ready[1].revents != 0) return 0;
     sockaddr_storage from{};
     socklen_t size = sizeof from;
-    const ssize_t count =
-        ::recvfrom(socket_, datagram_.data(), datagram_.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &size);
+    const ssize_t count = ::recvfrom(socket_, datagram_.data(), datagram_.size(), MSG_DONTWAIT,
+                                     reinterpret_cast<sockaddr*>(&from), &size);
     if (count < 0) {
       if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNREFUSED) continue;
       throw AudioError("cannot read audio from UDP " + where_ + ": " + std::strerror(errno));
@@ -113,7 +114,7 @@ std::size_t UdpSource::read(std::span<float> out) {
     held_ = static_cast<std::size_t>(count);
     next_ = 0;
   }
-  const std::size_t samples = DatagramSamples(std::span<const unsigned char>(datagram_.data() + next_, held_), out);
+  const std::size_t samples = datagramSamples(std::span<const unsigned char>(datagram_.data() + next_, held_), out);
   next_ += 2 * samples;
   held_ -= 2 * samples;
   if (held_ < 2) held_ = 0;  // the odd last byte

@@ -56,6 +56,6 @@ private:
 
 // The samples of one datagram, as many as out holds; an odd last byte is
 // dropped. Returns how many it wrote.
-std::size_t DatagramSamples(std::span<const unsigned char> datagram, std::span<float> out);
+std::size_t datagramSamples(std::span<const unsigned char> datagram, std::span<float> out);
 
 }  // namespace quorvik1::listening

@@ -28,10 +28,10 @@ constexpr int kRedrawMilliseconds = 33;  // about 30 a second
 const QString kOff = QStringLiteral("off");
 const QString kUdp = QStringLiteral("udp");
 
-QSettings Store() { return QSettings(QStringLiteral("quorvik1"), QStringLiteral("quorvik1-decoder")); }
+QSettings settingsStore() { return QSettings(QStringLiteral("quorvik1"), QStringLiteral("quorvik1-decoder")); }
 
 template <class Widget>
-Widget* Named(Widget* widget, const char* objectName, const QString& accessibleName) {
+Widget* named(Widget* widget, const char* objectName, const QString& accessibleName) {
   widget->setObjectName(QString::fromLatin1(objectName));
   widget->setAccessibleName(accessibleName);
   return widget;
@@ -44,24 +44,24 @@ ListenWindow::ListenWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(QStringLiteral("Listen"));
   setAccessibleName(QStringLiteral("Listen"));
 
-  source_ = Named(new QComboBox(this), "Source", QStringLiteral("Source"));
-  port_ = Named(new QSpinBox(this), "UdpPort", QStringLiteral("UDP port"));
+  source_ = named(new QComboBox(this), "Source", QStringLiteral("Source"));
+  port_ = named(new QSpinBox(this), "UdpPort", QStringLiteral("UDP port"));
   port_->setRange(1, 65535);
   port_->setValue(listening::kDefaultUdpPort);
-  start_ = Named(new QPushButton(QStringLiteral("Start"), this), "Start", QStringLiteral("Start"));
-  stop_ = Named(new QPushButton(QStringLiteral("Stop"), this), "Stop", QStringLiteral("Stop"));
+  start_ = named(new QPushButton(QStringLiteral("Start"), this), "Start", QStringLiteral("Start"));
+  stop_ = named(new QPushButton(QStringLiteral("Stop"), this), "Stop", QStringLiteral("Stop"));
   // Made with the columns of 48 kHz audio; other rates are drawn to the same band.
   const listening::WaterfallRows shape(listening::kUdpRate);
-  waterfall_ = Named(new WaterfallView(shape.columns(), shape.toneOf(0), shape.toneOf(shape.columns() - 1), this),
+  waterfall_ = named(new WaterfallView(shape.columns(), shape.toneOf(0), shape.toneOf(shape.columns() - 1), this),
                      "Waterfall", QStringLiteral("Waterfall 300 to 3000 Hz"));
-  level_ = Named(new QProgressBar(this), "Level", QStringLiteral("Level"));
+  level_ = named(new QProgressBar(this), "Level", QStringLiteral("Level"));
   level_->setRange(-60, 0);
   level_->setValue(-60);
   level_->setFormat(QStringLiteral("%v dB"));
-  heard_ = Named(new QPlainTextEdit(this), "HeardText", QStringLiteral("Text heard"));
+  heard_ = named(new QPlainTextEdit(this), "HeardText", QStringLiteral("Text heard"));
   heard_->setReadOnly(true);
   heard_->setMaximumBlockCount(1000);
-  status_ = Named(new QLabel(this), "ListenStatus", QStringLiteral("Status"));
+  status_ = named(new QLabel(this), "ListenStatus", QStringLiteral("Status"));
 
   auto* sourceLabel = new QLabel(QStringLiteral("&Source:"), this);
   sourceLabel->setBuddy(source_);
@@ -93,7 +93,7 @@ ListenWindow::ListenWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   redraw_.setInterval(kRedrawMilliseconds);
   connect(&redraw_, &QTimer::timeout, this, &ListenWindow::takeNews);
 
-  const QSettings store = Store();
+  const QSettings store = settingsStore();
   if (!restoreGeometry(store.value(QStringLiteral("listening/geometry")).toByteArray())) resize(640, 520);
   showState();
 }
@@ -104,13 +104,13 @@ ListenWindow::~ListenWindow() {
 }
 
 void ListenWindow::fillSources() {
-  const QSettings store = Store();
+  const QSettings store = settingsStore();
   const QString chosen = store.value(QStringLiteral("listening/source"), kUdp).toString();
   port_->setValue(store.value(QStringLiteral("listening/udpPort"), listening::kDefaultUdpPort).toInt());
   source_->addItem(QStringLiteral("Off"), kOff);
   source_->addItem(QStringLiteral("UDP audio (48 kHz, from SDR programs)"), kUdp);
   source_->addItem(QStringLiteral("Default sound card"), QStringLiteral("device:default"));
-  for (const SoundCard& card : SoundCards()) {
+  for (const SoundCard& card : soundCards()) {
     source_->addItem(QStringLiteral("Sound card: %1").arg(QString::fromStdString(card.description)),
                      QStringLiteral("device:") + QString::fromStdString(card.id));
   }
@@ -125,10 +125,11 @@ void ListenWindow::start() {
   const auto port = static_cast<std::uint16_t>(port_->value());
   const std::string device = chosen.mid(7).toStdString();
   try {
-    session_ = std::make_unique<listening::LiveSession>([&](const listening::StopSignal& stop) -> std::unique_ptr<listening::AudioSource> {
-      if (chosen == kUdp) return std::make_unique<listening::UdpSource>("127.0.0.1", port, std::nullopt, &stop);
-      return std::make_unique<SoundCardSource>(device, &stop);
-    });
+    session_ = std::make_unique<listening::LiveSession>(
+        [&](const listening::StopSignal& stop) -> std::unique_ptr<listening::AudioSource> {
+          if (chosen == kUdp) return std::make_unique<listening::UdpSource>("127.0.0.1", port, std::nullopt, &stop);
+          return std::make_unique<SoundCardSource>(device, &stop);
+        });
   } catch (const listening::AudioError& error) {
     status_->setText(QString::fromStdString(error.what()));
     return;
@@ -195,7 +196,8 @@ void ListenWindow::dropLinesInProgress() {
 
 void ListenWindow::showLinesInProgress() {
   for (const listening::LineInProgress& line : following_) {
-    heard_->appendPlainText(QStringLiteral("%1 Hz: %2\u2026").arg(std::lround(line.tone)).arg(QString::fromStdString(line.text)));
+    heard_->appendPlainText(
+        QStringLiteral("%1 Hz: %2\u2026").arg(std::lround(line.tone)).arg(QString::fromStdString(line.text)));
     ++linesInProgressShown_;
   }
 }
@@ -210,14 +212,14 @@ void ListenWindow::showState() {
 }
 
 void ListenWindow::remember() const {
-  QSettings store = Store();
+  QSettings store = settingsStore();
   store.setValue(QStringLiteral("listening/source"), source_->currentData().toString());
   store.setValue(QStringLiteral("listening/udpPort"), port_->value());
 }
 
 void ListenWindow::closeEvent(QCloseEvent* event) {
   stop();
-  QSettings store = Store();
+  QSettings store = settingsStore();
   store.setValue(QStringLiteral("listening/geometry"), saveGeometry());
   event->accept();
 }

@@ -3,8 +3,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <vector>
 #include <memory>
+#include <vector>
 
 #include "listening/live_session.h"
 

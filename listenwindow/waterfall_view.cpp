@@ -18,13 +18,13 @@ constexpr float kNoiseSmoothing = 0.05F;
 constexpr int kMarkHeight = 8;
 constexpr double kSameSignal = 25;  // Hz: marks closer than this are one
 
-float Median(std::vector<float> values) {
+float medianOf(std::vector<float> values) {
   const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
   std::nth_element(values.begin(), middle, values.end());
   return *middle;
 }
 
-QRgb Shade(float db, float noise) {
+QRgb shade(float db, float noise) {
   const float x = std::clamp((db - noise + kBelowNoise) / (kAboveNoise + kBelowNoise), 0.0F, 1.0F);
   // Black through blue and yellow to white, as waterfalls are read.
   const int r = static_cast<int>(255 * std::clamp(2 * x - 0.6F, 0.0F, 1.0F));
@@ -49,19 +49,20 @@ void WaterfallView::addRows(const std::vector<std::vector<float>>& rows) {
   for (int i = 0; i < shift; ++i) {
     const std::vector<float>& row = rows[rows.size() - 1 - static_cast<std::size_t>(i)];
     if (row.empty()) continue;
-    const float median = Median(row);
+    const float median = medianOf(row);
     noise_ = noiseKnown_ ? noise_ + kNoiseSmoothing * (median - noise_) : median;
     noiseKnown_ = true;
     auto* pixels = reinterpret_cast<QRgb*>(image_.scanLine(i));
     const int columns = std::min<int>(image_.width(), static_cast<int>(row.size()));
-    for (int x = 0; x < columns; ++x) pixels[x] = Shade(row[static_cast<std::size_t>(x)], noise_);
+    for (int x = 0; x < columns; ++x) pixels[x] = shade(row[static_cast<std::size_t>(x)], noise_);
   }
   update();
 }
 
 void WaterfallView::setMarks(std::vector<double> tones) {
   std::sort(tones.begin(), tones.end());
-  tones.erase(std::unique(tones.begin(), tones.end(), [](double a, double b) { return b - a < kSameSignal; }), tones.end());
+  tones.erase(std::unique(tones.begin(), tones.end(), [](double a, double b) { return b - a < kSameSignal; }),
+              tones.end());
   if (tones == marks_) return;
   marks_ = std::move(tones);
   update();

@@ -13,12 +13,15 @@ namespace {
 
 const QString kKeepingKey = QStringLiteral("archive/keepFrames");
 
-QSettings Store() { return QSettings(QStringLiteral("quorvik1"), QStringLiteral("quorvik1-decoder")); }
+QSettings settingsStore() { return QSettings(QStringLiteral("quorvik1"), QStringLiteral("quorvik1-decoder")); }
 
 }  // namespace
 
 ArchiveRecorder::ArchiveRecorder(QTextDocument& document, std::function<std::string_view()> text, QWidget& window)
-    : document_(document), text_(std::move(text)), window_(window), keeping_(Store().value(kKeepingKey, true).toBool()) {
+    : document_(document),
+      text_(std::move(text)),
+      window_(window),
+      keeping_(settingsStore().value(kKeepingKey, true).toBool()) {
   still_.setSingleShot(true);
   still_.setInterval(kStillMilliseconds);
   connect(&still_, &QTimer::timeout, this, &ArchiveRecorder::archiveText);
@@ -31,7 +34,7 @@ ArchiveRecorder::~ArchiveRecorder() = default;
 void ArchiveRecorder::setKeeping(bool keeping) {
   if (keeping == keeping_) return;
   keeping_ = keeping;
-  Store().setValue(kKeepingKey, keeping);
+  settingsStore().setValue(kKeepingKey, keeping);
   if (!keeping) still_.stop();
   emit keepingChanged(keeping);
 }
@@ -58,19 +61,19 @@ void ArchiveRecorder::addRecording(std::string_view heard) {
 }
 
 void ArchiveRecorder::addHeardLine(std::string_view line, double tone, double confidence) {
-  if (keeping_) archiver().addHeard(std::string(line), archive::UtcNow(), tone, confidence);
+  if (keeping_) archiver().addHeard(std::string(line), archive::utcNow(), tone, confidence);
 }
 
 void ArchiveRecorder::hand(std::string text, archive::Source source) {
-  archiver().add(std::move(text), source, archive::UtcNow());
+  archiver().add(std::move(text), source, archive::utcNow());
 }
 
 archive::BackgroundArchiver& ArchiveRecorder::archiver() {
   if (!archiver_) {
     archiver_ = std::make_unique<archive::BackgroundArchiver>(
-        archive::DefaultArchivePath(), [this](const std::string& message) {
-          QMetaObject::invokeMethod(this, [this, text = QString::fromStdString(message)] { fail(text); },
-                                    Qt::QueuedConnection);
+        archive::defaultArchivePath(), [this](const std::string& message) {
+          QMetaObject::invokeMethod(
+              this, [this, text = QString::fromStdString(message)] { fail(text); }, Qt::QueuedConnection);
         });
   }
   return *archiver_;

@@ -18,7 +18,7 @@ constexpr unsigned char kParagraphSeparatorLast = 0xA9;
 
 }  // namespace
 
-char* SeparatorsToCrLf(char* begin, char* end) {
+char* separatorsToCrLf(char* begin, char* end) {
   char* out = begin;
   const char* in = begin;
   for (;;) {
@@ -41,7 +41,7 @@ char* SeparatorsToCrLf(char* begin, char* end) {
   return out + (end - in);
 }
 
-QByteArray BeaconText(const QTextDocument& document) {
+QByteArray beaconText(const QTextDocument& document) {
   // The raw text keeps what the operator typed (a no-break space stays one)
   // and marks line breaks with separator characters. It is read on every
   // keystroke and can be tens of thousands of lines: one conversion of the
@@ -50,7 +50,7 @@ QByteArray BeaconText(const QTextDocument& document) {
   const QString raw = document.toRawText();
   QStringEncoder toUtf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
   QByteArray text(toUtf8.requiredSpace(raw.size()), Qt::Uninitialized);
-  char* const end = SeparatorsToCrLf(text.data(), toUtf8.appendToBuffer(text.data(), raw));
+  char* const end = separatorsToCrLf(text.data(), toUtf8.appendToBuffer(text.data(), raw));
   text.truncate(end - text.constData());
   return text;
 }

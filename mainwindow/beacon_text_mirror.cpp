@@ -18,11 +18,11 @@ void BeaconTextMirror::rebuild() {
   bytes_.clear();
   paragraphs_.clear();
   encode(0, document_.blockCount() - 1, bytes_, paragraphs_);
-  lineCount_ = LinesOf(paragraphs_, 0, paragraphs_.size());
+  lineCount_ = linesOf(paragraphs_, 0, paragraphs_.size());
   noteEdit({0, oldLines, lineCount_});
 }
 
-std::size_t BeaconTextMirror::LinesOf(const std::vector<Paragraph>& paragraphs, std::size_t first, std::size_t end) {
+std::size_t BeaconTextMirror::linesOf(const std::vector<Paragraph>& paragraphs, std::size_t first, std::size_t end) {
   std::size_t lines = 0;
   for (std::size_t i = first; i < end; ++i) lines += paragraphs[i].lines;
   return lines;
@@ -57,12 +57,16 @@ void BeaconTextMirror::encode(int first, int last, std::string& text, std::vecto
     const QString paragraph = block.text();
     const std::size_t start = text.size();
     text.resize(start + static_cast<std::size_t>(toUtf8.requiredSpace(paragraph.size())));
-    char* const end = SeparatorsToCrLf(text.data() + start, toUtf8.appendToBuffer(text.data() + start, paragraph));
+    char* const end = separatorsToCrLf(text.data() + start, toUtf8.appendToBuffer(text.data() + start, paragraph));
     text.resize(static_cast<std::size_t>(end - text.data()));
     text += kBreak;
     // Every LF here ends a line: the break's, or one a separator became.
     std::size_t lines = 0;
-    for (const char* at = text.data() + start; (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(text.data() + text.size() - at)))) != nullptr; ++at) ++lines;
+    for (const char* at = text.data() + start;
+         (at = static_cast<const char*>(
+              std::memchr(at, '\n', static_cast<std::size_t>(text.data() + text.size() - at)))) != nullptr;
+         ++at)
+      ++lines;
     paragraphs.push_back({text.size() - start, static_cast<int>(paragraph.size()), lines});
   }
 }
@@ -90,9 +94,9 @@ void BeaconTextMirror::contentsChanged(int position, int charsAdded) {
   std::vector<Paragraph> paragraphs;
   encode(first, last, text, paragraphs);
   const auto at = static_cast<std::size_t>(first);
-  const std::size_t firstLine = LinesOf(paragraphs_, 0, at);
-  const std::size_t oldLines = LinesOf(paragraphs_, at, at + static_cast<std::size_t>(replaced));
-  const std::size_t newLines = LinesOf(paragraphs, 0, paragraphs.size());
+  const std::size_t firstLine = linesOf(paragraphs_, 0, at);
+  const std::size_t oldLines = linesOf(paragraphs_, at, at + static_cast<std::size_t>(replaced));
+  const std::size_t newLines = linesOf(paragraphs, 0, paragraphs.size());
   bytes_.replace(offset, oldBytes, text);
   paragraphs_.erase(paragraphs_.begin() + first, paragraphs_.begin() + first + replaced);
   paragraphs_.insert(paragraphs_.begin() + first, paragraphs.begin(), paragraphs.end());

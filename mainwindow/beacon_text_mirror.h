@@ -12,7 +12,7 @@ class QTextDocument;
 
 namespace quorvik1 {
 
-// The editor's text as BeaconText gives it, kept up to date paragraph by
+// The editor's text as beaconText gives it, kept up to date paragraph by
 // paragraph: a keystroke re-encodes the paragraphs it touched rather than
 // the whole text, which in a long log costs more than decoding it. Hand it
 // every contentsChange of the document before anything reads text().
@@ -51,7 +51,7 @@ private:
   void encode(int first, int last, std::string& text, std::vector<Paragraph>& paragraphs) const;
   bool agreesWithDocument() const;
   void noteEdit(const LineEdit& edit);
-  static std::size_t LinesOf(const std::vector<Paragraph>& paragraphs, std::size_t first, std::size_t end);
+  static std::size_t linesOf(const std::vector<Paragraph>& paragraphs, std::size_t first, std::size_t end);
 
   const QTextDocument& document_;
   std::string bytes_;  // every paragraph with a break after it, the last too

@@ -4,14 +4,14 @@
 
 namespace quorvik1 {
 
-QFont PanelFont(qreal pointSize, bool bold) {
+QFont panelFont(qreal pointSize, bool bold) {
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   font.setPointSizeF(pointSize);
   font.setBold(bold);
   return font;
 }
 
-QFont InputFont() {
+QFont inputFont() {
   QFont font(QStringLiteral("Liberation Mono"));
   font.setStyleHint(QFont::TypeWriter);
   font.setPointSizeF(9);

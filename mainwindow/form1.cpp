@@ -20,26 +20,25 @@
 
 #include "about/application_icon.h"
 #include "about/menus.h"
+#include "archive/archive.h"
 #include "decoding/channel_map.h"
 #include "decoding/line_verdict.h"
 #include "frameswindow/frames_export.h"
 #include "frameswindow/frames_window.h"
-#include "archive/archive.h"
 #include "geometry/twips_rect.h"
 #include "historywindow/history_window.h"
 #include "limitsview/limits_dialog.h"
+#include "listenwindow/listen_window.h"
 #include "mainwindow/archive_recorder.h"
 #include "mainwindow/beacon_text_mirror.h"
 #include "mainwindow/fonts.h"
 #include "mainwindow/history_chart.h"
 #include "mainwindow/input_box.h"
-#include "listenwindow/listen_window.h"
 #include "mainwindow/recording_dialog.h"
 #include "mainwindow/telemetry_panel.h"
+#include "sharing/station_settings.h"
 #include "snapshot/snapshot_surface.h"
 #include "snapshot/take_snapshot.h"
-#include "archive/archive.h"
-#include "sharing/station_settings.h"
 #include "stationdialog/window_sharing.h"
 #include "tools/maintenance_button.h"
 
@@ -48,7 +47,7 @@ namespace {
 
 // Where the window's own controls stand, in twips from the client area's
 // top-left corner (MSChart1 from Frame1's).
-constexpr QSize kClientAreaPixels(TwipsToPixels(9930), TwipsToPixels(9675));
+constexpr QSize kClientAreaPixels(twipsToPixels(9930), twipsToPixels(9675));
 constexpr TwipsBox kInputBox{120, 0, 9735, 1335};
 constexpr TwipsBox kChartFrame{120, 4800, 9735, 4455};
 constexpr TwipsBox kChart{120, 240, 9495, 4095};
@@ -62,19 +61,19 @@ const QColor kStatusTextColour(128, 128, 128);
 constexpr int kChartedAfterEveryChange = 7;  // Battery Volt
 
 template <typename Widget>
-Widget* Place(Widget* widget, const char* name, const TwipsBox& box) {
+Widget* place(Widget* widget, const char* name, const TwipsBox& box) {
   widget->setObjectName(QLatin1String(name));
-  widget->setGeometry(PixelRect(box));
+  widget->setGeometry(pixelRect(box));
   return widget;
 }
 
-void SetColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour) {
+void setColour(QWidget& widget, QPalette::ColorRole role, const QColor& colour) {
   QPalette palette = widget.palette();
   palette.setColor(role, colour);
   widget.setPalette(palette);
 }
 
-QString WithoutTrailingSpaces(QString text) {
+QString withoutTrailingSpaces(QString text) {
   qsizetype end = text.size();
   while (end > 0 && text[end - 1] == QLatin1Char(' ')) --end;
   text.truncate(end);
@@ -92,24 +91,23 @@ Form1::~Form1() { disconnect(text8_->document(), nullptr, this, nullptr); }
 Form1::Form1(const QString& programFolder, QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Quorvik-1 CW Telemetry Decoder (Harnox)"));
-  setWindowIcon(ApplicationIcon());
+  setWindowIcon(applicationIcon());
   // A fixed single border: the window moves but neither resizes nor
   // minimises or maximises; the close box stays.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
 
   clientArea_ = new QWidget(this);
   clientArea_->setObjectName(QStringLiteral("ClientArea"));
   clientArea_->setFixedSize(kClientAreaPixels);
-  clientArea_->setFont(PanelFont(9.75, true));
+  clientArea_->setFont(panelFont(9.75, true));
   clientArea_->installEventFilter(this);
   setCentralWidget(clientArea_);
   buildControls();
-  sharing_ = new WindowSharing(archive::DefaultArchivePath(),
-                               sharing::StationSettingsPath(qgetenv("XDG_CONFIG_HOME").constData(),
-                                                            qgetenv("HOME").constData()),
-                               this);
-  AddMainMenus(*menuBar(), {.openRecording = [this] { chooseRecording(); },
+  sharing_ = new WindowSharing(
+      archive::defaultArchivePath(),
+      sharing::stationSettingsPath(qgetenv("XDG_CONFIG_HOME").constData(), qgetenv("HOME").constData()), this);
+  addMainMenus(*menuBar(), {.openRecording = [this] { chooseRecording(); },
                             .listen = [this] { showListenWindow(); },
                             .exportFrames = [this] { exportFrames(); },
                             .editStation = [this] { sharing_->showStationDialog(); },
@@ -129,13 +127,13 @@ Form1::Form1(const QString& programFolder, QWidget* parent) : QMainWindow(parent
 }
 
 void Form1::buildControls() {
-  text8_ = Place(new InputBox(clientArea_), "Text8", kInputBox);
-  text8_->setFont(InputFont());
+  text8_ = place(new InputBox(clientArea_), "Text8", kInputBox);
+  text8_->setFont(inputFont());
   text8_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   text8_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   text8_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   text8_->setTabChangesFocus(true);
-  SetColour(*text8_, QPalette::Base, kInputBackColour);
+  setColour(*text8_, QPalette::Base, kInputBackColour);
   text8_->setAccessibleName(QStringLiteral("Beacon text"));
   text8_->setAccessibleDescription(QStringLiteral("Paste the Morse decoder's text here"));
   // The document reports where it changed before the box says that it did.
@@ -143,39 +141,38 @@ void Form1::buildControls() {
   connect(text8_->document(), &QTextDocument::contentsChange, this,
           [this](int position, int, int charsAdded) { beaconText_->contentsChanged(position, charsAdded); });
   connect(text8_, &QPlainTextEdit::textChanged, this, &Form1::onInputChanged);
-  archive_ = std::make_unique<ArchiveRecorder>(*text8_->document(), [this] { return beaconText_->text(); }, *this);
+  archive_ = std::make_unique<ArchiveRecorder>(
+      *text8_->document(), [this] { return beaconText_->text(); }, *this);
 
   panel_ = new TelemetryPanel(*clientArea_);
   connect(panel_, &TelemetryPanel::selectorTurnedOn, this, &Form1::onSelectorTurnedOn);
 
-  frame1_ = Place(new QGroupBox(clientArea_), "Frame1", kChartFrame);
-  chart_ = Place(new HistoryChart(frame1_), "MSChart1", kChart);
+  frame1_ = place(new QGroupBox(clientArea_), "Frame1", kChartFrame);
+  chart_ = place(new HistoryChart(frame1_), "MSChart1", kChart);
   chart_->setToolTip(QStringLiteral("graphical value"));
   chart_->setAccessibleName(QStringLiteral("History chart"));
 
-  command1_ = Place(new QPushButton(QStringLiteral("S"), clientArea_), "Command1", kSnapshotButton);
-  command1_->setFont(PanelFont(8.25));
+  command1_ = place(new QPushButton(QStringLiteral("S"), clientArea_), "Command1", kSnapshotButton);
+  command1_->setFont(panelFont(8.25));
   command1_->setAccessibleName(QStringLiteral("Snapshot"));
-  connect(command1_, &QPushButton::clicked, this,
-          [this] {
-            // A failure to make the folder shows as the bitmap that cannot be written.
-            settings_.makeImageFolder();
-            TakeSnapshot({clientArea_, command1_, text7_, picture2_}, settings_.ImagePath());
-          });
+  connect(command1_, &QPushButton::clicked, this, [this] {
+    // A failure to make the folder shows as the bitmap that cannot be written.
+    settings_.makeImageFolder();
+    TakeSnapshot({clientArea_, command1_, text7_, picture2_}, settings_.ImagePath());
+  });
 
-  text7_ = Place(new QLineEdit(clientArea_), "Text7", kStatusLine);
+  text7_ = place(new QLineEdit(clientArea_), "Text7", kStatusLine);
   text7_->setFrame(false);
-  text7_->setFont(PanelFont(8.25));
-  SetColour(*text7_, QPalette::Base, text7_->palette().color(QPalette::Button));
-  SetColour(*text7_, QPalette::Text, kStatusTextColour);
+  text7_->setFont(panelFont(8.25));
+  setColour(*text7_, QPalette::Base, text7_->palette().color(QPalette::Button));
+  setColour(*text7_, QPalette::Text, kStatusTextColour);
   text7_->setAccessibleName(QStringLiteral("Status"));
 
-  picture2_ = Place(new SnapshotSurface(clientArea_), "Picture2", kSnapshotSurface);
+  picture2_ = place(new SnapshotSurface(clientArea_), "Picture2", kSnapshotSurface);
 
-  command2_ = Place(new QPushButton(QStringLiteral("Command2"), clientArea_), "Command2",
-                    kMaintenanceButton);
+  command2_ = place(new QPushButton(QStringLiteral("Command2"), clientArea_), "Command2", kMaintenanceButton);
   command2_->setFocusPolicy(Qt::StrongFocus);
-  connect(command2_, &QPushButton::clicked, this, [this] { RunCalibrationConversion(this); });
+  connect(command2_, &QPushButton::clicked, this, [this] { runCalibrationConversion(this); });
 }
 
 // The visible controls first, top to bottom; then those beyond the client
@@ -192,7 +189,7 @@ void Form1::setKeyboardOrder() {
 void Form1::load(const QString& programFolder) {
   panel_->setChannelCaptions();
   command1_->setVisible(settings_.LoadSettings(programFolder.toStdString()));
-  limitsFile_ = LoadLimits(LimitsPath());
+  limitsFile_ = loadLimits(limitsPath());
   applyLimits();
   // Told once the window is up, not before it: the other limits apply.
   if (!limitsFile_.reading.problems.empty()) {
@@ -225,7 +222,7 @@ void Form1::plotChannel(int p) {
   const QLabel* unitLabel = panel_->unitLabel(p);
   if (unitLabel == nullptr) return;  // a status channel, or no channel at all
 
-  const QString caption = WithoutTrailingSpaces(panel_->selector(p)->text());
+  const QString caption = withoutTrailingSpaces(panel_->selector(p)->text());
   const QString unit = unitLabel->text();
   frame1_->setTitle(unit.isEmpty() ? caption : caption + QStringLiteral(" [") + unit + u']');
   chart_->setAccessibleDescription(frame1_->title());
@@ -239,9 +236,9 @@ void Form1::plotChannel(int p) {
   rows.reserve(rowCount);
   for (int i = 1; i <= rowCount; ++i) {
     const TelemetryFrame& frame = store_.Frames(i);
-    const LineVerdict& verdict = store_.Verdict(i);
+    const LineVerdict& verdict = store_.verdict(i);
     rows.append({QString::fromStdString(frame.TimeLabel), frame.Value[p], !verdict.clean(),
-                 verdict.clean() ? QString() : QString::fromStdString(VerdictText(verdict, "\n"))});
+                 verdict.clean() ? QString() : QString::fromStdString(verdictText(verdict, "\n"))});
   }
   chart_->setRows(std::move(rows));
 }
@@ -255,7 +252,7 @@ void Form1::chooseRecording() {
 }
 
 void Form1::openRecording(const QString& path) {
-  const std::optional<QString> heard = HearRecording(*this, path);
+  const std::optional<QString> heard = hearRecording(*this, path);
   if (!heard) return;
   // Handed over first, so that its lines are kept as heard from a recording.
   archive_->addRecording(heard->toStdString());
@@ -318,7 +315,7 @@ void Form1::showFramesWindow() {
 }
 
 LimitsDialog* Form1::editLimits() {
-  auto* dialog = new LimitsDialog(limitsFile_, LimitsPath(), this);
+  auto* dialog = new LimitsDialog(limitsFile_, limitsPath(), this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &QDialog::accepted, this, [this, dialog] {
     limitsFile_ = dialog->file();
@@ -339,7 +336,7 @@ void Form1::applyLimits() {
 
 void Form1::showHistoryWindow() {
   if (historyWindow_ == nullptr) {
-    historyWindow_ = new HistoryWindow(archive::DefaultArchivePath(), this);
+    historyWindow_ = new HistoryWindow(archive::defaultArchivePath(), this);
     historyWindow_->setLimits(limits());
   }
   historyWindow_->show();
@@ -356,7 +353,7 @@ void Form1::reportLimitProblems() {
   box->open();
 }
 
-void Form1::exportFrames() { ExportFramesCsv(this, beaconText_->text()); }
+void Form1::exportFrames() { exportFramesCsv(this, beaconText_->text()); }
 
 // The frames window belongs to this window's text: it goes with it.
 void Form1::closeEvent(QCloseEvent* event) {

@@ -9,8 +9,8 @@
 #include <QPen>
 #include <QScatterSeries>
 #include <QToolTip>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -32,7 +32,7 @@ constexpr QChar kInvisibleMark(0x200B);
 // axis' arithmetic, so it is not drawn.
 constexpr double kLargestDrawn = 1e15;
 
-bool Drawable(double value) { return std::fabs(value) <= kLargestDrawn; }  // false for NaN
+bool drawable(double value) { return std::fabs(value) <= kLargestDrawn; }  // false for NaN
 
 // A suspect point: hollow and red, a little larger than the plain points
 // it covers, so it shows by its shape as well as its colour.
@@ -45,24 +45,23 @@ constexpr qreal kHighlightSize = 17;
 // How near the mouse must come to a point for its tool tip, in pixels.
 constexpr qreal kPointReach = 6;
 
-bool SameValue(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool sameValue(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-bool SameRows(const QList<ChartRow>& a, const QList<ChartRow>& b) {
+bool sameRows(const QList<ChartRow>& a, const QList<ChartRow>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ChartRow& x, const ChartRow& y) {
-    return SameValue(x.value, y.value) && x.label == y.label && x.suspect == y.suspect &&
-           x.findings == y.findings;
+    return sameValue(x.value, y.value) && x.label == y.label && x.suspect == y.suspect && x.findings == y.findings;
   });
 }
 
-ValueScale ScaleFor(const QList<QPointF>& points) {
-  if (points.isEmpty()) return NiceScale(1, 0);
-  const auto [lowest, highest] = std::minmax_element(
-      points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
-  return NiceScale(lowest->y(), highest->y());
+ValueScale scaleFor(const QList<QPointF>& points) {
+  if (points.isEmpty()) return niceScale(1, 0);
+  const auto [lowest, highest] = std::minmax_element(points.begin(), points.end(),
+                                                     [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+  return niceScale(lowest->y(), highest->y());
 }
 
 // "2.4", "500".
-QString LabelFormat(double step) { return QStringLiteral("%.%1f").arg(ScaleDecimals(step)); }
+QString labelFormat(double step) { return QStringLiteral("%.%1f").arg(scaleDecimals(step)); }
 
 }  // namespace
 
@@ -101,9 +100,8 @@ HistoryChart::HistoryChart(QWidget* parent) : QWidget(parent), drawing_(std::mak
   d.highlight->setPen(QPen(kHighlightColour, 2));
   for (QScatterSeries* overlay : {d.suspect, d.highlight}) d.chart->addSeries(overlay);
 
-  const QFont labelFont = PanelFont(8.25);
-  for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(d.rowAxis),
-                              static_cast<QAbstractAxis*>(d.valueAxis)}) {
+  const QFont labelFont = panelFont(8.25);
+  for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(d.rowAxis), static_cast<QAbstractAxis*>(d.valueAxis)}) {
     axis->setLabelsFont(labelFont);
     axis->setTruncateLabels(false);
   }
@@ -111,8 +109,8 @@ HistoryChart::HistoryChart(QWidget* parent) : QWidget(parent), drawing_(std::mak
   d.valueAxis->setTickType(QValueAxis::TicksDynamic);
   d.chart->addAxis(d.rowAxis, Qt::AlignBottom);
   d.chart->addAxis(d.valueAxis, Qt::AlignLeft);
-  for (QXYSeries* series : {static_cast<QXYSeries*>(d.series), static_cast<QXYSeries*>(d.suspect),
-                            static_cast<QXYSeries*>(d.highlight)}) {
+  for (QXYSeries* series :
+       {static_cast<QXYSeries*>(d.series), static_cast<QXYSeries*>(d.suspect), static_cast<QXYSeries*>(d.highlight)}) {
     series->attachAxis(d.rowAxis);
     series->attachAxis(d.valueAxis);
   }
@@ -132,7 +130,7 @@ HistoryChart::HistoryChart(QWidget* parent) : QWidget(parent), drawing_(std::mak
 HistoryChart::~HistoryChart() = default;
 
 void HistoryChart::setRows(QList<ChartRow> rows) {
-  if (SameRows(rows, rows_)) return;
+  if (sameRows(rows, rows_)) return;
   rows_ = std::move(rows);
   markChanged();
 }
@@ -175,7 +173,7 @@ void HistoryChart::redraw() {
   QList<QPointF> highlight;
   points.reserve(rowCount());
   for (int i = 0; i < rowCount(); ++i) {
-    if (!Drawable(rows_[i].value)) continue;
+    if (!drawable(rows_[i].value)) continue;
     const QPointF point(i, rows_[i].value);
     points.append(point);
     if (rows_[i].suspect) suspectPoints.append(point);
@@ -204,8 +202,8 @@ void HistoryChart::redraw() {
   d.rowAxis->setStartValue(-0.5);
   d.rowAxis->setRange(-0.5, std::max(rowCount(), 1) - 0.5);
 
-  const ValueScale scale = ScaleFor(points);
-  d.valueAxis->setLabelFormat(LabelFormat(scale.step));
+  const ValueScale scale = scaleFor(points);
+  d.valueAxis->setLabelFormat(labelFormat(scale.step));
   // The axis lays its ticks out on every change: whichever comes first, a
   // small step over the old wide range, or the new wide range under the old
   // small step, would make thousands of ticks on the way. The coarser of
@@ -216,9 +214,9 @@ void HistoryChart::redraw() {
   d.valueAxis->setTickInterval(scale.step);
 
   // The limits lie behind everything, as the plot area's background.
-  std::vector<LimitZone> zones = LimitZones(limits_, scale.low, scale.high);
+  std::vector<LimitZone> zones = limitZones(limits_, scale.low, scale.high);
   if (zones != d.zones || d.zonesScale != std::pair(scale.low, scale.high)) {
-    d.chart->setPlotAreaBackgroundBrush(LimitBandsBrush(zones, scale.low, scale.high, Qt::white));
+    d.chart->setPlotAreaBackgroundBrush(limitBandsBrush(zones, scale.low, scale.high, Qt::white));
     d.zones = std::move(zones);
     d.zonesScale = {scale.low, scale.high};
   }

@@ -58,13 +58,13 @@ public:
   void redraw();
 
   // What is drawn, as of the last redraw.
-  QList<QPointF> drawnPoints() const;                  // x is the row index from 0
-  QList<QPointF> drawnSuspectPoints() const;           // the hollow red ones among them
-  QList<QPointF> drawnHighlight() const;               // the ringed one, if any
+  QList<QPointF> drawnPoints() const;         // x is the row index from 0
+  QList<QPointF> drawnSuspectPoints() const;  // the hollow red ones among them
+  QList<QPointF> drawnHighlight() const;      // the ringed one, if any
   // Where the point of row (from 1) is drawn, in this widget.
   QPoint pointPosition(int row) const;
-  std::pair<double, double> valueAxisRange() const;   // low, high
-  QStringList shownLabels() const;                     // the thinned row labels
+  std::pair<double, double> valueAxisRange() const;  // low, high
+  QStringList shownLabels() const;                   // the thinned row labels
 
 protected:
   bool event(QEvent* event) override;

@@ -9,7 +9,7 @@ namespace {
 // Whether a cut between these two would part what belongs together: CR LF,
 // which the editor takes as one line break but each half as one of its
 // own, or the two halves of a character beyond U+FFFF.
-bool PartsAPair(QChar before, QChar after) {
+bool partsAPair(QChar before, QChar after) {
   return (before == QLatin1Char('\r') && after == QLatin1Char('\n')) ||
          (before.isHighSurrogate() && after.isLowSurrogate());
 }
@@ -45,7 +45,7 @@ void InputBox::insertNextSlice() {
     const qsizetype lineBreak = pendingPaste_.lastIndexOf(QLatin1Char('\n'), end - 1);
     if (lineBreak >= pendingFrom_) {
       end = lineBreak + 1;
-    } else if (PartsAPair(pendingPaste_[end - 1], pendingPaste_[end])) {
+    } else if (partsAPair(pendingPaste_[end - 1], pendingPaste_[end])) {
       --end;
     }
   }

@@ -28,18 +28,18 @@ struct Job {
   std::string error;
 };
 
-QString Capitalised(QString text) {
+QString capitalised(QString text) {
   if (!text.isEmpty()) text[0] = text[0].toUpper();
   return text;
 }
 
 }  // namespace
 
-std::optional<QString> HearRecording(QWidget& parent, const QString& path) {
+std::optional<QString> hearRecording(QWidget& parent, const QString& path) {
   auto job = std::make_shared<Job>();
   std::thread worker([job, file = path.toStdString()] {
     try {
-      job->text = listening::HeardText(listening::ListenToRecording(file, job->progress));
+      job->text = listening::heardText(listening::listenToRecording(file, job->progress));
     } catch (const listening::AudioError& error) {
       job->error = error.what();
     } catch (const std::bad_alloc&) {
@@ -74,11 +74,12 @@ std::optional<QString> HearRecording(QWidget& parent, const QString& path) {
 
   if (cancelled) return std::nullopt;
   if (!job->error.empty()) {
-    QMessageBox::warning(&parent, kTitle, Capitalised(QString::fromStdString(job->error)));
+    QMessageBox::warning(&parent, kTitle, capitalised(QString::fromStdString(job->error)));
     return std::nullopt;
   }
   if (job->text.empty()) {
-    QMessageBox::information(&parent, kTitle, QStringLiteral("No Morse was heard in %1.").arg(QFileInfo(path).fileName()));
+    QMessageBox::information(&parent, kTitle,
+                             QStringLiteral("No Morse was heard in %1.").arg(QFileInfo(path).fileName()));
     return std::nullopt;
   }
   return QString::fromStdString(job->text);

@@ -13,6 +13,6 @@ namespace quorvik1 {
 // text (lines ended by line feeds), or nothing when cancelled or when the
 // file cannot be read, which a message box naming the file and the reason
 // has then said.
-std::optional<QString> HearRecording(QWidget& parent, const QString& path);
+std::optional<QString> hearRecording(QWidget& parent, const QString& path);
 
 }  // namespace quorvik1

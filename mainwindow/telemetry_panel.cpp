@@ -1,15 +1,15 @@
 #include "mainwindow/telemetry_panel.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStyle>
-#include <QFontMetricsF>
 
 #include "decoding/calibration_matrix.h"
 #include "decoding/channel_map.h"
-#include "decoding/symbol_alphabet.h"
 #include "decoding/display_rule.h"
+#include "decoding/symbol_alphabet.h"
 #include "geometry/twips_rect.h"
 #include "limits/limit_text.h"
 #include "limitsview/limit_colours.h"
@@ -20,30 +20,28 @@ namespace {
 
 constexpr qreal kChannelFontPoints = 8.25;
 
-QString ArrayName(const char* control, int index) {
+QString arrayElementName(const char* control, int index) {
   return QStringLiteral("%1(%2)").arg(QLatin1String(control)).arg(index);
 }
 
 template <typename Widget>
-Widget* MakeControl(QWidget* parent, const char* arrayName, int index, const TwipsBox& box) {
+Widget* makeControl(QWidget* parent, const char* arrayName, int index, const TwipsBox& box) {
   auto* widget = new Widget(parent);
-  widget->setObjectName(ArrayName(arrayName, index));
-  widget->setFont(PanelFont(kChannelFontPoints));
-  widget->setGeometry(PixelRect(box));
+  widget->setObjectName(arrayElementName(arrayName, index));
+  widget->setFont(panelFont(kChannelFontPoints));
+  widget->setGeometry(pixelRect(box));
   return widget;
 }
 
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The widest text a channel's value box can be given: a status text of its
 // matrix column, or for values the longest numbers ("-3674.00", "60000.00").
-QString WidestDisplayText(int channel, const QFontMetricsF& metrics) {
+QString widestDisplayText(int channel, const QFontMetricsF& metrics) {
   QString widest = QStringLiteral("00000.00");
-  if (channel < 1 || Channel(channel).kind != ChannelKind::Status) return widest;
+  if (channel < 1 || channelInfo(channel).kind != ChannelKind::Status) return widest;
   for (int symbol = 0; symbol < kSymbolCount; ++symbol) {
-    const QString text = FromView(CellAt(symbol, Channel(channel).matrixColumn).text);
+    const QString text = fromView(cellAt(symbol, channelInfo(channel).matrixColumn).text);
     if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest)) widest = text;
   }
   return widest;
@@ -52,13 +50,13 @@ QString WidestDisplayText(int channel, const QFontMetricsF& metrics) {
 // The boxes were drawn for a narrower face: the same face, narrowed just
 // enough for the widest text, keeps every character in sight instead of
 // cutting the first digits or the last word off.
-QFont FittingFont(const QLineEdit& box, int channel) {
+QFont fittingFont(const QLineEdit& box, int channel) {
   constexpr int kLineEditMargin = 2;  // QLineEdit's own, inside the frame
   constexpr int kCursorWidth = 1;
   const int frame = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &box);
   const qreal room = box.width() - 2 * (frame + kLineEditMargin) - kCursorWidth;
   const QFontMetricsF metrics(box.font());
-  const qreal needed = metrics.horizontalAdvance(WidestDisplayText(channel, metrics));
+  const qreal needed = metrics.horizontalAdvance(widestDisplayText(channel, metrics));
   if (needed <= room) return box.font();
   QFont narrowed = box.font();
   narrowed.setStretch(static_cast<int>(100 * room / needed));
@@ -68,28 +66,28 @@ QFont FittingFont(const QLineEdit& box, int channel) {
 // The desktop's sans face is wider than the one the grid was drawn for, and
 // a cut caption ("Status #" for "Status #6") names the wrong channel: a
 // caption that does not fit beside its indicator is narrowed to fit.
-void FitCaption(QRadioButton& selector) {
+void fitCaption(QRadioButton& selector) {
   const QStyle& style = *selector.style();
   const int indicator = style.pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, &selector) +
                         style.pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, &selector);
   constexpr int kFocusMargin = 2;  // the focus frame drawn around the text
   const qreal room = selector.width() - indicator - kFocusMargin;
-  QFont font = PanelFont(kChannelFontPoints);
+  QFont font = panelFont(kChannelFontPoints);
   const qreal needed = QFontMetricsF(font).horizontalAdvance(selector.text());
   if (needed > room) font.setStretch(static_cast<int>(100 * room / needed));
   selector.setFont(font);
 }
 
-void SetTextColour(QWidget& widget, const QColor& colour) {
+void setTextColour(QWidget& widget, const QColor& colour) {
   if (widget.palette().color(QPalette::Text) == colour) return;
   QPalette palette = widget.palette();
   palette.setColor(QPalette::Text, colour);
   widget.setPalette(palette);
 }
 
-bool ValidIndex(int index) { return index >= 0 && index < kControlArraySize; }
+bool validIndex(int index) { return index >= 0 && index < kControlArraySize; }
 
-void SetBackColour(QWidget& widget, const QColor& colour) {
+void setBackColour(QWidget& widget, const QColor& colour) {
   if (widget.palette().color(QPalette::Base) == colour) return;
   QPalette palette = widget.palette();
   palette.setColor(QPalette::Base, colour);
@@ -101,60 +99,53 @@ void SetBackColour(QWidget& widget, const QColor& colour) {
 TelemetryPanel::TelemetryPanel(QWidget& clientArea) : QGroupBox(&clientArea) {
   setObjectName(QStringLiteral("Frame2"));
   setTitle(QStringLiteral("Telemetry"));
-  setFont(PanelFont(8.25, true));
-  setGeometry(PixelRect({120, 1440, 9735, 3255}));
+  setFont(panelFont(8.25, true));
+  setGeometry(pixelRect({120, 1440, 9735, 3255}));
 
   for (const ChannelPlace& place : kChannelPlaces) {
-    QWidget* parent = place.group == SelectorGroup::Telemetry ? static_cast<QWidget*>(this)
-                                                               : &clientArea;
+    QWidget* parent = place.group == SelectorGroup::Telemetry ? static_cast<QWidget*>(this) : &clientArea;
     const int k = place.channel;
-    auto* selector = MakeControl<QRadioButton>(parent, "Option1", k, place.selector);
+    auto* selector = makeControl<QRadioButton>(parent, "Option1", k, place.selector);
     selector->setText(QStringLiteral("Option1"));
     connect(selector, &QRadioButton::toggled, this, [this, k](bool on) {
       if (on) emit selectorTurnedOn(k);
     });
     selectors_[k] = selector;
 
-    auto* box = MakeControl<QLineEdit>(parent, "Text1", k, place.valueBox);
+    auto* box = makeControl<QLineEdit>(parent, "Text1", k, place.valueBox);
     box->setReadOnly(true);
-    box->setFont(FittingFont(*box, k));
+    box->setFont(fittingFont(*box, k));
     valueBoxes_[k] = box;
 
-    if (place.unitLabel) unitLabels_[k] = MakeControl<QLabel>(parent, "Label2", k, *place.unitLabel);
+    if (place.unitLabel) unitLabels_[k] = makeControl<QLabel>(parent, "Label2", k, *place.unitLabel);
   }
   plainTextColour_ = valueBoxes_[kFirstValueChannel]->palette().color(QPalette::Text);
 }
 
-QRadioButton* TelemetryPanel::selector(int index) const {
-  return ValidIndex(index) ? selectors_[index] : nullptr;
-}
+QRadioButton* TelemetryPanel::selector(int index) const { return validIndex(index) ? selectors_[index] : nullptr; }
 
-QLineEdit* TelemetryPanel::valueBox(int index) const {
-  return ValidIndex(index) ? valueBoxes_[index] : nullptr;
-}
+QLineEdit* TelemetryPanel::valueBox(int index) const { return validIndex(index) ? valueBoxes_[index] : nullptr; }
 
-QLabel* TelemetryPanel::unitLabel(int index) const {
-  return ValidIndex(index) ? unitLabels_[index] : nullptr;
-}
+QLabel* TelemetryPanel::unitLabel(int index) const { return validIndex(index) ? unitLabels_[index] : nullptr; }
 
 void TelemetryPanel::setChannelCaptions() {
   for (const ChannelInfo& channel : kChannelMap) {
     const int k = channel.number;
     if (!channel.caption.empty()) {
-      selectors_[k]->setText(FromView(channel.caption));
-      FitCaption(*selectors_[k]);
-      valueBoxes_[k]->setAccessibleName(FromView(channel.caption));
+      selectors_[k]->setText(fromView(channel.caption));
+      fitCaption(*selectors_[k]);
+      valueBoxes_[k]->setAccessibleName(fromView(channel.caption));
     }
     if (!channel.unit.empty()) {
-      unitLabels_[k]->setText(FromView(channel.unit));
-      valueBoxes_[k]->setAccessibleDescription(FromView(channel.unit));
+      unitLabels_[k]->setText(fromView(channel.unit));
+      valueBoxes_[k]->setAccessibleDescription(fromView(channel.unit));
     }
   }
 }
 
 void TelemetryPanel::showFrame(const TelemetryFrame& frame) {
   for (int k = 1; k <= kChannelCount; ++k) {
-    const QString text = QString::fromStdString(DisplayText(frame, k));
+    const QString text = QString::fromStdString(channelDisplayText(frame, k));
     // Rewriting an unchanged text would still reset the box and repaint it.
     if (valueBoxes_[k]->text() == text) continue;
     valueBoxes_[k]->setText(text);
@@ -176,19 +167,19 @@ void TelemetryPanel::markLimits() {
     const int k = channel.number;
     const double value = (*shownValues_)[k];
     const LimitCheck check = limits_.check(k, value);
-    const QString mark = check.outside() ? QString::fromStdString(DescribeValue(k, value, check)) : QString();
+    const QString mark = check.outside() ? QString::fromStdString(describeValue(k, value, check)) : QString();
     if (mark == limitMarks_[k]) continue;  // so without limits no box is touched
     limitMarks_[k] = mark;
     QLineEdit& box = *valueBoxes_[k];
     box.setToolTip(mark);
-    box.setAccessibleDescription(mark.isEmpty() ? FromView(channel.unit) : mark);
-    SetTextColour(box, check.outside() ? LimitTextColour(check.level) : plainTextColour_);
+    box.setAccessibleDescription(mark.isEmpty() ? fromView(channel.unit) : mark);
+    setTextColour(box, check.outside() ? limitTextColour(check.level) : plainTextColour_);
   }
 }
 
 void TelemetryPanel::highlight(int index) {
-  for (QLineEdit* box : valueBoxes_) SetBackColour(*box, kPlainValueColour);
-  if (ValidIndex(index)) SetBackColour(*valueBoxes_[index], kHighlightColour);
+  for (QLineEdit* box : valueBoxes_) setBackColour(*box, kPlainValueColour);
+  if (validIndex(index)) setBackColour(*valueBoxes_[index], kHighlightColour);
 }
 
 void TelemetryPanel::turnOffSelectorsExcept(int index) {

@@ -10,7 +10,7 @@ constexpr std::string_view kScreenshotKey = "SCREENSHOT";
 constexpr std::string_view kShowValue = "YES";
 
 // Only the space character is trimmed: a tab stays part of key or value.
-std::string_view TrimSpaces(std::string_view text) {
+std::string_view trimSpaces(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(' ');
@@ -18,7 +18,7 @@ std::string_view TrimSpaces(std::string_view text) {
 }
 
 // ASCII only: bytes of multi-byte UTF-8 sequences are left untouched.
-bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view upperCase) {
+bool equalsIgnoringAsciiCase(std::string_view text, std::string_view upperCase) {
   if (text.size() != upperCase.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
@@ -30,22 +30,22 @@ bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view upperCase) 
 
 }  // namespace
 
-SettingsLine SplitSettingsLine(std::string_view line) {
+SettingsLine splitSettingsLine(std::string_view line) {
   if (line.empty()) return {};
   // The comment test looks at the line as read: "#" after spaces is no comment.
   if (line.front() == '#') return {SettingsLine::Kind::Comment};
   const auto equals = line.find('=');
   if (equals == std::string_view::npos) {
-    return {TrimSpaces(line).empty() ? SettingsLine::Kind::Empty : SettingsLine::Kind::NoEquals};
+    return {trimSpaces(line).empty() ? SettingsLine::Kind::Empty : SettingsLine::Kind::NoEquals};
   }
-  return {SettingsLine::Kind::Entry, TrimSpaces(line.substr(0, equals)), TrimSpaces(line.substr(equals + 1))};
+  return {SettingsLine::Kind::Entry, trimSpaces(line.substr(0, equals)), trimSpaces(line.substr(equals + 1))};
 }
 
-bool SettingsKeyIs(std::string_view key, std::string_view upperCaseKey) {
-  return EqualsIgnoringAsciiCase(key, upperCaseKey);
+bool settingsKeyIs(std::string_view key, std::string_view upperCaseKey) {
+  return equalsIgnoringAsciiCase(key, upperCaseKey);
 }
 
-void ForEachSettingsLine(std::istream& in, const std::function<void(std::string_view)>& treat) {
+void forEachSettingsLine(std::istream& in, const std::function<void(std::string_view)>& treat) {
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -53,23 +53,23 @@ void ForEachSettingsLine(std::istream& in, const std::function<void(std::string_
   }
 }
 
-void ApplySettingsLine(std::string_view line, SettingsValues& values) {
-  const SettingsLine split = SplitSettingsLine(line);
+void applySettingsLine(std::string_view line, SettingsValues& values) {
+  const SettingsLine split = splitSettingsLine(line);
   if (split.kind != SettingsLine::Kind::Entry) return;
-  if (SettingsKeyIs(split.key, kImagePathKey)) {
+  if (settingsKeyIs(split.key, kImagePathKey)) {
     values.imagePath = std::string(split.value);
-  } else if (SettingsKeyIs(split.key, kScreenshotKey)) {
-    values.showSnapshotButton = SettingsKeyIs(split.value, kShowValue);
+  } else if (settingsKeyIs(split.key, kScreenshotKey)) {
+    values.showSnapshotButton = settingsKeyIs(split.value, kShowValue);
   }
 }
 
-void ApplySettingsStream(std::istream& in, SettingsValues& values) {
-  ForEachSettingsLine(in, [&values](std::string_view line) { ApplySettingsLine(line, values); });
+void applySettingsStream(std::istream& in, SettingsValues& values) {
+  forEachSettingsLine(in, [&values](std::string_view line) { applySettingsLine(line, values); });
 }
 
-void ApplySettingsFile(const std::string& path, SettingsValues& values) {
+void applySettingsFile(const std::string& path, SettingsValues& values) {
   std::ifstream in(path, std::ios::binary);
-  ApplySettingsStream(in, values);
+  applySettingsStream(in, values);
 }
 
 }  // namespace quorvik1

@@ -23,26 +23,26 @@ struct SettingsLine {
   std::string_view key;    // for an Entry
   std::string_view value;  // for an Entry
 };
-SettingsLine SplitSettingsLine(std::string_view line);
+SettingsLine splitSettingsLine(std::string_view line);
 
 // Whether key is upperCaseKey written in any ASCII letter case.
-bool SettingsKeyIs(std::string_view key, std::string_view upperCaseKey);
+bool settingsKeyIs(std::string_view key, std::string_view upperCaseKey);
 
 // Hands every line of the stream, without its line end, to treat, in order.
 // LF and CR LF both end a line. A read that fails, at the start or in the
 // middle, ends the loop; a line torn by the failure is not handed on.
-void ForEachSettingsLine(std::istream& in, const std::function<void(std::string_view)>& treat);
+void forEachSettingsLine(std::istream& in, const std::function<void(std::string_view)>& treat);
 
 // Treats one line of the settings file, without its line end. Keys and the
 // SCREENSHOT value match without regard to ASCII letter case; the IMAGE_PATH
 // value keeps its case, because file names on this platform depend on it.
-void ApplySettingsLine(std::string_view line, SettingsValues& values);
+void applySettingsLine(std::string_view line, SettingsValues& values);
 
-// Treats every line of the stream, as ForEachSettingsLine hands them on.
-void ApplySettingsStream(std::istream& in, SettingsValues& values);
+// Treats every line of the stream, as forEachSettingsLine hands them on.
+void applySettingsStream(std::istream& in, SettingsValues& values);
 
 // The same over the file at path; a file that cannot be opened or read
 // changes nothing.
-void ApplySettingsFile(const std::string& path, SettingsValues& values);
+void applySettingsFile(const std::string& path, SettingsValues& values);
 
 }  // namespace quorvik1

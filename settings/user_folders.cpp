@@ -15,13 +15,13 @@ namespace {
 constexpr std::string_view kPicturesKey = "XDG_PICTURES_DIR=";
 constexpr std::string_view kHomeVariable = "$HOME";
 
-std::string_view Environment(const char* name) {
+std::string_view environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? std::string_view(value) : std::string_view();
 }
 
-std::string HomeFolder() {
-  if (const std::string_view home = Environment("HOME"); !home.empty()) return std::string(home);
+std::string homeFolder() {
+  if (const std::string_view home = environment("HOME"); !home.empty()) return std::string(home);
   std::vector<char> buffer(16384);
   passwd entry{};
   passwd* found = nullptr;
@@ -33,7 +33,7 @@ std::string HomeFolder() {
 
 // One XDG_PICTURES_DIR line's folder: "$HOME/..." or an absolute path, in
 // double quotes; anything else names no folder.
-std::optional<std::string> PicturesLine(std::string_view line, std::string_view home) {
+std::optional<std::string> picturesLine(std::string_view line, std::string_view home) {
   if (!line.starts_with(kPicturesKey)) return std::nullopt;
   line.remove_prefix(kPicturesKey.size());
   if (line.size() < 2 || line.front() != '"' || line.back() != '"') return std::nullopt;
@@ -48,18 +48,18 @@ std::optional<std::string> PicturesLine(std::string_view line, std::string_view 
 
 }  // namespace
 
-std::string ConfigFolder(std::string_view xdgConfigHome, std::string_view home) {
+std::string configFolder(std::string_view xdgConfigHome, std::string_view home) {
   if (xdgConfigHome.starts_with('/')) return std::string(xdgConfigHome);
   if (home.empty()) return {};
   return std::string(home) + "/.config";
 }
 
-std::string PicturesFolder(std::string_view userDirs, std::string_view home) {
+std::string picturesFolder(std::string_view userDirs, std::string_view home) {
   std::optional<std::string> named;
   while (!userDirs.empty()) {
     const std::size_t end = userDirs.find('\n');
     const std::string_view line = userDirs.substr(0, end);
-    if (auto folder = PicturesLine(line, home)) named = std::move(folder);
+    if (auto folder = picturesLine(line, home)) named = std::move(folder);
     userDirs.remove_prefix(end == std::string_view::npos ? userDirs.size() : end + 1);
   }
   if (named) return *named;
@@ -67,16 +67,16 @@ std::string PicturesFolder(std::string_view userDirs, std::string_view home) {
   return std::string(home) + "/Pictures";
 }
 
-UserFolders UserFoldersOfThisUser() {
-  const std::string home = HomeFolder();
+UserFolders userFoldersOfThisUser() {
+  const std::string home = homeFolder();
   UserFolders folders;
-  folders.config = ConfigFolder(Environment("XDG_CONFIG_HOME"), home);
+  folders.config = configFolder(environment("XDG_CONFIG_HOME"), home);
   std::string userDirs;
   if (!folders.config.empty()) {
     std::ifstream in(folders.config + "/user-dirs.dirs", std::ios::binary);
     userDirs.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  folders.pictures = PicturesFolder(userDirs, home);
+  folders.pictures = picturesFolder(userDirs, home);
   return folders;
 }
 

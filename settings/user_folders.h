@@ -14,15 +14,15 @@ struct UserFolders {
 
 // $XDG_CONFIG_HOME when it is an absolute path (a relative one is to be
 // ignored), else home + "/.config". Empty when neither is known.
-std::string ConfigFolder(std::string_view xdgConfigHome, std::string_view home);
+std::string configFolder(std::string_view xdgConfigHome, std::string_view home);
 
 // The pictures folder that the text of user-dirs.dirs names
 // (XDG_PICTURES_DIR="$HOME/Pictures" or an absolute path, the last line
 // winning), else home + "/Pictures". Empty when neither is known.
-std::string PicturesFolder(std::string_view userDirs, std::string_view home);
+std::string picturesFolder(std::string_view userDirs, std::string_view home);
 
 // The folders from this process's environment and the user's
 // user-dirs.dirs; home from $HOME, else the password database.
-UserFolders UserFoldersOfThisUser();
+UserFolders userFoldersOfThisUser();
 
 }  // namespace quorvik1

@@ -1,6 +1,5 @@
 #include "sharing/background_uploader.h"
 
-
 #include <optional>
 
 #include "archive/archive_error.h"
@@ -12,7 +11,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string TallyText(const UploadTally& tally) {
+std::string tallyText(const UploadTally& tally) {
   return "shared with the network: " + std::to_string(tally.sent) + " sent, " + std::to_string(tally.rejected) +
          " rejected";
 }
@@ -85,13 +84,13 @@ void BackgroundUploader::work() {
         const std::chrono::seconds wait = backoff.afterFailure();
         backingOff = true;
         retryAt = Clock::now() + wait;
-        report_(TallyText(tally) + "; the rest left pending (" + *tally.stoppedBecause + ")" +
+        report_(tallyText(tally) + "; the rest left pending (" + *tally.stoppedBecause + ")" +
                 (last ? "" : ", next try in " + std::to_string(wait.count()) + " s"));
       } else {
         backoff.reset();
         backingOff = false;
         versionWhenEmpty = version;
-        if (tally.sent > 0 || tally.rejected > 0) report_(TallyText(tally));
+        if (tally.sent > 0 || tally.rejected > 0) report_(tallyText(tally));
       }
       if (last) return;
     }

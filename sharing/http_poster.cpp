@@ -21,20 +21,20 @@ struct ListDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-std::size_t KeepAnswer(char* data, std::size_t size, std::size_t count, void* target) {
+std::size_t keepAnswer(char* data, std::size_t size, std::size_t count, void* target) {
   auto& body = *static_cast<std::string*>(target);
   const std::size_t bytes = size * count;
   if (body.size() < kLongestAnswer) body.append(data, std::min(bytes, kLongestAnswer - body.size()));
   return bytes;
 }
 
-int GiveUpWhenCancelled(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+int giveUpWhenCancelled(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<const std::atomic<bool>*>(cancel)->load() ? 1 : 0;
 }
 
 // libcurl's own set-up is not safe to race from several threads, so it runs
 // once, before the first poster is made.
-void InitialiseOnce() {
+void initialiseOnce() {
   static const bool initialised = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
   (void)initialised;
 }
@@ -43,13 +43,13 @@ void InitialiseOnce() {
 
 HttpPoster::HttpPoster(std::chrono::milliseconds timeout, const std::atomic<bool>* cancel)
     : timeout_(timeout), cancel_(cancel) {
-  InitialiseOnce();
+  initialiseOnce();
 }
 
 HttpAnswer HttpPoster::post(const std::string& url, std::string_view formBody, const std::string& userAgent) const {
   HttpAnswer answer;
   // Checked here too, so that no caller can send a frame in the clear.
-  if (std::optional<std::string> refusal = UploadUrlRefusal(url)) {
+  if (std::optional<std::string> refusal = uploadUrlRefusal(url)) {
     answer.failure = *refusal;
     return answer;
   }
@@ -76,11 +76,11 @@ HttpAnswer HttpPoster::post(const std::string& url, std::string_view formBody, c
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList.get());
   curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(formBody.size()));
   curl_easy_setopt(handle, CURLOPT_POSTFIELDS, formBody.data());
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, KeepAnswer);
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, keepAnswer);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer.body);
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
   if (cancel_ != nullptr) {
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, GiveUpWhenCancelled);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, giveUpWhenCancelled);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel_));
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
   }

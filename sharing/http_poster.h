@@ -28,7 +28,7 @@ public:
   // true, so a program that ends need not wait out the time-out.
   explicit HttpPoster(std::chrono::milliseconds timeout = kUploadTimeout, const std::atomic<bool>* cancel = nullptr);
 
-  // A url that UploadUrlRefusal refuses is not contacted: the answer is a
+  // A url that uploadUrlRefusal refuses is not contacted: the answer is a
   // failure saying why.
   HttpAnswer post(const std::string& url, std::string_view formBody, const std::string& userAgent) const;
 

@@ -17,9 +17,9 @@ namespace {
 constexpr std::string_view kYes = "YES";
 constexpr std::string_view kNo = "NO";
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string inQuotes(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-std::optional<unsigned> WholeReadDecimal(std::string_view text) {
+std::optional<unsigned> wholeReadDecimal(std::string_view text) {
   unsigned value = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
@@ -31,7 +31,7 @@ std::optional<unsigned> WholeReadDecimal(std::string_view text) {
 // with it.
 using Rule = std::optional<std::string> (*)(std::string_view value, StationSettings& settings);
 
-std::optional<std::string> ReadCallsign(std::string_view value, StationSettings& settings) {
+std::optional<std::string> readCallsign(std::string_view value, StationSettings& settings) {
   for (const char c : value) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "CALLSIGN holds a control character";
   }
@@ -39,83 +39,83 @@ std::optional<std::string> ReadCallsign(std::string_view value, StationSettings&
   return std::nullopt;
 }
 
-std::optional<std::string> ReadDegrees(std::string_view value, std::optional<double>& degrees, std::string_view key,
+std::optional<std::string> readDegrees(std::string_view value, std::optional<double>& degrees, std::string_view key,
                                        double limit, std::string_view positive) {
   if (value.empty()) {
     degrees.reset();
     return std::nullopt;
   }
-  const std::optional<double> number = ReadDecimal(value);
+  const std::optional<double> number = readDecimal(value);
   if (!number || std::fabs(*number) > limit) {
     return std::string(key) + " needs decimal degrees from -" + std::to_string(static_cast<int>(limit)) + " to " +
            std::to_string(static_cast<int>(limit)) + " (" + std::string(positive) + " positive), not " +
-           Quoted(value);
+           inQuotes(value);
   }
   degrees = *number;
   return std::nullopt;
 }
 
-std::optional<std::string> ReadLatitude(std::string_view value, StationSettings& settings) {
-  return ReadDegrees(value, settings.latitude, kLatitudeKey, 90, "north");
+std::optional<std::string> readLatitude(std::string_view value, StationSettings& settings) {
+  return readDegrees(value, settings.latitude, kLatitudeKey, 90, "north");
 }
 
-std::optional<std::string> ReadLongitude(std::string_view value, StationSettings& settings) {
-  return ReadDegrees(value, settings.longitude, kLongitudeKey, 180, "east");
+std::optional<std::string> readLongitude(std::string_view value, StationSettings& settings) {
+  return readDegrees(value, settings.longitude, kLongitudeKey, 180, "east");
 }
 
-std::optional<std::string> ReadNoradId(std::string_view value, StationSettings& settings) {
+std::optional<std::string> readNoradId(std::string_view value, StationSettings& settings) {
   if (value.empty()) {
     settings.noradId.reset();
     return std::nullopt;
   }
-  const std::optional<unsigned> number = WholeReadDecimal(value);
-  if (!number) return "NORAD_ID needs the satellite's catalogue number, not " + Quoted(value);
+  const std::optional<unsigned> number = wholeReadDecimal(value);
+  if (!number) return "NORAD_ID needs the satellite's catalogue number, not " + inQuotes(value);
   settings.noradId = *number;
   return std::nullopt;
 }
 
-std::optional<std::string> ReadUploadUrl(std::string_view value, StationSettings& settings) {
-  if (std::optional<std::string> refusal = UploadUrlRefusal(value)) return "UPLOAD_URL: " + *refusal;
+std::optional<std::string> readUploadUrl(std::string_view value, StationSettings& settings) {
+  if (std::optional<std::string> refusal = uploadUrlRefusal(value)) return "UPLOAD_URL: " + *refusal;
   settings.uploadUrl = std::string(value);
   return std::nullopt;
 }
 
-std::optional<std::string> ReadShare(std::string_view value, StationSettings& settings) {
-  if (SettingsKeyIs(value, kYes)) {
+std::optional<std::string> readShare(std::string_view value, StationSettings& settings) {
+  if (settingsKeyIs(value, kYes)) {
     settings.shareFromWindow = true;
-  } else if (SettingsKeyIs(value, kNo)) {
+  } else if (settingsKeyIs(value, kNo)) {
     settings.shareFromWindow = false;
   } else {
-    return "SHARE_FRAMES needs YES or NO, not " + Quoted(value);
+    return "SHARE_FRAMES needs YES or NO, not " + inQuotes(value);
   }
   return std::nullopt;
 }
 
 constexpr std::array<std::pair<std::string_view, Rule>, 6> kRules{{
-    {kCallsignKey, ReadCallsign},
-    {kLatitudeKey, ReadLatitude},
-    {kLongitudeKey, ReadLongitude},
-    {kNoradIdKey, ReadNoradId},
-    {kUploadUrlKey, ReadUploadUrl},
-    {kShareKey, ReadShare},
+    {kCallsignKey, readCallsign},
+    {kLatitudeKey, readLatitude},
+    {kLongitudeKey, readLongitude},
+    {kNoradIdKey, readNoradId},
+    {kUploadUrlKey, readUploadUrl},
+    {kShareKey, readShare},
 }};
 
-std::optional<std::string> ProblemIn(std::string_view line, StationSettings& settings) {
-  const SettingsLine split = SplitSettingsLine(line);
+std::optional<std::string> problemIn(std::string_view line, StationSettings& settings) {
+  const SettingsLine split = splitSettingsLine(line);
   switch (split.kind) {
     case SettingsLine::Kind::Empty:
     case SettingsLine::Kind::Comment:
       return std::nullopt;
     case SettingsLine::Kind::NoEquals:
-      return "no KEY = value in " + Quoted(line);
+      return "no KEY = value in " + inQuotes(line);
     case SettingsLine::Kind::Entry:
       break;
   }
-  return ApplyStationSetting(split.key, split.value, settings);
+  return applyStationSetting(split.key, split.value, settings);
 }
 
 // The shortest text that reads back as the same number, in any locale.
-std::string DegreesText(double degrees) {
+std::string degreesText(double degrees) {
   std::array<char, 32> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), degrees);
   return std::string(buffer.data(), result.ptr);
@@ -123,27 +123,28 @@ std::string DegreesText(double degrees) {
 
 }  // namespace
 
-std::optional<std::string> ApplyStationSetting(std::string_view key, std::string_view value,
+std::optional<std::string> applyStationSetting(std::string_view key, std::string_view value,
                                                StationSettings& settings) {
   for (const auto& [name, rule] : kRules) {
-    if (SettingsKeyIs(key, name)) return rule(value, settings);
+    if (settingsKeyIs(key, name)) return rule(value, settings);
   }
-  return "unknown key " + Quoted(key) + ": choose CALLSIGN, LATITUDE, LONGITUDE, NORAD_ID, UPLOAD_URL or SHARE_FRAMES";
+  return "unknown key " + inQuotes(key) +
+         ": choose CALLSIGN, LATITUDE, LONGITUDE, NORAD_ID, UPLOAD_URL or SHARE_FRAMES";
 }
 
-StationReading ReadStationSettings(std::istream& in) {
+StationReading readStationSettings(std::istream& in) {
   StationReading reading;
   std::size_t lineNumber = 0;
-  ForEachSettingsLine(in, [&reading, &lineNumber](std::string_view line) {
+  forEachSettingsLine(in, [&reading, &lineNumber](std::string_view line) {
     ++lineNumber;
-    if (std::optional<std::string> problem = ProblemIn(line, reading.settings)) {
+    if (std::optional<std::string> problem = problemIn(line, reading.settings)) {
       reading.problems.push_back("line " + std::to_string(lineNumber) + ": " + *problem);
     }
   });
   return reading;
 }
 
-StationReading ReadStationSettingsFile(const std::string& path) {
+StationReading readStationSettingsFile(const std::string& path) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (status.type() == std::filesystem::file_type::not_found) return {};
@@ -153,17 +154,17 @@ StationReading ReadStationSettingsFile(const std::string& path) {
     reading.problems.push_back("cannot read " + path);
     return reading;
   }
-  StationReading reading = ReadStationSettings(in);
+  StationReading reading = readStationSettings(in);
   if (in.bad()) reading.problems.push_back("reading failed part of the way");
   for (std::string& problem : reading.problems) problem = path + ": " + problem;
   return reading;
 }
 
-std::optional<std::string> MissingForUpload(const StationSettings& settings) {
+std::optional<std::string> missingForUpload(const StationSettings& settings) {
   std::vector<std::string_view> missing;
   if (settings.callsign.empty()) missing.push_back(kCallsignKey);
-  const bool unsetPosition = !settings.latitude || !settings.longitude ||
-                             (*settings.latitude == 0 && *settings.longitude == 0);
+  const bool unsetPosition =
+      !settings.latitude || !settings.longitude || (*settings.latitude == 0 && *settings.longitude == 0);
   if (unsetPosition) {
     missing.push_back(kLatitudeKey);
     missing.push_back(kLongitudeKey);
@@ -179,23 +180,24 @@ std::optional<std::string> MissingForUpload(const StationSettings& settings) {
   return sentence;
 }
 
-std::string StationSettingsText(const StationSettings& settings) {
+std::string stationSettingsText(const StationSettings& settings) {
   std::string text = "# The station that shares the frames it hears; the window's Station dialog writes this file.\n";
   const auto entry = [&text](std::string_view key, std::string_view value) {
     text += std::string(key) + " = " + std::string(value) + "\n";
   };
   entry(kCallsignKey, settings.callsign);
-  entry(kLatitudeKey, settings.latitude ? DegreesText(*settings.latitude) : "");
-  entry(kLongitudeKey, settings.longitude ? DegreesText(*settings.longitude) : "");
+  entry(kLatitudeKey, settings.latitude ? degreesText(*settings.latitude) : "");
+  entry(kLongitudeKey, settings.longitude ? degreesText(*settings.longitude) : "");
   entry(kNoradIdKey, settings.noradId ? std::to_string(*settings.noradId) : "");
   entry(kUploadUrlKey, settings.uploadUrl);
   entry(kShareKey, settings.shareFromWindow ? kYes : kNo);
   return text;
 }
 
-std::string StationSettingsPath(const char* xdgConfigHome, const char* home) {
+std::string stationSettingsPath(const char* xdgConfigHome, const char* home) {
   constexpr std::string_view kRelative = "quorvik1/station.ini";
-  if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') return std::string(xdgConfigHome) + "/" + std::string(kRelative);
+  if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/')
+    return std::string(xdgConfigHome) + "/" + std::string(kRelative);
   if (home != nullptr && home[0] == '/') return std::string(home) + "/.config/" + std::string(kRelative);
   return {};
 }

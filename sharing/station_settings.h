@@ -30,21 +30,20 @@ struct StationReading {
   std::vector<std::string> problems;
 };
 
-StationReading ReadStationSettings(std::istream& in);
+StationReading readStationSettings(std::istream& in);
 
 // Takes one setting by its key (CALLSIGN, LATITUDE, ... in any letter case)
 // into settings, as a line of station.ini would; or says what is wrong with
 // the key or the value, and leaves settings as they were.
-std::optional<std::string> ApplyStationSetting(std::string_view key, std::string_view value,
-                                               StationSettings& settings);
+std::optional<std::string> applyStationSetting(std::string_view key, std::string_view value, StationSettings& settings);
 
 // A file that does not exist holds the defaults; one that cannot be read is
 // a problem.
-StationReading ReadStationSettingsFile(const std::string& path);
+StationReading readStationSettingsFile(const std::string& path);
 
 // What is still missing before anything may be sent, as one sentence; none
 // when the station is complete. A position of 0, 0 counts as unset.
-std::optional<std::string> MissingForUpload(const StationSettings& settings);
+std::optional<std::string> missingForUpload(const StationSettings& settings);
 
 inline constexpr std::string_view kCallsignKey = "CALLSIGN";
 inline constexpr std::string_view kLatitudeKey = "LATITUDE";
@@ -53,12 +52,12 @@ inline constexpr std::string_view kNoradIdKey = "NORAD_ID";
 inline constexpr std::string_view kUploadUrlKey = "UPLOAD_URL";
 inline constexpr std::string_view kShareKey = "SHARE_FRAMES";
 
-// The text of station.ini for these settings, as ReadStationSettings reads
+// The text of station.ini for these settings, as readStationSettings reads
 // it back.
-std::string StationSettingsText(const StationSettings& settings);
+std::string stationSettingsText(const StationSettings& settings);
 
 // $XDG_CONFIG_HOME/quorvik1/station.ini, or ~/.config/quorvik1/station.ini
 // when that is unset or not absolute; empty when neither is known.
-std::string StationSettingsPath(const char* xdgConfigHome, const char* home);
+std::string stationSettingsPath(const char* xdgConfigHome, const char* home);
 
 }  // namespace quorvik1::sharing

@@ -24,7 +24,7 @@ std::optional<QueuedFrame> UploadQueue::next(const QueueChoice& choice, archive:
   if (!query.step()) return std::nullopt;
   QueuedFrame queued;
   queued.id = query.integer(0);
-  queued.frame.received = ReceptionTime(std::chrono::seconds(archive::ReceivedOf(queued.id)));
+  queued.frame.received = ReceptionTime(std::chrono::seconds(archive::receivedOf(queued.id)));
   queued.frame.line = std::string(query.blob(1));
   query.reset();
   return queued;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
-std::string UpperHex(std::string_view bytes) {
+std::string upperHex(std::string_view bytes) {
   std::string hex;
   hex.reserve(bytes.size() * 2);
   for (const char c : bytes) {
@@ -22,14 +22,14 @@ std::string UpperHex(std::string_view bytes) {
   return hex;
 }
 
-bool IsUnreserved(char c) {
+bool isUnreserved(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
          c == '_' || c == '~';
 }
 
 // Five decimals (about a metre) and the hemisphere, as 33.86785S; to_chars
 // keeps the point whatever the locale.
-std::string Hemispheric(double degrees, char positive, char negative) {
+std::string hemispheric(double degrees, char positive, char negative) {
   std::array<char, 32> buffer{};
   const auto result =
       std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(degrees), std::chars_format::fixed, 5);
@@ -38,11 +38,11 @@ std::string Hemispheric(double degrees, char positive, char negative) {
 
 }  // namespace
 
-std::string PercentEncoded(std::string_view text) {
+std::string percentEncoded(std::string_view text) {
   std::string encoded;
   encoded.reserve(text.size());
   for (const char c : text) {
-    if (IsUnreserved(c)) {
+    if (isUnreserved(c)) {
       encoded += c;
     } else {
       const auto byte = static_cast<unsigned char>(c);
@@ -54,7 +54,7 @@ std::string PercentEncoded(std::string_view text) {
   return encoded;
 }
 
-std::string UtcTimestamp(ReceptionTime time) {
+std::string utcTimestamp(ReceptionTime time) {
   using namespace std::chrono;
   const auto day = floor<days>(time);
   const year_month_day date(day);
@@ -67,15 +67,15 @@ std::string UtcTimestamp(ReceptionTime time) {
   return buffer.data();
 }
 
-std::string UploadFormBody(const StationSettings& station, const FrameToShare& frame, std::string_view version) {
+std::string uploadFormBody(const StationSettings& station, const FrameToShare& frame, std::string_view version) {
   const std::array<std::pair<std::string_view, std::string>, 8> fields{{
       {"noradID", std::to_string(station.noradId.value_or(0))},
       {"source", station.callsign},
-      {"timestamp", UtcTimestamp(frame.received)},
-      {"frame", UpperHex(frame.line)},
+      {"timestamp", utcTimestamp(frame.received)},
+      {"frame", upperHex(frame.line)},
       {"locator", "longLat"},
-      {"longitude", Hemispheric(station.longitude.value_or(0), 'E', 'W')},
-      {"latitude", Hemispheric(station.latitude.value_or(0), 'N', 'S')},
+      {"longitude", hemispheric(station.longitude.value_or(0), 'E', 'W')},
+      {"latitude", hemispheric(station.latitude.value_or(0), 'N', 'S')},
       {"version", "quorvik1 " + std::string(version)},
   }};
   std::string body;
@@ -83,7 +83,7 @@ std::string UploadFormBody(const StationSettings& station, const FrameToShare& f
     if (!body.empty()) body += '&';
     body += name;
     body += '=';
-    body += PercentEncoded(value);
+    body += percentEncoded(value);
   }
   return body;
 }

@@ -17,15 +17,15 @@ struct FrameToShare {
 };
 
 // The form body (application/x-www-form-urlencoded) that shares frame from
-// station, which must be complete (MissingForUpload has nothing to say).
+// station, which must be complete (missingForUpload has nothing to say).
 // version is the program's own, such as "0.2.0".
-std::string UploadFormBody(const StationSettings& station, const FrameToShare& frame, std::string_view version);
+std::string uploadFormBody(const StationSettings& station, const FrameToShare& frame, std::string_view version);
 
 // Every byte but the unreserved ones (letters, digits, "-._~") as %XX, so
 // "/" and "+" arrive as themselves.
-std::string PercentEncoded(std::string_view text);
+std::string percentEncoded(std::string_view text);
 
 // YYYY-MM-DDThh:mm:ss.sssZ
-std::string UtcTimestamp(ReceptionTime time);
+std::string utcTimestamp(ReceptionTime time);
 
 }  // namespace quorvik1::sharing

@@ -17,13 +17,13 @@ using Text = std::unique_ptr<char, TextDeleter>;
 
 // The part as libcurl reads it, so the check sees the host libcurl will
 // connect to, whatever tricks the text plays with "@" or case.
-std::optional<std::string> Part(CURLU* url, CURLUPart part) {
+std::optional<std::string> part(CURLU* url, CURLUPart part) {
   char* raw = nullptr;
   if (curl_url_get(url, part, &raw, 0) != CURLUE_OK) return std::nullopt;
   return std::string(Text(raw).get());
 }
 
-bool IsLoopback(std::string_view host) {
+bool isLoopback(std::string_view host) {
   if (host == "localhost" || host == "[::1]") return true;
   // 127.0.0.0/8; libcurl has already turned shorthand forms into the dotted
   // quad.
@@ -32,19 +32,19 @@ bool IsLoopback(std::string_view host) {
 
 }  // namespace
 
-std::optional<std::string> UploadUrlRefusal(std::string_view url) {
+std::optional<std::string> uploadUrlRefusal(std::string_view url) {
   const std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
   if (!parsed) return "no memory to read the address";
   const std::string text(url);
   if (curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
     return "'" + text + "' is no web address";
   }
-  const std::optional<std::string> scheme = Part(parsed.get(), CURLUPART_SCHEME);
-  const std::optional<std::string> host = Part(parsed.get(), CURLUPART_HOST);
+  const std::optional<std::string> scheme = part(parsed.get(), CURLUPART_SCHEME);
+  const std::optional<std::string> host = part(parsed.get(), CURLUPART_HOST);
   if (!scheme || !host) return "'" + text + "' is no web address";
   if (*scheme == "https") return std::nullopt;
   if (*scheme == "http") {
-    if (IsLoopback(*host)) return std::nullopt;
+    if (isLoopback(*host)) return std::nullopt;
     return "'" + text + "' is plain http: frames go out over https only (http only to this machine)";
   }
   return "'" + text + "' is no https address";

@@ -5,14 +5,14 @@
 namespace quorvik1::sharing {
 namespace {
 
-std::string AnswerText(const HttpAnswer& answer) {
+std::string answerText(const HttpAnswer& answer) {
   if (answer.status == 0) return answer.failure;
   return std::to_string(answer.status) + (answer.body.empty() ? "" : " " + answer.body);
 }
 
 }  // namespace
 
-UploadState StateAfter(const HttpAnswer& answer) {
+UploadState stateAfter(const HttpAnswer& answer) {
   if (answer.status >= 200 && answer.status < 300) return UploadState::Accepted;
   if (answer.status >= 400 && answer.status < 500) return UploadState::Rejected;
   return UploadState::Pending;
@@ -28,15 +28,16 @@ UploadTally Uploader::run(const QueueChoice& choice, const std::function<bool()>
   while (keepGoing()) {
     const std::optional<QueuedFrame> queued = queue_.next(choice, after);
     if (!queued) break;
-    const HttpAnswer answer = poster_.post(station_.uploadUrl, UploadFormBody(station_, queued->frame, version_), userAgent);
-    const UploadState state = StateAfter(answer);
-    queue_.record(queued->id, state, AnswerText(answer), archive::UtcNow());
+    const HttpAnswer answer =
+        poster_.post(station_.uploadUrl, uploadFormBody(station_, queued->frame, version_), userAgent);
+    const UploadState state = stateAfter(answer);
+    queue_.record(queued->id, state, answerText(answer), archive::utcNow());
     if (state == UploadState::Accepted) {
       ++tally.sent;
     } else if (state == UploadState::Rejected) {
       ++tally.rejected;
     } else {
-      tally.stoppedBecause = answer.status == 0 ? answer.failure : "the server answered " + AnswerText(answer);
+      tally.stoppedBecause = answer.status == 0 ? answer.failure : "the server answered " + answerText(answer);
       break;
     }
     after = queued->id;

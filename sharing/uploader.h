@@ -13,7 +13,7 @@ namespace quorvik1::sharing {
 
 // What the network's answer means for the frame: 2xx took it, 4xx will never
 // take it as it is, anything else (5xx, no answer at all) may take it later.
-UploadState StateAfter(const HttpAnswer& answer);
+UploadState stateAfter(const HttpAnswer& answer);
 
 struct UploadTally {
   std::uint64_t sent = 0;
@@ -28,11 +28,12 @@ struct UploadTally {
 // the server is unlikely to take the next one either.
 class Uploader {
 public:
-  // station must be complete (MissingForUpload has nothing to say).
+  // station must be complete (missingForUpload has nothing to say).
   Uploader(UploadQueue& queue, StationSettings station, HttpPoster poster, std::string version);
 
   // keepGoing is asked before each frame; a run told to stop ends there.
-  UploadTally run(const QueueChoice& choice, const std::function<bool()>& keepGoing = [] { return true; });
+  UploadTally run(
+      const QueueChoice& choice, const std::function<bool()>& keepGoing = [] { return true; });
 
 private:
   UploadQueue& queue_;

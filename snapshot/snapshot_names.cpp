@@ -7,13 +7,13 @@ namespace quorvik1 {
 namespace {
 
 // The crop and the transparent colour fit the window's fixed layout.
-constexpr std::array<std::string_view, 15> kConverterOptions = {
-    "-out", "png", "-transpcolor", "240", "240", "240", "-colors", "256",
-    "-quiet", "-crop", "1", "95", "659", "525", "-D"};
+constexpr std::array<std::string_view, 15> kConverterOptions = {"-out", "png",     "-transpcolor", "240",    "240",
+                                                                "240",  "-colors", "256",          "-quiet", "-crop",
+                                                                "1",    "95",      "659",          "525",    "-D"};
 
 }  // namespace
 
-std::string SnapshotFileName(std::string_view imagePath, std::chrono::year_month_day date) {
+std::string snapshotFileName(std::string_view imagePath, std::chrono::year_month_day date) {
   char digits[32];
   std::snprintf(digits, sizeof digits, "%02u%02u%04d", static_cast<unsigned>(date.day()),
                 static_cast<unsigned>(date.month()), static_cast<int>(date.year()));
@@ -24,7 +24,7 @@ std::string SnapshotFileName(std::string_view imagePath, std::chrono::year_month
   return name;
 }
 
-std::string ConvertedFileName(std::string_view snapshotFileName) {
+std::string convertedFileName(std::string_view snapshotFileName) {
   constexpr std::string_view from = "bmp";
   constexpr std::string_view to = "png";
   std::string name;
@@ -39,7 +39,7 @@ std::string ConvertedFileName(std::string_view snapshotFileName) {
   return name;
 }
 
-std::vector<std::string> ConverterArguments(std::string_view snapshotFileName) {
+std::vector<std::string> converterArguments(std::string_view snapshotFileName) {
   std::vector<std::string> arguments(kConverterOptions.begin(), kConverterOptions.end());
   arguments.emplace_back(snapshotFileName);
   return arguments;

@@ -6,9 +6,7 @@ namespace quorvik1 {
 
 SnapshotSurface::SnapshotSurface(QWidget* parent) : QWidget(parent) { hide(); }
 
-void SnapshotSurface::stretchOver(const QWidget& clientArea) {
-  setGeometry(QRect(QPoint(0, 0), clientArea.size()));
-}
+void SnapshotSurface::stretchOver(const QWidget& clientArea) { setGeometry(QRect(QPoint(0, 0), clientArea.size())); }
 
 void SnapshotSurface::copyFrom(QWidget& clientArea) {
   const QRect drawable(QPoint(0, 0), size());

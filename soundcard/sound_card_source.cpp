@@ -26,7 +26,7 @@ constexpr int kRate = 48000;
 // long without any means the card or the server has gone.
 constexpr int kSilentServerMilliseconds = 5000;
 
-QAudioFormat CaptureFormat() {
+QAudioFormat captureFormat() {
   QAudioFormat format;
   format.setSampleRate(kRate);
   format.setChannelCount(1);
@@ -34,7 +34,7 @@ QAudioFormat CaptureFormat() {
   return format;
 }
 
-std::optional<QAudioDevice> CardWithId(const std::string& id) {
+std::optional<QAudioDevice> cardWithId(const std::string& id) {
   if (id == "default") {
     const QAudioDevice device = QMediaDevices::defaultAudioInput();
     if (device.isNull()) return std::nullopt;
@@ -46,13 +46,18 @@ std::optional<QAudioDevice> CardWithId(const std::string& id) {
   return std::nullopt;
 }
 
-const char* Reason(QAudio::Error error) {
+const char* reason(QAudio::Error error) {
   switch (error) {
-    case QAudio::OpenError: return "it cannot be opened";
-    case QAudio::IOError: return "it stopped delivering audio";
-    case QAudio::UnderrunError: return "audio was lost";
-    case QAudio::FatalError: return "the sound server failed";
-    case QAudio::NoError: break;
+    case QAudio::OpenError:
+      return "it cannot be opened";
+    case QAudio::IOError:
+      return "it stopped delivering audio";
+    case QAudio::UnderrunError:
+      return "audio was lost";
+    case QAudio::FatalError:
+      return "the sound server failed";
+    case QAudio::NoError:
+      break;
   }
   return "it stopped";
 }
@@ -83,7 +88,7 @@ private:
 
 }  // namespace
 
-std::vector<SoundCard> SoundCards() {
+std::vector<SoundCard> soundCards() {
   std::vector<SoundCard> cards;
   for (const QAudioDevice& device : QMediaDevices::audioInputs()) {
     cards.push_back({device.id().toStdString(), device.description().toStdString()});
@@ -104,14 +109,14 @@ struct SoundCardSource::Capture : QThread {
   const listening::StopSignal* stop = nullptr;
 
   void run() override {
-    QAudioSource source(device, CaptureFormat());
+    QAudioSource source(device, captureFormat());
     SocketWriter socket(writer);
     QObject::connect(&source, &QAudioSource::stateChanged, [&](QAudio::State state) {
-      if (state == QAudio::StoppedState && source.error() != QAudio::NoError) fail(Reason(source.error()));
+      if (state == QAudio::StoppedState && source.error() != QAudio::NoError) fail(reason(source.error()));
     });
     source.start(&socket);
     if (source.error() != QAudio::NoError) {
-      fail(Reason(source.error()));
+      fail(reason(source.error()));
     } else {
       exec();
       source.stop();
@@ -135,12 +140,12 @@ struct SoundCardSource::Capture : QThread {
 
 SoundCardSource::SoundCardSource(const std::string& id, const listening::StopSignal* stop)
     : capture_(std::make_unique<Capture>()) {
-  const std::optional<QAudioDevice> device = CardWithId(id);
+  const std::optional<QAudioDevice> device = cardWithId(id);
   if (!device) {
     throw listening::AudioError(id == "default" ? "there is no sound card to listen to"
                                                 : "there is no sound card '" + id + "' (see --list-devices)");
   }
-  if (!device->isFormatSupported(CaptureFormat())) {
+  if (!device->isFormatSupported(captureFormat())) {
     throw listening::AudioError("sound card '" + id + "' cannot deliver 48 kHz 16-bit mono audio");
   }
   int ends[2];

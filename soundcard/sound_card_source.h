@@ -18,7 +18,7 @@ struct SoundCard {
 
 // The sound cards Qt Multimedia offers for input; a QCoreApplication must
 // exist. Monitor sources of the sound server are not among them.
-std::vector<SoundCard> SoundCards();
+std::vector<SoundCard> soundCards();
 
 // Audio from a sound card through Qt Multimedia, captured on a thread of its
 // own at 48 kHz, 16-bit mono, and read as a blocking stream like any other
@@ -27,7 +27,7 @@ std::vector<SoundCard> SoundCards();
 // vanishes, the sound server stops, or no audio came for a few seconds.
 class SoundCardSource : public listening::AudioSource {
 public:
-  // id as SoundCards() gives it, or "default". Throws AudioError when there
+  // id as soundCards() gives it, or "default". Throws AudioError when there
   // is no such card or it cannot be opened.
   SoundCardSource(const std::string& id, const listening::StopSignal* stop);
   ~SoundCardSource() override;

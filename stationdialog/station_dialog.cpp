@@ -16,20 +16,20 @@
 namespace quorvik1 {
 namespace {
 
-QLineEdit* Field(QWidget* parent, const char* name, const QString& accessibleName) {
+QLineEdit* field(QWidget* parent, const char* name, const QString& accessibleName) {
   auto* field = new QLineEdit(parent);
   field->setObjectName(QLatin1String(name));
   field->setAccessibleName(accessibleName);
   return field;
 }
 
-QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
-QString Degrees(const std::optional<double>& degrees) {
+QString degrees(const std::optional<double>& degrees) {
   return degrees ? QString::number(*degrees, 'g', 10) : QString();
 }
 
-QString CountsText(const std::optional<sharing::QueueCounts>& counts) {
+QString countsText(const std::optional<sharing::QueueCounts>& counts) {
   if (!counts) return QStringLiteral("No archive yet: nothing to share.");
   return QStringLiteral("Pending: %1    Sent: %2    Rejected: %3")
       .arg(counts->pending)
@@ -44,11 +44,11 @@ StationDialog::StationDialog(std::string settingsPath, CountsSource counts, QWid
   setObjectName(QStringLiteral("StationDialog"));
   setWindowTitle(QStringLiteral("Station"));
 
-  callsign_ = Field(this, "Callsign", QStringLiteral("Callsign"));
-  latitude_ = Field(this, "Latitude", QStringLiteral("Latitude in decimal degrees, north positive"));
-  longitude_ = Field(this, "Longitude", QStringLiteral("Longitude in decimal degrees, east positive"));
-  noradId_ = Field(this, "NoradId", QStringLiteral("NORAD catalogue number of the satellite"));
-  uploadUrl_ = Field(this, "UploadUrl", QStringLiteral("Upload address"));
+  callsign_ = field(this, "Callsign", QStringLiteral("Callsign"));
+  latitude_ = field(this, "Latitude", QStringLiteral("Latitude in decimal degrees, north positive"));
+  longitude_ = field(this, "Longitude", QStringLiteral("Longitude in decimal degrees, east positive"));
+  noradId_ = field(this, "NoradId", QStringLiteral("NORAD catalogue number of the satellite"));
+  uploadUrl_ = field(this, "UploadUrl", QStringLiteral("Upload address"));
   latitude_->setPlaceholderText(QStringLiteral("-33.86785"));
   longitude_->setPlaceholderText(QStringLiteral("151.20732"));
   share_ = new QCheckBox(QStringLiteral("Share frames with the network"), this);
@@ -93,17 +93,17 @@ StationDialog::StationDialog(std::string settingsPath, CountsSource counts, QWid
 void StationDialog::setLastReport(const QString& report) { lastReport_->setText(report); }
 
 void StationDialog::load() {
-  const sharing::StationReading reading = sharing::ReadStationSettingsFile(path_);
+  const sharing::StationReading reading = sharing::readStationSettingsFile(path_);
   settings_ = reading.settings;
-  callsign_->setText(FromUtf8(settings_.callsign));
-  latitude_->setText(Degrees(settings_.latitude));
-  longitude_->setText(Degrees(settings_.longitude));
+  callsign_->setText(fromUtf8(settings_.callsign));
+  latitude_->setText(degrees(settings_.latitude));
+  longitude_->setText(degrees(settings_.longitude));
   noradId_->setText(settings_.noradId ? QString::number(*settings_.noradId) : QString());
-  uploadUrl_->setText(FromUtf8(settings_.uploadUrl));
+  uploadUrl_->setText(fromUtf8(settings_.uploadUrl));
   share_->setChecked(settings_.shareFromWindow);
-  countsLabel_->setText(CountsText(counts_ ? counts_() : std::nullopt));
+  countsLabel_->setText(countsText(counts_ ? counts_() : std::nullopt));
   QStringList problems;
-  for (const std::string& problem : reading.problems) problems << FromUtf8(problem);
+  for (const std::string& problem : reading.problems) problems << fromUtf8(problem);
   problems_->setText(problems.join(QLatin1Char('\n')));
 }
 
@@ -119,14 +119,14 @@ void StationDialog::save() {
   QStringList problems;
   for (const auto& [key, field] : fields) {
     const std::string value = field->text().trimmed().toStdString();
-    if (std::optional<std::string> problem = sharing::ApplyStationSetting(key, value, settings)) {
-      problems << FromUtf8(*problem);
+    if (std::optional<std::string> problem = sharing::applyStationSetting(key, value, settings)) {
+      problems << fromUtf8(*problem);
     }
   }
   settings.shareFromWindow = share_->isChecked();
   if (settings.shareFromWindow) {
-    if (std::optional<std::string> missing = sharing::MissingForUpload(settings)) {
-      problems << QStringLiteral("Frames cannot be shared yet: ") + FromUtf8(*missing);
+    if (std::optional<std::string> missing = sharing::missingForUpload(settings)) {
+      problems << QStringLiteral("Frames cannot be shared yet: ") + fromUtf8(*missing);
     }
   }
   if (!problems.isEmpty()) {
@@ -135,9 +135,9 @@ void StationDialog::save() {
   }
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), error);
-  if (!error) error = WriteFileAtomically(path_, sharing::StationSettingsText(settings));
+  if (!error) error = writeFileAtomically(path_, sharing::stationSettingsText(settings));
   if (error) {
-    problems_->setText(QStringLiteral("Cannot save %1: %2").arg(FromUtf8(path_), FromUtf8(error.message())));
+    problems_->setText(QStringLiteral("Cannot save %1: %2").arg(fromUtf8(path_), fromUtf8(error.message())));
     return;
   }
   settings_ = settings;

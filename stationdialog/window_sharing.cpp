@@ -14,7 +14,7 @@ constexpr int kLookMilliseconds = 10'000;
 
 // The counts the dialog shows, from a connection of its own; none while
 // there is no archive or it cannot be read.
-std::optional<sharing::QueueCounts> CountsIn(const std::filesystem::path& archivePath) {
+std::optional<sharing::QueueCounts> countsIn(const std::filesystem::path& archivePath) {
   std::error_code error;
   if (!std::filesystem::exists(archivePath, error)) return std::nullopt;
   try {
@@ -31,7 +31,7 @@ WindowSharing::WindowSharing(std::filesystem::path archivePath, std::string sett
     : QObject(window), archivePath_(std::move(archivePath)), settingsPath_(std::move(settingsPath)), window_(window) {
   look_.setInterval(kLookMilliseconds);
   connect(&look_, &QTimer::timeout, this, &WindowSharing::framesArrived);
-  apply(sharing::ReadStationSettingsFile(settingsPath_).settings);
+  apply(sharing::readStationSettingsFile(settingsPath_).settings);
 }
 
 WindowSharing::~WindowSharing() = default;
@@ -42,7 +42,8 @@ void WindowSharing::framesArrived() {
 
 void WindowSharing::showStationDialog() {
   if (!dialog_) {
-    dialog_ = new StationDialog(settingsPath_, [this] { return CountsIn(archivePath_); }, window_);
+    dialog_ = new StationDialog(
+        settingsPath_, [this] { return countsIn(archivePath_); }, window_);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
     dialog_->setLastReport(lastReport_);
     connect(dialog_, &StationDialog::saved, this, &WindowSharing::apply);
@@ -55,14 +56,15 @@ void WindowSharing::showStationDialog() {
 void WindowSharing::apply(const sharing::StationSettings& settings) {
   uploader_.reset();
   look_.stop();
-  if (!settings.shareFromWindow || sharing::MissingForUpload(settings)) return;
+  if (!settings.shareFromWindow || sharing::missingForUpload(settings)) return;
   sharing::BackgroundUploader::Setup setup;
   setup.archivePath = archivePath_;
   setup.station = settings;
   setup.version = QUORVIK1_VERSION;
   // The sender's thread hands its lines to the window's.
   uploader_ = std::make_unique<sharing::BackgroundUploader>(std::move(setup), [this](const std::string& line) {
-    QMetaObject::invokeMethod(this, [this, text = QString::fromStdString(line)] { report(text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, text = QString::fromStdString(line)] { report(text); }, Qt::QueuedConnection);
   });
   look_.start();
 }

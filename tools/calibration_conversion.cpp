@@ -20,7 +20,7 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-std::string SystemReason(const char* what, int error) { return std::string(what) + " (" + std::strerror(error) + ")"; }
+std::string systemReason(const char* what, int error) { return std::string(what) + " (" + std::strerror(error) + ")"; }
 
 // Reads the spreadsheet as bytes, a chunk at a time, so that a read error is
 // told apart from the end of the file.
@@ -75,7 +75,7 @@ private:
 };
 
 // Every ";" separates; an empty line has no fields at all.
-void SplitFields(std::string_view line, std::vector<std::string_view>& fields) {
+void splitFields(std::string_view line, std::vector<std::string_view>& fields) {
   fields.clear();
   if (line.empty()) return;
   std::size_t start = 0;
@@ -87,27 +87,27 @@ void SplitFields(std::string_view line, std::vector<std::string_view>& fields) {
   }
 }
 
-void BuildLookupLine(std::string_view symbol, std::size_t column, std::string_view cell, std::string& out) {
+void buildLookupLine(std::string_view symbol, std::size_t column, std::string_view cell, std::string& out) {
   std::string key = "C_";
   key += symbol;
   key += std::to_string(column);
   out.clear();
-  AppendLookupLine(out, key, cell);
+  appendLookupLine(out, key, cell);
 }
 
-std::string LinesKept(const std::string& lookupPath, std::uint64_t written) {
+std::string linesKept(const std::string& lookupPath, std::uint64_t written) {
   return lookupPath + " keeps the " + std::to_string(written) + " lookup line" + (written == 1 ? "" : "s") +
          " written before it";
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
+bool sameFile(const std::string& a, const std::string& b) {
   std::error_code ignored;
   return std::filesystem::equivalent(a, b, ignored);
 }
 
 }  // namespace
 
-void AppendLookupLine(std::string& out, std::string_view key, std::string_view cell) {
+void appendLookupLine(std::string& out, std::string_view key, std::string_view cell) {
   out += "If Matrix = ";
   out += key;
   out += " Then Ret = \"";
@@ -124,7 +124,7 @@ std::string ConversionResult::message() const {
   return text;
 }
 
-ConversionResult ConvertCalibrationFile(const std::string& spreadsheetPath, const std::string& lookupPath) {
+ConversionResult convertCalibrationFile(const std::string& spreadsheetPath, const std::string& lookupPath) {
   ConversionResult result;
   const auto fail = [&](const std::string& file, std::uint64_t line, std::string reason, std::string aftermath) {
     result.failure = ConversionFailure{file, line, std::move(reason), std::move(aftermath)};
@@ -133,17 +133,18 @@ ConversionResult ConvertCalibrationFile(const std::string& spreadsheetPath, cons
   const std::string untouched = lookupPath + " was not touched";
 
   File input(std::fopen(spreadsheetPath.c_str(), "rb"));
-  if (!input) return fail(spreadsheetPath, 0, SystemReason("cannot open the spreadsheet", errno), untouched);
+  if (!input) return fail(spreadsheetPath, 0, systemReason("cannot open the spreadsheet", errno), untouched);
   SpreadsheetReader reader(input.get());
-  if (!reader.prime()) return fail(spreadsheetPath, 0, SystemReason("cannot read the spreadsheet", reader.error()), untouched);
+  if (!reader.prime())
+    return fail(spreadsheetPath, 0, systemReason("cannot read the spreadsheet", reader.error()), untouched);
   // Opening the output empties it; were it the spreadsheet, the input would
   // be lost before a line of it was read.
-  if (SameFile(spreadsheetPath, lookupPath)) {
+  if (sameFile(spreadsheetPath, lookupPath)) {
     return fail(lookupPath, 0, "the output file is the spreadsheet itself", untouched);
   }
 
   File output(std::fopen(lookupPath.c_str(), "wb"));
-  if (!output) return fail(lookupPath, 0, SystemReason("cannot create the output file", errno), "nothing was written");
+  if (!output) return fail(lookupPath, 0, systemReason("cannot create the output file", errno), "nothing was written");
 
   std::string line;
   std::vector<std::string_view> fields;
@@ -151,31 +152,31 @@ ConversionResult ConvertCalibrationFile(const std::string& spreadsheetPath, cons
   std::uint64_t lineNumber = 0;
   while (reader.next(line)) {
     ++lineNumber;
-    SplitFields(line, fields);
+    splitFields(line, fields);
     if (fields.size() == kSymbolField) {
       return fail(spreadsheetPath, lineNumber,
                   "the line has " + std::to_string(kSymbolField) + " fields, so field " + std::to_string(kSymbolField) +
                       ", the symbol of its keys, is missing; conversion stopped at this line",
-                  LinesKept(lookupPath, result.lookupLinesWritten));
+                  linesKept(lookupPath, result.lookupLinesWritten));
     }
     for (std::size_t i = kFirstCellField; i < fields.size(); ++i) {
-      BuildLookupLine(fields[kSymbolField], i - kFirstCellField, fields[i], lookupLine);
+      buildLookupLine(fields[kSymbolField], i - kFirstCellField, fields[i], lookupLine);
       if (std::fwrite(lookupLine.data(), 1, lookupLine.size(), output.get()) != lookupLine.size()) {
-        return fail(lookupPath, 0, SystemReason("cannot write the output file", errno), "it is incomplete");
+        return fail(lookupPath, 0, systemReason("cannot write the output file", errno), "it is incomplete");
       }
       ++result.lookupLinesWritten;
     }
   }
   if (reader.failed()) {
-    return fail(spreadsheetPath, lineNumber + 1, SystemReason("cannot read the spreadsheet", reader.error()),
-                LinesKept(lookupPath, result.lookupLinesWritten));
+    return fail(spreadsheetPath, lineNumber + 1, systemReason("cannot read the spreadsheet", reader.error()),
+                linesKept(lookupPath, result.lookupLinesWritten));
   }
   if (lineNumber == 0) {
     return fail(spreadsheetPath, 0, "the spreadsheet is empty, there is no line to convert",
                 lookupPath + " was created empty");
   }
   if (std::fclose(output.release()) != 0) {
-    return fail(lookupPath, 0, SystemReason("cannot write the output file", errno), "it is incomplete");
+    return fail(lookupPath, 0, systemReason("cannot write the output file", errno), "it is incomplete");
   }
   return result;
 }

@@ -19,7 +19,7 @@ struct ConversionFailure {
   std::string file;        // the file the failure is about
   std::uint64_t line = 0;  // 1-based line of the spreadsheet, 0 when none
   std::string reason;
-  std::string aftermath;   // what became of the output file
+  std::string aftermath;  // what became of the output file
 };
 
 struct ConversionResult {
@@ -33,13 +33,12 @@ struct ConversionResult {
 };
 
 // Appends one lookup line: If Matrix = <key> Then Ret = "<cell>", CR LF.
-void AppendLookupLine(std::string& out, std::string_view key, std::string_view cell);
+void appendLookupLine(std::string& out, std::string_view key, std::string_view cell);
 
 // Turns the calibration spreadsheet into lookup lines
 // ("If Matrix = C_A7 Then Ret = \"...\"", each ended by CR LF). Works on
 // bytes: a spreadsheet line ends at LF (a CR right before it belongs to the
 // line end), fields are cut at every ";" and copied unchanged.
-ConversionResult ConvertCalibrationFile(const std::string& spreadsheetPath,
-                                        const std::string& lookupPath);
+ConversionResult convertCalibrationFile(const std::string& spreadsheetPath, const std::string& lookupPath);
 
 }  // namespace quorvik1

@@ -7,10 +7,10 @@
 
 namespace quorvik1 {
 
-void RunCalibrationConversion(QWidget* parent) {
+void runCalibrationConversion(QWidget* parent) {
   // Relative names: both files live in the process's working folder, not
   // beside the program.
-  const ConversionResult result = ConvertCalibrationFile(kDefaultSpreadsheet, kDefaultLookupFile);
+  const ConversionResult result = convertCalibrationFile(kDefaultSpreadsheet, kDefaultLookupFile);
   if (result.ok()) return;
   QMessageBox::warning(parent, QStringLiteral("Calibration conversion"),
                        QStringLiteral("The calibration spreadsheet was not converted.\n\n%1")

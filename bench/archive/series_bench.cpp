@@ -27,14 +27,14 @@ constexpr int kFrames = 500'000;
 constexpr UtcSeconds kFrom = 1'790'000'000;
 constexpr int kSecondsApart = 6;
 
-std::string Beacon(int n) {
+std::string beacon(int n) {
   static constexpr std::string_view kSymbols = "ABCDFGHIJKLMNOPQRSUVWXYZ0123456789";
   std::string line = "12:34:56 QUORVIK1 ";
   for (int k = 0; k < 31; ++k) line += kSymbols[static_cast<std::size_t>((n * 7 + k * 13) % 34)];
   return line;
 }
 
-std::uintmax_t BytesOnDisk(const std::filesystem::path& path) {
+std::uintmax_t bytesOnDisk(const std::filesystem::path& path) {
   std::uintmax_t bytes = std::filesystem::file_size(path);
   std::error_code none;
   const auto wal = std::filesystem::file_size(path.string() + "-wal", none);
@@ -47,7 +47,7 @@ struct Archives {
     {
       Archive archive(summarized);
       FrameAdder adder(archive, Source::Live, ReceptionClock(std::nullopt, 0));
-      for (int n = 0; n < kFrames; ++n) adder.heardLine(Beacon(n), kFrom + kSecondsApart * n, 700, 5);
+      for (int n = 0; n < kFrames; ++n) adder.heardLine(beacon(n), kFrom + kSecondsApart * n, 700, 5);
       adder.finish();
     }
     makeStoredValues();
@@ -66,10 +66,10 @@ struct Archives {
     sqlite3_prepare_v2(db, "INSERT INTO frames VALUES (?, ?, 3, 1, 700, 5, ?)", -1, &insert, nullptr);
     TelemetryFrame frame;
     for (int n = 0; n < kFrames; ++n) {
-      const std::string line = Beacon(n);
+      const std::string line = beacon(n);
       frame.clear();
-      DecodeBeaconLine(line, frame);
-      sqlite3_bind_int64(insert, 1, PreferredId(kFrom + kSecondsApart * n, line));
+      decodeBeaconLine(line, frame);
+      sqlite3_bind_int64(insert, 1, preferredId(kFrom + kSecondsApart * n, line));
       sqlite3_bind_blob(insert, 2, line.data(), static_cast<int>(line.size()), SQLITE_STATIC);
       sqlite3_bind_blob(insert, 3, &frame.Value[kFirstValueChannel], sizeof frame.Value, SQLITE_STATIC);
       sqlite3_step(insert);
@@ -85,23 +85,23 @@ struct Archives {
   std::filesystem::path storedValues = folder / "stored-values.sqlite";
 };
 
-Archives& Made() {
+Archives& made() {
   static Archives archives;
   return archives;
 }
 
 void BM_ChannelSeries_500kFrames_1000Buckets(benchmark::State& state) {
-  Archive archive(Made().summarized);
+  Archive archive(made().summarized);
   const SeriesRequest request{{kFrom, kFrom + kSecondsApart * kFrames}, {7}, 1000, false};
-  for (auto _ : state) benchmark::DoNotOptimize(ReadChannelSeries(archive, request));
-  state.counters["bytes_per_frame"] = static_cast<double>(BytesOnDisk(Made().summarized)) / kFrames;
+  for (auto _ : state) benchmark::DoNotOptimize(readChannelSeries(archive, request));
+  state.counters["bytes_per_frame"] = static_cast<double>(bytesOnDisk(made().summarized)) / kFrames;
 }
 BENCHMARK(BM_ChannelSeries_500kFrames_1000Buckets)->Unit(benchmark::kMillisecond);
 
 void BM_ChannelSeries_500kFrames_1000Buckets_FourChannels(benchmark::State& state) {
-  Archive archive(Made().summarized);
+  Archive archive(made().summarized);
   const SeriesRequest request{{kFrom, kFrom + kSecondsApart * kFrames}, {7, 8, 9, 31}, 1000, false};
-  for (auto _ : state) benchmark::DoNotOptimize(ReadChannelSeries(archive, request));
+  for (auto _ : state) benchmark::DoNotOptimize(readChannelSeries(archive, request));
 }
 BENCHMARK(BM_ChannelSeries_500kFrames_1000Buckets_FourChannels)->Unit(benchmark::kMillisecond);
 
@@ -109,17 +109,17 @@ BENCHMARK(BM_ChannelSeries_500kFrames_1000Buckets_FourChannels)->Unit(benchmark:
 // read, a bigger file.
 void BM_ChannelSeries_500kFrames_1000Buckets_StoredValues(benchmark::State& state) {
   sqlite3* db = nullptr;
-  sqlite3_open(Made().storedValues.c_str(), &db);
+  sqlite3_open(made().storedValues.c_str(), &db);
   sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
   sqlite3_stmt* select = nullptr;
   sqlite3_prepare_v2(db, "SELECT id, vals FROM frames WHERE id >= ? AND id < ? ORDER BY id", -1, &select, nullptr);
   const UtcSeconds to = kFrom + kSecondsApart * kFrames;
   for (auto _ : state) {
     std::vector<Bucket> buckets(1000);
-    sqlite3_bind_int64(select, 1, FirstIdOf(kFrom));
-    sqlite3_bind_int64(select, 2, FirstIdOf(to));
+    sqlite3_bind_int64(select, 1, firstIdOf(kFrom));
+    sqlite3_bind_int64(select, 2, firstIdOf(to));
     while (sqlite3_step(select) == SQLITE_ROW) {
-      const UtcSeconds t = ReceivedOf(sqlite3_column_int64(select, 0));
+      const UtcSeconds t = receivedOf(sqlite3_column_int64(select, 0));
       double value = 0;
       std::memcpy(&value, sqlite3_column_blob(select, 1), sizeof value);
       Bucket& b = buckets[static_cast<std::size_t>((t - kFrom) * 1000 / (to - kFrom))];
@@ -133,7 +133,7 @@ void BM_ChannelSeries_500kFrames_1000Buckets_StoredValues(benchmark::State& stat
   }
   sqlite3_finalize(select);
   sqlite3_close(db);
-  state.counters["bytes_per_frame"] = static_cast<double>(BytesOnDisk(Made().storedValues)) / kFrames;
+  state.counters["bytes_per_frame"] = static_cast<double>(bytesOnDisk(made().storedValues)) / kFrames;
 }
 BENCHMARK(BM_ChannelSeries_500kFrames_1000Buckets_StoredValues)->Unit(benchmark::kMillisecond);
 

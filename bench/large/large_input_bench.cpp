@@ -16,7 +16,7 @@ using namespace quorvik1;
 constexpr const char* kExampleLine = "12:34:56 quorvik1 BAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P";
 
 // One line in four a beacon line, the rest a Morse decoder's chatter.
-const std::string& MillionLineText() {
+const std::string& millionLineText() {
   static const std::string text = [] {
     std::string t;
     for (int i = 0; i < 1'000'000; ++i) {
@@ -28,7 +28,7 @@ const std::string& MillionLineText() {
   return text;
 }
 
-void Decode(benchmark::State& state, const std::string& text) {
+void decode(benchmark::State& state, const std::string& text) {
   auto store = std::make_unique<FrameStore>();
   for (auto _ : state) {
     store->DecodeBeaconText(text);
@@ -38,8 +38,9 @@ void Decode(benchmark::State& state, const std::string& text) {
 }
 
 void BM_DecodeBeaconText_MillionLines(benchmark::State& state) {
-  Decode(state, MillionLineText());
-  state.counters["lines/s"] = benchmark::Counter(1e6 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  decode(state, millionLineText());
+  state.counters["lines/s"] =
+      benchmark::Counter(1e6 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodeBeaconText_MillionLines)->Unit(benchmark::kMillisecond);
 
@@ -60,10 +61,12 @@ constexpr LongLine kLongLines[] = {
 void BM_DecodeBeaconText_FiftyMegabyteLine(benchmark::State& state) {
   const LongLine& shape = kLongLines[state.range(0)];
   state.SetLabel(shape.name);
-  const std::string line = std::string(shape.head) + Repeated(shape.filler, kFiftyMegabytes) + std::string(shape.tail);
-  Decode(state, line);
+  const std::string line = std::string(shape.head) + repeated(shape.filler, kFiftyMegabytes) + std::string(shape.tail);
+  decode(state, line);
 }
-BENCHMARK(BM_DecodeBeaconText_FiftyMegabyteLine)->DenseRange(0, std::size(kLongLines) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeBeaconText_FiftyMegabyteLine)
+    ->DenseRange(0, std::size(kLongLines) - 1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -23,7 +23,7 @@ namespace {
 constexpr int kLineCount = 1'000'000;
 
 // One line in four a beacon line, the rest a Morse decoder's chatter.
-const QString& MillionLines() {
+const QString& millionLines() {
   static const QString text = [] {
     QStringList lines;
     lines.reserve(kLineCount);
@@ -36,15 +36,15 @@ const QString& MillionLines() {
   return text;
 }
 
-void Settle(quorvik1::Form1& form) {
+void settle(quorvik1::Form1& form) {
   QCoreApplication::processEvents();
   form.repaint();
 }
 
-std::unique_ptr<quorvik1::Form1> ShownWindow() {
+std::unique_ptr<quorvik1::Form1> shownWindow() {
   auto form = std::make_unique<quorvik1::Form1>();
   form->show();
-  Settle(*form);
+  settle(*form);
   return form;
 }
 
@@ -55,15 +55,15 @@ std::unique_ptr<quorvik1::Form1> ShownWindow() {
 void BM_PasteMillionLines(benchmark::State& state) {
   const bool throughClipboard = state.range(0) == 1;
   if (throughClipboard) {
-    QGuiApplication::clipboard()->setText(MillionLines());
-    if (QGuiApplication::clipboard()->text() != MillionLines()) {
+    QGuiApplication::clipboard()->setText(millionLines());
+    if (QGuiApplication::clipboard()->text() != millionLines()) {
       state.SkipWithError("this platform has no clipboard");
       return;
     }
   }
   for (auto _ : state) {
     state.PauseTiming();
-    auto form = ShownWindow();
+    auto form = shownWindow();
     int changes = 0;
     QObject::connect(form->inputBox(), &QPlainTextEdit::textChanged, [&changes] { ++changes; });
     state.ResumeTiming();
@@ -79,9 +79,9 @@ void BM_PasteMillionLines(benchmark::State& state) {
       } while (static_cast<quorvik1::InputBox*>(form->inputBox())->pasting());
       longestTurn = std::max(longestTurn, static_cast<double>(turn.restart()));
     } else {
-      form->inputBox()->insertPlainText(MillionLines());
+      form->inputBox()->insertPlainText(millionLines());
     }
-    Settle(*form);
+    settle(*form);
 
     state.PauseTiming();
     if (form->frameStore().FrameCount() != kLineCount / 4) state.SkipWithError("the paste was not decoded whole");
@@ -96,9 +96,9 @@ BENCHMARK(BM_PasteMillionLines)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::
 // One typed character at the end of a million-line box, then taken back:
 // each is one change, and each decodes the whole text again.
 void BM_KeystrokeInMillionLineBox(benchmark::State& state) {
-  auto form = ShownWindow();
-  form->inputBox()->setPlainText(MillionLines());
-  Settle(*form);
+  auto form = shownWindow();
+  form->inputBox()->setPlainText(millionLines());
+  settle(*form);
   QTextCursor cursor(form->inputBox()->document());
   cursor.movePosition(QTextCursor::End);
   bool typed = false;
@@ -109,7 +109,7 @@ void BM_KeystrokeInMillionLineBox(benchmark::State& state) {
       cursor.insertText(QStringLiteral("e"));
     }
     typed = !typed;
-    Settle(*form);
+    settle(*form);
   }
 }
 BENCHMARK(BM_KeystrokeInMillionLineBox)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -117,15 +117,15 @@ BENCHMARK(BM_KeystrokeInMillionLineBox)->Iterations(6)->Unit(benchmark::kMillise
 // The parts of the change handler alone, on the same text.
 void BM_BeaconTextOfMillionLineBox(benchmark::State& state) {
   QPlainTextEdit box;
-  box.setPlainText(MillionLines());
-  for (auto _ : state) benchmark::DoNotOptimize(quorvik1::BeaconText(*box.document()));
+  box.setPlainText(millionLines());
+  for (auto _ : state) benchmark::DoNotOptimize(quorvik1::beaconText(*box.document()));
 }
 BENCHMARK(BM_BeaconTextOfMillionLineBox)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DecodeMillionLineBoxText(benchmark::State& state) {
   QPlainTextEdit box;
-  box.setPlainText(MillionLines());
-  const QByteArray text = quorvik1::BeaconText(*box.document());
+  box.setPlainText(millionLines());
+  const QByteArray text = quorvik1::beaconText(*box.document());
   auto store = std::make_unique<quorvik1::FrameStore>();
   for (auto _ : state) {
     store->DecodeBeaconText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
@@ -139,7 +139,7 @@ void BM_PlainBoxTakesMillionLines(benchmark::State& state) {
     state.PauseTiming();
     auto box = std::make_unique<QPlainTextEdit>();
     state.ResumeTiming();
-    box->insertPlainText(MillionLines());
+    box->insertPlainText(millionLines());
     state.PauseTiming();
     box.reset();
     state.ResumeTiming();

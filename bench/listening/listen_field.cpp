@@ -43,8 +43,8 @@
 #include "tests/support/morse_synth.h"
 
 using namespace quorvik1;
-using bench::EditDistance;
-using bench::Normalized;
+using bench::editDistance;
+using bench::normalized;
 
 namespace {
 
@@ -58,16 +58,16 @@ struct Condition {
   const char* name;
   double filterLow = 0;  // Hz; the receiver's filter, none when both are 0
   double filterHigh = 0;
-  double drift = 0;        // Hz per second, the line centred on 1500 Hz
-  double step = 0;         // Hz, in a gap near the middle of the line
-  double fadeDepth = 0;    // dB from the top to the bottom
-  double fadeRate = 0;     // Hz
-  double neighbour = 0;    // Hz from the beacon: a station as loud, keyed with other text
-  const char* before = ""; // text keyed a word gap or two before the beacon
-  double carrier = 0;      // Hz from the beacon: a steady carrier 20 dB louder
+  double drift = 0;         // Hz per second, the line centred on 1500 Hz
+  double step = 0;          // Hz, in a gap near the middle of the line
+  double fadeDepth = 0;     // dB from the top to the bottom
+  double fadeRate = 0;      // Hz
+  double neighbour = 0;     // Hz from the beacon: a station as loud, keyed with other text
+  const char* before = "";  // text keyed a word gap or two before the beacon
+  double carrier = 0;       // Hz from the beacon: a steady carrier 20 dB louder
 };
 
-std::vector<Condition> Conditions() {
+std::vector<Condition> conditions() {
   return {
       {"steady, white noise"},
       {"CW filter 500 Hz (450-950)", 450, 950},
@@ -87,20 +87,20 @@ std::vector<Condition> Conditions() {
   };
 }
 
-std::vector<std::string> ReadBeacons(const std::string& path) {
+std::vector<std::string> readBeacons(const std::string& path) {
   std::ifstream in(path);
   std::vector<std::string> lines;
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     TelemetryFrame frame;
-    if (line.empty() || line[0] == '#' || !DecodeBeaconLine(line, frame)) continue;
+    if (line.empty() || line[0] == '#' || !decodeBeaconLine(line, frame)) continue;
     lines.push_back(line);
   }
   return lines;
 }
 
-std::vector<float> ReadSound(const std::string& path) {
+std::vector<float> readSound(const std::string& path) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file) return {};
@@ -124,13 +124,15 @@ public:
     if (found != cache_.end()) return found->second;
     const std::string input = folder_ + "/text.txt";
     std::ofstream(input) << text << "\n";
-    const std::string command = "cd " + folder_ + " && ebook2cw -O -p -c - -s 8000 -w " + std::to_string(static_cast<int>(wpm)) +
-                                " -f " + std::to_string(static_cast<int>(tone)) + " -o keyed text.txt >/dev/null 2>&1 && sox -q keyed.ogg -e floating-point keyed.wav";
+    const std::string command = "cd " + folder_ + " && ebook2cw -O -p -c - -s 8000 -w " +
+                                std::to_string(static_cast<int>(wpm)) + " -f " +
+                                std::to_string(static_cast<int>(tone)) +
+                                " -o keyed text.txt >/dev/null 2>&1 && sox -q keyed.ogg -e floating-point keyed.wav";
     if (!Run(command)) {
       std::cerr << "ebook2cw or sox failed\n";
       std::exit(1);
     }
-    std::vector<float> audio = ReadSound(folder_ + "/keyed.wav");
+    std::vector<float> audio = readSound(folder_ + "/keyed.wav");
     float peak = 0;
     for (const float s : audio) peak = std::max(peak, std::abs(s));
     for (float& s : audio) s /= std::max(peak, 1e-6F);
@@ -144,7 +146,7 @@ private:
 
 // Moves a real signal's spectrum by offset(t) Hz: the analytic signal (by
 // FFT) turned by the running phase.
-std::vector<float> Shifted(const std::vector<float>& in, const std::vector<double>& offset) {
+std::vector<float> shifted(const std::vector<float>& in, const std::vector<double>& offset) {
   const int n = static_cast<int>(in.size());
   std::vector<std::complex<float>> x(in.begin(), in.end());
   auto* data = reinterpret_cast<fftwf_complex*>(x.data());
@@ -165,7 +167,7 @@ std::vector<float> Shifted(const std::vector<float>& in, const std::vector<doubl
 }
 
 // The middle of the key-up stretch nearest the middle of the audio.
-std::size_t GapNearMiddle(const std::vector<float>& keyed) {
+std::size_t gapNearMiddle(const std::vector<float>& keyed) {
   const std::size_t middle = keyed.size() / 2;
   const std::size_t quiet = static_cast<std::size_t>(0.1 * kRate);
   for (std::size_t d = 0; d < middle; d += 40) {
@@ -184,8 +186,8 @@ struct Recording {
   std::vector<float> audio;
 };
 
-Recording Record(Keyer& keyer, const Condition& c, const std::string& beacon, double wpm, double snr, std::uint32_t seed,
-                 const std::string& folder) {
+Recording record(Keyer& keyer, const Condition& c, const std::string& beacon, double wpm, double snr,
+                 std::uint32_t seed, const std::string& folder) {
   Recording r;
   const std::string before = c.before;
   if (!before.empty()) r.sent.push_back(before.substr(0, before.find_last_not_of(' ') + 1));
@@ -197,10 +199,11 @@ Recording Record(Keyer& keyer, const Condition& c, const std::string& beacon, do
   const double seconds = line.size() / kRate;
   if (c.drift != 0 || c.step != 0) {
     std::vector<double> offset(line.size());
-    const std::size_t stepAt = lead + GapNearMiddle(keyed);
+    const std::size_t stepAt = lead + gapNearMiddle(keyed);
     const double first = c.drift != 0 ? 1500 - kTone - c.drift * seconds / 2 : 0;
-    for (std::size_t i = 0; i < line.size(); ++i) offset[i] = first + c.drift * (i / kRate) + (i >= stepAt ? c.step : 0);
-    line = Shifted(line, offset);
+    for (std::size_t i = 0; i < line.size(); ++i)
+      offset[i] = first + c.drift * (i / kRate) + (i >= stepAt ? c.step : 0);
+    line = shifted(line, offset);
   }
   if (c.fadeDepth > 0) {
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -230,13 +233,13 @@ Recording Record(Keyer& keyer, const Condition& c, const std::string& beacon, do
   for (float& s : line) s *= 0.8F / peak;
   if (c.filterHigh > 0) {
     const std::string in = folder + "/unfiltered.wav", out = folder + "/filtered.wav";
-    testing::WriteSound(in, line, kRate, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    testing::writeSound(in, line, kRate, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     if (!Run("sox -q " + in + " " + out + " sinc " + std::to_string(static_cast<int>(c.filterLow)) + "-" +
              std::to_string(static_cast<int>(c.filterHigh)))) {
       std::cerr << "sox failed\n";
       std::exit(1);
     }
-    line = ReadSound(out);
+    line = readSound(out);
   }
   r.audio = std::move(line);
   return r;
@@ -244,7 +247,7 @@ Recording Record(Keyer& keyer, const Condition& c, const std::string& beacon, do
 
 // A decoder that writes everything on one line gets a line break before
 // each time label or tag, so that its beacons are counted as lines too.
-std::vector<std::string> SplitAtBeacons(const std::vector<std::string>& lines) {
+std::vector<std::string> splitAtBeacons(const std::vector<std::string>& lines) {
   static const std::regex start(R"(([0-9]{2}:[0-9]{2}(:[0-9]{2})? +)?QUORVIK1 +[A-Z0-9])");
   std::vector<std::string> split;
   for (const std::string& text : lines) {
@@ -265,15 +268,15 @@ std::vector<std::string> SplitAtBeacons(const std::vector<std::string>& lines) {
 // Whether one of the lines is the beacon sent, exactly: its frame and
 // nothing but the beacon on its line; or, asked for the payload only, its
 // status texts and values.
-bool FrameRight(const std::string& beacon, const std::vector<std::string>& lines, bool payloadOnly = false) {
+bool frameRight(const std::string& beacon, const std::vector<std::string>& lines, bool payloadOnly = false) {
   TelemetryFrame sent;
-  DecodeBeaconLine(beacon, sent);
+  decodeBeaconLine(beacon, sent);
   for (const std::string& line : lines) {
     TelemetryFrame heard;
-    if (!DecodeBeaconLine(line, heard)) continue;
+    if (!decodeBeaconLine(line, heard)) continue;
     if (payloadOnly && heard.Status == sent.Status && heard.Value == sent.Value) return true;
     if (heard.TimeLabel == sent.TimeLabel && heard.Status == sent.Status && heard.Value == sent.Value &&
-        Normalized(line).rfind(Normalized(beacon).substr(0, 8), 0) == 0) {
+        normalized(line).rfind(normalized(beacon).substr(0, 8), 0) == 0) {
       return true;
     }
   }
@@ -290,16 +293,16 @@ struct Score {
     std::string sent, all;
     for (const auto& l : r.sent) sent += l + "\n";
     for (const auto& l : heard) all += l + "\n";
-    errors += EditDistance(Normalized(sent), Normalized(all));
-    characters += Normalized(sent).size();
+    errors += editDistance(normalized(sent), normalized(all));
+    characters += normalized(sent).size();
     ++frames;
-    right += FrameRight(r.sent.back(), split ? SplitAtBeacons(heard) : heard);
-    payloadsRight += FrameRight(r.sent.back(), split ? SplitAtBeacons(heard) : heard, true);
+    right += frameRight(r.sent.back(), split ? splitAtBeacons(heard) : heard);
+    payloadsRight += frameRight(r.sent.back(), split ? splitAtBeacons(heard) : heard, true);
   }
   double cer() const { return 100.0 * errors / std::max<std::size_t>(1, characters); }
 };
 
-std::vector<std::string> Ours(const std::vector<float>& audio, double& seconds) {
+std::vector<std::string> listenWithOurs(const std::vector<float>& audio, double& seconds) {
   std::vector<std::string> lines;
   const auto begin = std::chrono::steady_clock::now();
   listening::Listener listener(kRate, {}, [&](const listening::HeardLine& line) { lines.push_back(line.text); });
@@ -316,7 +319,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: listen_field PASS_TEXT [SNR_DB...]\n";
     return 2;
   }
-  const std::vector<std::string> beacons = ReadBeacons(argv[1]);
+  const std::vector<std::string> beacons = readBeacons(argv[1]);
   std::vector<double> snrs;
   for (int i = 2; i < argc; ++i) snrs.push_back(std::atof(argv[i]));
   if (snrs.empty()) snrs = {20, 0};
@@ -327,38 +330,41 @@ int main(int argc, char** argv) {
   Keyer keyer(folder);
   double audioSeconds = 0, ourSeconds = 0;
 
-  std::printf("| Condition | SNR (dB) | ours: frames right | ours: CER | multimon-ng: frames right (payloads right) | multimon-ng: CER |\n");
+  std::printf(
+      "| Condition | SNR (dB) | ours: frames right | ours: CER | multimon-ng: frames right (payloads right) | "
+      "multimon-ng: CER |\n");
   std::printf("|---|---:|---:|---:|---:|---:|\n");
-  for (const Condition& c : Conditions()) {
+  for (const Condition& c : conditions()) {
     if (only && std::string(c.name).find(only) == std::string::npos) continue;
     for (const double snr : snrs) {
       Score ours, theirs;
       std::uint32_t seed = 1;
       for (const double wpm : kSpeeds) {
         for (const std::string& beacon : beacons) {
-          const Recording r = Record(keyer, c, beacon, wpm, snr, seed++, folder);
+          const Recording r = record(keyer, c, beacon, wpm, snr, seed++, folder);
           audioSeconds += r.audio.size() / kRate;
-          const auto heard = Ours(r.audio, ourSeconds);
+          const auto heard = listenWithOurs(r.audio, ourSeconds);
           // SAVE=FOLDER keeps each row's first recording, to listen to.
           if (std::getenv("SAVE") && seed == 2) {
             std::string name = std::string(c.name) + " " + std::to_string(static_cast<int>(snr)) + ".wav";
             std::replace(name.begin(), name.end(), '/', '-');
-            testing::WriteSound(std::string(std::getenv("SAVE")) + "/" + name, r.audio, kRate, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+            testing::writeSound(std::string(std::getenv("SAVE")) + "/" + name, r.audio, kRate,
+                                SF_FORMAT_WAV | SF_FORMAT_PCM_16);
           }
           ours.add(r, heard, false);
-          if (show && !FrameRight(beacon, heard)) {
+          if (show && !frameRight(beacon, heard)) {
             std::fprintf(stderr, "%s %+.0f dB %.0f WPM: sent %s\n", c.name, snr, wpm, beacon.c_str());
             for (const auto& l : heard) std::fprintf(stderr, "    heard %s\n", l.c_str());
           }
-          const auto other = bench::MultimonLines(r.audio, kRate, folder);
-          if (show && !FrameRight(beacon, SplitAtBeacons(other))) {
+          const auto other = bench::multimonLines(r.audio, kRate, folder);
+          if (show && !frameRight(beacon, splitAtBeacons(other))) {
             for (const auto& l : other) std::fprintf(stderr, "    multimon-ng heard %s\n", l.c_str());
           }
           theirs.add(r, other, true);
         }
       }
-      std::printf("| %s | %+.0f | %d/%d | %.1f %% | %d/%d (%d) | %.1f %% |\n", c.name, snr, ours.right, ours.frames, ours.cer(),
-                  theirs.right, theirs.frames, theirs.payloadsRight, theirs.cer());
+      std::printf("| %s | %+.0f | %d/%d | %.1f %% | %d/%d (%d) | %.1f %% |\n", c.name, snr, ours.right, ours.frames,
+                  ours.cer(), theirs.right, theirs.frames, theirs.payloadsRight, theirs.cer());
       std::fflush(stdout);
     }
   }

@@ -51,12 +51,12 @@ struct Scene {
 };
 
 // The power of a tone over the noise in 2.5 kHz of the 4 kHz band.
-double ToneAmplitude(double db) {
+double toneAmplitude(double db) {
   const double noiseIn2500 = kNoiseRms * kNoiseRms * 2500 / (kRate / 2);
   return std::sqrt(2 * noiseIn2500 * std::pow(10.0, db / 10));
 }
 
-std::vector<float> Make(const Scene& scene, double minutes, std::uint32_t seed) {
+std::vector<float> make(const Scene& scene, double minutes, std::uint32_t seed) {
   const auto count = static_cast<std::size_t>(minutes * 60 * kRate);
   std::vector<double> mix(count);
   std::mt19937 random(seed);
@@ -66,10 +66,11 @@ std::vector<float> Make(const Scene& scene, double minutes, std::uint32_t seed) 
     // Harmonics falling as 1/k, together kHumDb over the noise.
     double sumSquares = 0;
     for (int k = 1; k * kHumHz <= kHumHighestHz; ++k) sumSquares += 1.0 / (k * k);
-    const double scale = ToneAmplitude(kHumDb) / std::sqrt(sumSquares);
+    const double scale = toneAmplitude(kHumDb) / std::sqrt(sumSquares);
     for (int k = 1; k * kHumHz <= kHumHighestHz; ++k) {
       const double phase = std::uniform_real_distribution<double>(0, 2 * std::numbers::pi)(random);
-      for (std::size_t n = 0; n < count; ++n) mix[n] += scale / k * std::sin(2 * std::numbers::pi * k * kHumHz * n / kRate + phase);
+      for (std::size_t n = 0; n < count; ++n)
+        mix[n] += scale / k * std::sin(2 * std::numbers::pi * k * kHumHz * n / kRate + phase);
     }
   }
   if (scene.crashes) {
@@ -86,7 +87,7 @@ std::vector<float> Make(const Scene& scene, double minutes, std::uint32_t seed) 
     }
   }
   if (scene.carrier) {
-    const double a = ToneAmplitude(kCarrierDb);
+    const double a = toneAmplitude(kCarrierDb);
     for (std::size_t n = 0; n < count; ++n) mix[n] += a * std::sin(2 * std::numbers::pi * kCarrierHz * n / kRate);
   }
   double peak = 0;
@@ -96,11 +97,11 @@ std::vector<float> Make(const Scene& scene, double minutes, std::uint32_t seed) 
   return audio;
 }
 
-int Beacons(const std::vector<std::string>& lines) {
+int beacons(const std::vector<std::string>& lines) {
   int count = 0;
   for (const std::string& line : lines) {
     TelemetryFrame frame;
-    if (DecodeBeaconLine(line, frame)) ++count;
+    if (decodeBeaconLine(line, frame)) ++count;
   }
   return count;
 }
@@ -129,15 +130,15 @@ int main(int argc, char** argv) {
   std::printf("|---|---:|---:|---:|\n");
   std::uint32_t seed = 1;
   for (const Scene& scene : scenes) {
-    const std::vector<float> audio = Make(scene, minutes, seed++);
+    const std::vector<float> audio = make(scene, minutes, seed++);
     std::vector<std::string> ours;
     listening::Listener listener(kRate, {}, [&](const listening::HeardLine& line) { ours.push_back(line.text); });
     listener.feed(audio);
     listener.finish();
-    const std::vector<std::string> theirs = bench::MultimonLines(audio, kRate, folder);
+    const std::vector<std::string> theirs = bench::multimonLines(audio, kRate, folder);
     std::string all;
     for (const std::string& line : theirs) all += line;
-    std::printf("| %s | %d | %zu | %zu |\n", scene.name, Beacons(ours), ours.size(), bench::Normalized(all).size());
+    std::printf("| %s | %d | %zu | %zu |\n", scene.name, beacons(ours), ours.size(), bench::normalized(all).size());
     for (const std::string& line : ours) std::fprintf(stderr, "    ours heard: %s\n", line.c_str());
     std::fflush(stdout);
   }

@@ -33,14 +33,14 @@
 #include "tests/support/morse_synth.h"
 
 using namespace quorvik1;
-using bench::EditDistance;
-using bench::Normalized;
+using bench::editDistance;
+using bench::normalized;
 
 namespace {
 
 constexpr double kRate = 48000;
 
-std::vector<std::string> ReadPass(const std::string& path) {
+std::vector<std::string> readPass(const std::string& path) {
   std::ifstream in(path);
   std::vector<std::string> lines;
   std::string line;
@@ -52,7 +52,7 @@ std::vector<std::string> ReadPass(const std::string& path) {
   return lines;
 }
 
-bool SameFrame(const TelemetryFrame& a, const TelemetryFrame& b) {
+bool sameFrame(const TelemetryFrame& a, const TelemetryFrame& b) {
   return a.TimeLabel == b.TimeLabel && a.Status == b.Status && a.Value == b.Value;
 }
 
@@ -60,14 +60,14 @@ std::vector<TelemetryFrame> Frames(const std::vector<std::string>& lines) {
   std::vector<TelemetryFrame> frames;
   for (const std::string& line : lines) {
     TelemetryFrame frame;
-    if (DecodeBeaconLine(line, frame)) frames.push_back(frame);
+    if (decodeBeaconLine(line, frame)) frames.push_back(frame);
   }
   return frames;
 }
 
 // A decoder that writes everything on one line gets a line break before
 // each time label or tag, so that its beacons are counted as lines too.
-std::vector<std::string> SplitAtBeacons(const std::string& text) {
+std::vector<std::string> splitAtBeacons(const std::string& text) {
   static const std::regex start(R"(([0-9]{2}:[0-9]{2}(:[0-9]{2})? +)?QUORVIK1)");
   std::vector<std::string> lines;
   std::string rest = text;
@@ -89,11 +89,11 @@ std::vector<std::string> SplitAtBeacons(const std::string& text) {
 }
 
 // Frames of the sent beacons found, in order, among the heard ones.
-int FramesRight(const std::vector<TelemetryFrame>& sent, const std::vector<TelemetryFrame>& heard) {
+int framesRight(const std::vector<TelemetryFrame>& sent, const std::vector<TelemetryFrame>& heard) {
   std::vector<std::vector<int>> lcs(sent.size() + 1, std::vector<int>(heard.size() + 1, 0));
   for (std::size_t i = 1; i <= sent.size(); ++i) {
     for (std::size_t j = 1; j <= heard.size(); ++j) {
-      lcs[i][j] = SameFrame(sent[i - 1], heard[j - 1]) ? lcs[i - 1][j - 1] + 1 : std::max(lcs[i - 1][j], lcs[i][j - 1]);
+      lcs[i][j] = sameFrame(sent[i - 1], heard[j - 1]) ? lcs[i - 1][j - 1] + 1 : std::max(lcs[i - 1][j], lcs[i][j - 1]);
     }
   }
   return lcs[sent.size()][heard.size()];
@@ -107,23 +107,23 @@ struct Score {
   int falseBeacons = 0;
 };
 
-void Add(Score& score, const std::vector<std::string>& sentLines, const std::vector<std::string>& heardLines) {
+void add(Score& score, const std::vector<std::string>& sentLines, const std::vector<std::string>& heardLines) {
   std::string sent, heard;
   for (const auto& l : sentLines) sent += l + "\n";
   for (const auto& l : heardLines) heard += l + "\n";
-  const std::string s = Normalized(sent), h = Normalized(heard);
-  score.errors += EditDistance(s, h);
+  const std::string s = normalized(sent), h = normalized(heard);
+  score.errors += editDistance(s, h);
   score.characters += s.size();
   std::vector<std::string> split;
   for (const auto& l : heardLines) {
-    for (auto& piece : SplitAtBeacons(l)) split.push_back(piece);
+    for (auto& piece : splitAtBeacons(l)) split.push_back(piece);
   }
   const auto sentFrames = Frames(sentLines);
   score.frames += static_cast<int>(sentFrames.size());
-  score.framesRight += FramesRight(sentFrames, Frames(split));
+  score.framesRight += framesRight(sentFrames, Frames(split));
 }
 
-std::vector<std::string> Listen(const std::vector<float>& audio, double& seconds) {
+std::vector<std::string> listen(const std::vector<float>& audio, double& seconds) {
   std::vector<std::string> lines;
   const auto begin = std::chrono::steady_clock::now();
   listening::Listener listener(kRate, {}, [&](const listening::HeardLine& line) { lines.push_back(line.text); });
@@ -137,12 +137,12 @@ std::vector<std::string> Listen(const std::vector<float>& audio, double& seconds
 
 // Loud enough to stand out of 16-bit quantization, quiet enough that the
 // noise (0.15 RMS at most) is never clipped.
-double FittingAmplitude(double snr) {
+double fittingAmplitude(double snr) {
   const double noiseRms = 0.15;
   return std::min(0.25, std::sqrt(2 * std::pow(10.0, snr / 10) * noiseRms * noiseRms * 2500 / (kRate / 2)));
 }
 
-bool Have(const char* program) {
+bool have(const char* program) {
   const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
@@ -154,13 +154,13 @@ int main(int argc, char** argv) {
     std::cerr << "usage: listen_quality PASS_TEXT [FROM_DB TO_DB [SEEDS [WPM [TONE]]]]\n";
     return 2;
   }
-  const std::vector<std::string> pass = ReadPass(argv[1]);
+  const std::vector<std::string> pass = readPass(argv[1]);
   const int from = argc > 2 ? std::atoi(argv[2]) : -20;
   const int to = argc > 3 ? std::atoi(argv[3]) : 10;
   const int seeds = argc > 4 ? std::atoi(argv[4]) : 1;
   const double wpm = argc > 5 ? std::atof(argv[5]) : 20;
   const double tone = argc > 6 ? std::atof(argv[6]) : 700;
-  const bool compare = Have("multimon-ng") && Have("sox");
+  const bool compare = have("multimon-ng") && have("sox");
   char folderTemplate[] = "/tmp/quorvik1-quality-XXXXXX";
   const std::string folder = ::mkdtemp(folderTemplate);
 
@@ -170,7 +170,8 @@ int main(int argc, char** argv) {
 
   std::printf("Pass: %zu lines (%zu beacons), %.0f WPM, tone %.0f Hz, %d seed(s) per row, 48 kHz\n\n", pass.size(),
               Frames(pass).size(), wpm, tone, seeds);
-  std::printf("| SNR (dB in 2.5 kHz) | ours: frames right | ours: CER | multimon-ng: frames right | multimon-ng: CER |\n");
+  std::printf(
+      "| SNR (dB in 2.5 kHz) | ours: frames right | ours: CER | multimon-ng: frames right | multimon-ng: CER |\n");
   std::printf("|---:|---:|---:|---:|---:|\n");
   for (int snr = to; snr >= from; --snr) {
     Score ours, theirs;
@@ -183,14 +184,15 @@ int main(int argc, char** argv) {
       signal.tone = tone;
       scene.keyed.push_back(signal);
       scene.snr = snr;
-      scene.amplitude = FittingAmplitude(snr);
+      scene.amplitude = fittingAmplitude(snr);
       scene.seed = static_cast<std::uint32_t>(seed * 1000 + snr + 500);
-      const std::vector<float> audio = testing::Synthesize(scene);
+      const std::vector<float> audio = testing::synthesize(scene);
       audioSeconds += audio.size() / kRate;
-      const auto heard = Listen(audio, ourSeconds);
-      if (std::getenv("SHOW")) for (const auto& l : heard) std::fprintf(stderr, "  %s\n", l.c_str());
-      Add(ours, pass, heard);
-      if (compare) Add(theirs, pass, bench::MultimonLines(audio, kRate, folder));
+      const auto heard = listen(audio, ourSeconds);
+      if (std::getenv("SHOW"))
+        for (const auto& l : heard) std::fprintf(stderr, "  %s\n", l.c_str());
+      add(ours, pass, heard);
+      if (compare) add(theirs, pass, bench::multimonLines(audio, kRate, folder));
     }
     const auto cer = [](const Score& s) { return 100.0 * s.errors / std::max<std::size_t>(1, s.characters); };
     if (compare) {
@@ -207,26 +209,27 @@ int main(int argc, char** argv) {
   testing::Scene noise;
   noise.rate = kRate;
   noise.snr = 0;
-  noise.amplitude = FittingAmplitude(0);
+  noise.amplitude = fittingAmplitude(0);
   testing::KeyedSignal silent;
   silent.text = "";
   silent.start = kNoiseMinutes * 60;
   noise.keyed.push_back(silent);
   noise.tail = 0;
-  const std::vector<float> audio = testing::Synthesize(noise);
+  const std::vector<float> audio = testing::synthesize(noise);
   const auto beacons = [](const std::vector<std::string>& lines) {
     int count = 0;
-    for (const auto& l : lines) count += static_cast<int>(Frames(SplitAtBeacons(l)).size());
+    for (const auto& l : lines) count += static_cast<int>(Frames(splitAtBeacons(l)).size());
     return count;
   };
   double ignored = 0;
-  const auto heard = Listen(audio, ignored);
-  std::printf("\nPure noise, %.0f minutes: ours %d beacon(s), %zu line(s)", kNoiseMinutes, beacons(heard), heard.size());
+  const auto heard = listen(audio, ignored);
+  std::printf("\nPure noise, %.0f minutes: ours %d beacon(s), %zu line(s)", kNoiseMinutes, beacons(heard),
+              heard.size());
   if (compare) {
-    const auto theirs = bench::MultimonLines(audio, kRate, folder);
+    const auto theirs = bench::multimonLines(audio, kRate, folder);
     std::string all;
     for (const auto& l : theirs) all += l;
-    std::printf("; multimon-ng %d beacon(s), %zu character(s) of text", beacons(theirs), Normalized(all).size());
+    std::printf("; multimon-ng %d beacon(s), %zu character(s) of text", beacons(theirs), normalized(all).size());
   }
   std::printf("\nOurs decoded %.0f s of audio in %.1f s (%.0fx real time)\n", audioSeconds, ourSeconds,
               audioSeconds / std::max(ourSeconds, 1e-9));

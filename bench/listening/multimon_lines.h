@@ -18,12 +18,13 @@ namespace quorvik1::bench {
 
 // The lines multimon-ng hears in audio at rate, by way of a WAV file in
 // folder; none when it cannot be run.
-inline std::vector<std::string> MultimonLines(const std::vector<float>& audio, double rate, const std::string& folder) {
+inline std::vector<std::string> multimonLines(const std::vector<float>& audio, double rate, const std::string& folder) {
   const std::string wav = folder + "/comparison.wav";
   const std::string out = folder + "/multimon.txt";
-  testing::WriteSound(wav, audio, rate, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-  const std::string command = "sox -q " + wav + " -t raw -r 22050 -e signed -b 16 -c 1 - | multimon-ng -q -t raw -a MORSE_CW - > " +
-                              out + " 2>/dev/null";
+  testing::writeSound(wav, audio, rate, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  const std::string command = "sox -q " + wav +
+                              " -t raw -r 22050 -e signed -b 16 -c 1 - | multimon-ng -q -t raw -a MORSE_CW - > " + out +
+                              " 2>/dev/null";
   if (std::system(command.c_str()) != 0) return {};
   std::ifstream in(out);
   std::stringstream text;

@@ -63,14 +63,14 @@ int main(int argc, char** argv) {
   }
   // Their sum must not clip either.
   scene.amplitude /= signals;
-  const auto samples = quorvik1::testing::Synthesize(scene);
+  const auto samples = quorvik1::testing::synthesize(scene);
   const bool raw = out.size() > 4 && out.substr(out.size() - 4) == ".raw";
   if (raw) {
-    const std::string bytes = quorvik1::testing::RawPcmBytes(samples);
+    const std::string bytes = quorvik1::testing::rawPcmBytes(samples);
     std::ofstream file(out, std::ios::binary);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!file) return 1;
-  } else if (!quorvik1::testing::WriteSound(out, samples, scene.rate, SF_FORMAT_WAV | SF_FORMAT_PCM_16)) {
+  } else if (!quorvik1::testing::writeSound(out, samples, scene.rate, SF_FORMAT_WAV | SF_FORMAT_PCM_16)) {
     std::fprintf(stderr, "synthesize_pass: cannot write %s\n", out.c_str());
     return 1;
   }

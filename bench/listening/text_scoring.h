@@ -12,7 +12,7 @@
 namespace quorvik1::bench {
 
 // Upper case, blanks and line ends as single spaces, none at the ends.
-inline std::string Normalized(const std::string& text) {
+inline std::string normalized(const std::string& text) {
   std::string out;
   for (char c : text) {
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
@@ -24,7 +24,7 @@ inline std::string Normalized(const std::string& text) {
 }
 
 // Characters inserted, deleted or replaced to turn a into b.
-inline std::size_t EditDistance(const std::string& a, const std::string& b) {
+inline std::size_t editDistance(const std::string& a, const std::string& b) {
   std::vector<std::size_t> row(b.size() + 1);
   for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
   for (std::size_t i = 1; i <= a.size(); ++i) {

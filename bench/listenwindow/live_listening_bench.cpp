@@ -47,7 +47,7 @@ const char* const kLines[] = {
     "12:35:27 QUORVIK1 BAAAAA 49N ZZZ KKDKDDCBDPPLNMQ DA8P",
 };
 
-double CpuSeconds(clockid_t clock) {
+double cpuSeconds(clockid_t clock) {
   timespec now{};
   clock_gettime(clock, &now);
   return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
@@ -70,7 +70,7 @@ int main(int argc, char* argv[]) {
   for (int i = 0; i < count; ++i) {
     if (i > 0) signal.text += '\n';
     signal.text += kLines[i];
-    at += quorvik1::testing::SendingSeconds(kLines[i], kWpm);
+    at += quorvik1::testing::sendingSeconds(kLines[i], kWpm);
     ends.push_back(at);
     at += kGap;
   }
@@ -81,14 +81,15 @@ int main(int argc, char* argv[]) {
   scene.keyed = {signal};
   scene.snr = 6;
   scene.tail = kTail;
-  const std::string audio = quorvik1::testing::RawPcmBytes(quorvik1::testing::Synthesize(scene));
+  const std::string audio = quorvik1::testing::rawPcmBytes(quorvik1::testing::synthesize(scene));
 
   // The listener alone, fed 10 ms at a time: how much audio after a line's
   // end it takes before it hands the line out.
   std::vector<double> listenerWaits;
   {
     std::vector<float> samples(audio.size() / 2);
-    quorvik1::listening::DecodePcm16(std::span(reinterpret_cast<const unsigned char*>(audio.data()), audio.size()), samples);
+    quorvik1::listening::decodePcm16(std::span(reinterpret_cast<const unsigned char*>(audio.data()), audio.size()),
+                                     samples);
     std::int64_t consumed = 0;
     quorvik1::listening::Listener listener(kRate, {}, [&](const quorvik1::listening::HeardLine&) {
       listenerWaits.push_back(static_cast<double>(consumed) / kRate - ends[listenerWaits.size() % ends.size()]);
@@ -103,7 +104,7 @@ int main(int argc, char* argv[]) {
 
   quorvik1::ListenWindow window;
   window.show();
-  const std::uint16_t port = quorvik1::test::FreeUdpPort();
+  const std::uint16_t port = quorvik1::test::freeUdpPort();
   auto* source = window.findChild<QComboBox*>(QStringLiteral("Source"));
   source->setCurrentIndex(source->findData(QStringLiteral("udp")));
   window.findChild<QSpinBox*>(QStringLiteral("UdpPort"))->setValue(port);
@@ -114,19 +115,19 @@ int main(int argc, char* argv[]) {
   });
 
   window.findChild<QPushButton*>(QStringLiteral("Start"))->click();
-  const double cpuBefore = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  const double cpuBefore = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
   const auto begun = Clock::now();
   std::atomic<bool> sent{false};
   std::atomic<double> senderCpu{0};
   std::thread sender([&] {
-    quorvik1::test::SendUdpAudio(port, audio, 1.0);
-    senderCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    quorvik1::test::sendUdpAudio(port, audio, 1.0);
+    senderCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     sent = true;
   });
   while (!sent) QTest::qWait(50);
   sender.join();
   const double wall = std::chrono::duration<double>(Clock::now() - begun).count();
-  const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore - senderCpu;
+  const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore - senderCpu;
   window.findChild<QPushButton*>(QStringLiteral("Stop"))->click();
 
   const double start = std::chrono::duration<double>(begun.time_since_epoch()).count();
@@ -134,8 +135,8 @@ int main(int argc, char* argv[]) {
   std::printf("processor load: %.1f %% of one core (%.2f s in %.1f s)\n", 100 * cpu / wall, cpu, wall);
   for (std::size_t i = 0; i < ends.size(); ++i) {
     if (i < arrivals.size()) {
-      std::printf("line %zu: on screen %.2f s after its transmission ended (the listener alone: %.2f s of audio)\n", i + 1,
-                  arrivals[i] - start - ends[i], i < listenerWaits.size() ? listenerWaits[i] : -1.0);
+      std::printf("line %zu: on screen %.2f s after its transmission ended (the listener alone: %.2f s of audio)\n",
+                  i + 1, arrivals[i] - start - ends[i], i < listenerWaits.size() ? listenerWaits[i] : -1.0);
     } else {
       std::printf("line %zu: not heard before the audio ended\n", i + 1);
     }

@@ -19,7 +19,7 @@ constexpr int kBeaconLineCount = 150;
 constexpr const char* kBeaconPayload = " quorvik1 BAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P";
 constexpr const char* kChatter = "de DK3XY cq cq test rst 599 5nn tu 73 ee";
 
-QString TimeOfLine(int i) {
+QString timeOfLine(int i) {
   return QStringLiteral("%1:%2:%3")
       .arg(10 + i / 3600, 2, 10, QLatin1Char('0'))
       .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
@@ -27,18 +27,18 @@ QString TimeOfLine(int i) {
 }
 
 // A long night's log: the beacon lines spread evenly among chatter.
-QString DecoderLog(int lines, int beaconLines) {
+QString decoderLog(int lines, int beaconLines) {
   QStringList log;
   log.reserve(lines);
   const int spacing = lines / beaconLines;
   for (int i = 0; i < lines; ++i) {
     const bool beacon = i % spacing == 0 && i / spacing < beaconLines;
-    log << TimeOfLine(i) + QLatin1String(beacon ? kBeaconPayload : kChatter);
+    log << timeOfLine(i) + QLatin1String(beacon ? kBeaconPayload : kChatter);
   }
   return log.join(QLatin1Char('\n'));
 }
 
-void Settle(quorvik1::Form1& form) {
+void settle(quorvik1::Form1& form) {
   QCoreApplication::processEvents();
   form.repaint();
 }
@@ -48,11 +48,11 @@ void Settle(quorvik1::Form1& form) {
 // into chatter: the frames stay as they were. True overtypes Battery Volt in
 // the first line, a beacon line, so the panel and the chart change with
 // every keystroke.
-void TypeInto(benchmark::State& state, const QString& text, bool inBeaconLine) {
+void typeInto(benchmark::State& state, const QString& text, bool inBeaconLine) {
   quorvik1::Form1 form;
   form.show();
   form.inputBox()->setPlainText(text);
-  Settle(form);
+  settle(form);
   QTextCursor cursor(form.inputBox()->document());
   if (!inBeaconLine) cursor.movePosition(QTextCursor::End);
   const int batteryVoltColumn = QStringLiteral("10:00:00 quorvik1 BAAAAA ").size();
@@ -69,12 +69,12 @@ void TypeInto(benchmark::State& state, const QString& text, bool inBeaconLine) {
       cursor.insertText(QStringLiteral("e"));
     }
     typed = !typed;
-    Settle(form);
+    settle(form);
   }
 }
 
 // Both keystroke cases, typed as often, so long box and empty box compare.
-void InChatterAndInABeaconLine(benchmark::internal::Benchmark* benchmark) {
+void inChatterAndInABeaconLine(benchmark::internal::Benchmark* benchmark) {
   benchmark->ArgName("inBeaconLine")
       ->Arg(0)
       ->Arg(1)
@@ -84,9 +84,9 @@ void InChatterAndInABeaconLine(benchmark::internal::Benchmark* benchmark) {
 }
 
 void BM_TypedCharacterInLongLog(benchmark::State& state) {
-  TypeInto(state, DecoderLog(kLineCount, kBeaconLineCount), state.range(0) == 1);
+  typeInto(state, decoderLog(kLineCount, kBeaconLineCount), state.range(0) == 1);
 }
-BENCHMARK(BM_TypedCharacterInLongLog)->Apply(InChatterAndInABeaconLine);
+BENCHMARK(BM_TypedCharacterInLongLog)->Apply(inChatterAndInABeaconLine);
 
 // The baseline for the long log: what the window costs per keystroke
 // whatever the text. Arg 0 types into the empty box; arg 1 overtypes the
@@ -94,9 +94,9 @@ BENCHMARK(BM_TypedCharacterInLongLog)->Apply(InChatterAndInABeaconLine);
 // chart change as in the long log.
 void BM_TypedCharacterInEmptyBox(benchmark::State& state) {
   const bool inBeaconLine = state.range(0) == 1;
-  TypeInto(state, inBeaconLine ? DecoderLog(1, 1) : QString(), inBeaconLine);
+  typeInto(state, inBeaconLine ? decoderLog(1, 1) : QString(), inBeaconLine);
 }
-BENCHMARK(BM_TypedCharacterInEmptyBox)->Apply(InChatterAndInABeaconLine);
+BENCHMARK(BM_TypedCharacterInEmptyBox)->Apply(inChatterAndInABeaconLine);
 
 // The same keystroke into the first beacon line with the frames window open,
 // which follows the text: only the line typed into is decoded again, and
@@ -108,9 +108,9 @@ void BM_TypedCharacterWithFramesWindowOpen(benchmark::State& state) {
   const int beaconLines = static_cast<int>(state.range(0));
   quorvik1::Form1 form;
   form.show();
-  form.inputBox()->setPlainText(beaconLines == 1 ? DecoderLog(1, 1) : DecoderLog(kLineCount, beaconLines));
+  form.inputBox()->setPlainText(beaconLines == 1 ? decoderLog(1, 1) : decoderLog(kLineCount, beaconLines));
   form.showFramesWindow();
-  Settle(form);
+  settle(form);
   QTextCursor cursor(form.inputBox()->document());
   const int batteryVoltColumn = QStringLiteral("10:00:00 quorvik1 BAAAAA ").size();
 
@@ -120,7 +120,7 @@ void BM_TypedCharacterWithFramesWindowOpen(benchmark::State& state) {
     cursor.setPosition(batteryVoltColumn + 1, QTextCursor::KeepAnchor);
     cursor.insertText(typed ? QStringLiteral("4") : QStringLiteral("5"));
     typed = !typed;
-    Settle(form);
+    settle(form);
     form.framesWindow()->repaint();
   }
 }
@@ -134,16 +134,16 @@ BENCHMARK(BM_TypedCharacterWithFramesWindowOpen)
     ->ReportAggregatesOnly(true);
 
 void BM_FirstPasteOf100Frames(benchmark::State& state) {
-  const QString text = DecoderLog(100, 100);
+  const QString text = decoderLog(100, 100);
   for (auto _ : state) {
     state.PauseTiming();
     auto form = std::make_unique<quorvik1::Form1>();
     form->show();
-    Settle(*form);
+    settle(*form);
     state.ResumeTiming();
 
     form->inputBox()->setPlainText(text);
-    Settle(*form);
+    settle(*form);
 
     state.PauseTiming();
     form.reset();

@@ -17,10 +17,10 @@ using namespace quorvik1::test;
 class Form1AboutTest : public QObject {
   Q_OBJECT
 
- private slots:
+private slots:
   void cleanup() {
     QApplication::closeAllWindows();
-    DeletePendingWindows();
+    deletePendingWindows();
   }
 
   void tabReachesCommand2AndSpaceRunsTheConversion() {
@@ -69,20 +69,20 @@ class Form1AboutTest : public QObject {
     QCOMPARE(form.findChild<QAction*>(QStringLiteral("MenuViewFrames"))->text(), QStringLiteral("Frames\u2026"));
     QVERIFY(!form.menuBar()->isNativeMenuBar());
 
-    Trigger(form, "MnuInfo");
-    QCOMPARE(VisibleInfoDialogs().size(), 1);
-    const QImage dialogIcon = VisibleInfoDialogs().first()->windowIcon().pixmap(64, 64).toImage();
+    trigger(form, "MnuInfo");
+    QCOMPARE(visibleInfoDialogs().size(), 1);
+    const QImage dialogIcon = visibleInfoDialogs().first()->windowIcon().pixmap(64, 64).toImage();
     QCOMPARE(form.windowIcon().pixmap(64, 64).toImage(), dialogIcon);
   }
 
   void exitEndsTheProgramWithTheDialogOpen() {
     Form1 form;
-    CheckExitClosesEveryWindow(form);
+    checkExitClosesEveryWindow(form);
   }
 
   void closingTheMainWindowFirstLeavesTheDialogRunning() {
     Form1 form;
-    CheckDialogOutlivesMainWindow(form);
+    checkDialogOutlivesMainWindow(form);
   }
 };
 

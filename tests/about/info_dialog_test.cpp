@@ -23,10 +23,10 @@ const QString kExpectedVersionLine = QStringLiteral("Version 0.2    (05 June 201
 class InfoDialogTest : public QObject {
   Q_OBJECT
 
- private slots:
+private slots:
   void cleanup() {
     QApplication::closeAllWindows();
-    DeletePendingWindows();
+    deletePendingWindows();
   }
 
   void menuBarHoldsFileExitAndInfo() {
@@ -39,10 +39,10 @@ class InfoDialogTest : public QObject {
     QCOMPARE(bar[0], file->menuAction());
     QCOMPARE(file->title(), QStringLiteral("File"));
     QCOMPARE(file->actions().size(), 1);
-    QCOMPARE(file->actions()[0], &window.Action("MenuFileExit"));
-    QCOMPARE(window.Action("MenuFileExit").text(), QStringLiteral("Exit"));
+    QCOMPARE(file->actions()[0], &window.action("MenuFileExit"));
+    QCOMPARE(window.action("MenuFileExit").text(), QStringLiteral("Exit"));
 
-    QAction& info = window.Action("MnuInfo");
+    QAction& info = window.action("MnuInfo");
     QCOMPARE(bar[1], &info);
     QCOMPARE(info.text(), QStringLiteral("Info"));
     QVERIFY2(info.menu() == nullptr, "Info is a command on the bar, not a drop-down");
@@ -58,15 +58,15 @@ class InfoDialogTest : public QObject {
   void infoTwiceLeavesOneDialogInFront() {
     MenuWindow window;
     window.show();
-    window.Action("MnuInfo").trigger();
-    QCOMPARE(VisibleInfoDialogs().size(), 1);
-    QPointer<QWidget> first = VisibleInfoDialogs().first();
+    window.action("MnuInfo").trigger();
+    QCOMPARE(visibleInfoDialogs().size(), 1);
+    QPointer<QWidget> first = visibleInfoDialogs().first();
 
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.Action("MnuInfo").trigger();
-    QCOMPARE(VisibleInfoDialogs().size(), 1);
-    QCOMPARE(VisibleInfoDialogs().first(), first.data());
+    window.action("MnuInfo").trigger();
+    QCOMPARE(visibleInfoDialogs().size(), 1);
+    QCOMPARE(visibleInfoDialogs().first(), first.data());
     QVERIFY(QTest::qWaitForWindowActive(first.data()));
   }
 
@@ -79,36 +79,36 @@ class InfoDialogTest : public QObject {
 
   void reopenedDialogIsLoadedAnew() {
     QFETCH(bool, deletedBeforeReopen);
-    ShowInfo();
-    QPointer<QWidget> first = VisibleInfoDialogs().first();
-    QCOMPARE(LabelText(*first, "Label2"), kExpectedVersionLine);
-    const QString disclaimer = LabelText(*first, "Label11");
+    showInfo();
+    QPointer<QWidget> first = visibleInfoDialogs().first();
+    QCOMPARE(labelText(*first, "Label2"), kExpectedVersionLine);
+    const QString disclaimer = labelText(*first, "Label11");
 
     first->findChild<QLabel*>(QStringLiteral("Label2"))->clear();
     QVERIFY(first->close());
     if (deletedBeforeReopen) {
-      DeletePendingWindows();
+      deletePendingWindows();
       QVERIFY2(first.isNull(), "closing the dialog unloads it");
     }
-    ShowInfo();
-    DeletePendingWindows();
+    showInfo();
+    deletePendingWindows();
 
-    QCOMPARE(VisibleInfoDialogs().size(), 1);
-    QWidget& second = *VisibleInfoDialogs().first();
+    QCOMPARE(visibleInfoDialogs().size(), 1);
+    QWidget& second = *visibleInfoDialogs().first();
     QVERIFY(first.isNull());
-    QCOMPARE(LabelText(second, "Label2"), kExpectedVersionLine);
-    QCOMPARE(LabelText(second, "Label11"), disclaimer);
+    QCOMPARE(labelText(second, "Label2"), kExpectedVersionLine);
+    QCOMPARE(labelText(second, "Label11"), disclaimer);
   }
 
   void versionLineAndDisclaimer() {
-    ShowInfo();
-    QWidget& info = *VisibleInfoDialogs().first();
-    const QString version = LabelText(info, "Label2");
+    showInfo();
+    QWidget& info = *visibleInfoDialogs().first();
+    const QString version = labelText(info, "Label2");
     QCOMPARE(version, kExpectedVersionLine);
     QVERIFY(version.contains(QStringLiteral("0.2    (")));
     QVERIFY(!version.contains(QStringLiteral("( ")) && !version.contains(QStringLiteral(" )")));
 
-    const QString disclaimer = LabelText(info, "Label11");
+    const QString disclaimer = labelText(info, "Label11");
     QCOMPARE(disclaimer.size(), 485);
     QCOMPARE(disclaimer, disclaimer.toUpper());
     QVERIFY(disclaimer.contains(QRegularExpression(QStringLiteral("[A-Z]{4}"))));
@@ -118,8 +118,8 @@ class InfoDialogTest : public QObject {
   void dialogIsAWhiteFixedWindowOfItsOwn() {
     MenuWindow window;
     window.show();
-    window.Action("MnuInfo").trigger();
-    QWidget& info = *VisibleInfoDialogs().first();
+    window.action("MnuInfo").trigger();
+    QWidget& info = *visibleInfoDialogs().first();
     QVERIFY(QTest::qWaitForWindowExposed(&info));
 
     QCOMPARE(info.windowTitle(), QStringLiteral("Info"));
@@ -139,7 +139,7 @@ class InfoDialogTest : public QObject {
     QCOMPARE(info.palette().color(QPalette::Window), QColor(Qt::white));
     QVERIFY(!info.windowIcon().isNull());
     QCOMPARE(info.windowIcon().pixmap(64, 64).toImage().pixel(32, 32),
-             ApplicationIcon().pixmap(64, 64).toImage().pixel(32, 32));
+             applicationIcon().pixmap(64, 64).toImage().pixel(32, 32));
     QVERIFY2(info.focusWidget() == nullptr, "nothing in the dialog takes the focus");
 
     // The main window stays usable: the dialog is modeless.
@@ -151,24 +151,34 @@ class InfoDialogTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("container");
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("Label1") << "Label1" << "Info" << QRect(8, 8, 401, 25);
-    QTest::newRow("Label8") << "Label8" << "Info" << QRect(8, 72, 49, 17);
-    QTest::newRow("Frame1") << "Frame1" << "Info" << QRect(8, 96, 225, 41);
-    QTest::newRow("Label2") << "Label2" << "Frame1" << QRect(8, 16, 209, 17);
-    QTest::newRow("Label6") << "Label6" << "Info" << QRect(8, 152, 57, 17);
-    QTest::newRow("Label4") << "Label4" << "Info" << QRect(72, 152, 121, 17);
-    QTest::newRow("Label7") << "Label7" << "Info" << QRect(8, 168, 41, 17);
-    QTest::newRow("Label5") << "Label5" << "Info" << QRect(72, 168, 121, 17);
-    QTest::newRow("Label11") << "Label11" << "Info" << QRect(8, 192, 601, 81);
-    QTest::newRow("Image1") << "Image1" << "Info" << QRect(312, 8, 300, 175);
+    QTest::newRow("Label1") << "Label1"
+                            << "Info" << QRect(8, 8, 401, 25);
+    QTest::newRow("Label8") << "Label8"
+                            << "Info" << QRect(8, 72, 49, 17);
+    QTest::newRow("Frame1") << "Frame1"
+                            << "Info" << QRect(8, 96, 225, 41);
+    QTest::newRow("Label2") << "Label2"
+                            << "Frame1" << QRect(8, 16, 209, 17);
+    QTest::newRow("Label6") << "Label6"
+                            << "Info" << QRect(8, 152, 57, 17);
+    QTest::newRow("Label4") << "Label4"
+                            << "Info" << QRect(72, 152, 121, 17);
+    QTest::newRow("Label7") << "Label7"
+                            << "Info" << QRect(8, 168, 41, 17);
+    QTest::newRow("Label5") << "Label5"
+                            << "Info" << QRect(72, 168, 121, 17);
+    QTest::newRow("Label11") << "Label11"
+                             << "Info" << QRect(8, 192, 601, 81);
+    QTest::newRow("Image1") << "Image1"
+                            << "Info" << QRect(312, 8, 300, 175);
   }
 
   void controlsStandWhereTheLayoutPutsThem() {
     QFETCH(QString, name);
     QFETCH(QString, container);
     QFETCH(QRect, geometry);
-    ShowInfo();
-    QWidget& info = *VisibleInfoDialogs().first();
+    showInfo();
+    QWidget& info = *visibleInfoDialogs().first();
     auto* control = info.findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->parentWidget()->objectName(), container);
@@ -195,8 +205,8 @@ class InfoDialogTest : public QObject {
     QFETCH(bool, bold);
     QFETCH(bool, underline);
     QFETCH(QColor, colour);
-    ShowInfo();
-    auto& label = *VisibleInfoDialogs().first()->findChild<QLabel*>(name);
+    showInfo();
+    auto& label = *visibleInfoDialogs().first()->findChild<QLabel*>(name);
     QCOMPARE(label.font().pointSizeF(), points);
     QCOMPARE(label.font().bold(), bold);
     QCOMPARE(label.font().underline(), underline);
@@ -204,8 +214,8 @@ class InfoDialogTest : public QObject {
   }
 
   void addressLabelsLookLikeLinksButDoNothing() {
-    ShowInfo();
-    QWidget& info = *VisibleInfoDialogs().first();
+    showInfo();
+    QWidget& info = *visibleInfoDialogs().first();
     for (const char* name : {"Label4", "Label5"}) {
       auto& label = *info.findChild<QLabel*>(QString::fromUtf8(name));
       QVERIFY(label.text().contains(QStringLiteral("example.org")));
@@ -213,48 +223,47 @@ class InfoDialogTest : public QObject {
       QVERIFY(!label.openExternalLinks());
       QVERIFY2(!label.testAttribute(Qt::WA_SetCursor), "the pointer does not change");
       QTest::mouseClick(&label, Qt::LeftButton);
-      QCOMPARE(VisibleInfoDialogs().size(), 1);
+      QCOMPARE(visibleInfoDialogs().size(), 1);
       QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
   }
 
   // Clipped text is the first thing an operator would notice.
   void everyTextFitsItsLabel() {
-    ShowInfo();
-    QWidget& info = *VisibleInfoDialogs().first();
+    showInfo();
+    QWidget& info = *visibleInfoDialogs().first();
     if (QFontInfo(info.font()).family() != QStringLiteral("Liberation Sans"))
       QSKIP("the label sizes fit Liberation Sans (package fonts-liberation2)");
     for (QLabel* label : info.findChildren<QLabel*>()) {
       if (label->text().isEmpty()) continue;
-      const QRect needed = label->fontMetrics().boundingRect(
-          QRect(0, 0, label->width(), 10000), Qt::TextWordWrap | label->alignment(), label->text());
+      const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 10000),
+                                                             Qt::TextWordWrap | label->alignment(), label->text());
       QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(),
-               qPrintable(label->objectName() + QStringLiteral(" needs ") +
-                          QString::number(needed.width()) + QLatin1Char('x') +
-                          QString::number(needed.height())));
+               qPrintable(label->objectName() + QStringLiteral(" needs ") + QString::number(needed.width()) +
+                          QLatin1Char('x') + QString::number(needed.height())));
     }
   }
 
   void photographIsLoaded() {
-    ShowInfo();
-    auto& image = *VisibleInfoDialogs().first()->findChild<QLabel*>(QStringLiteral("Image1"));
+    showInfo();
+    auto& image = *visibleInfoDialogs().first()->findChild<QLabel*>(QStringLiteral("Image1"));
     QCOMPARE(image.pixmap().size(), QSize(300, 175));
   }
 
   void applicationIconIs64Pixels() {
-    const QIcon icon = ApplicationIcon();
+    const QIcon icon = applicationIcon();
     QVERIFY(!icon.isNull());
     QVERIFY(icon.availableSizes().contains(QSize(64, 64)));
   }
 
   void exitEndsTheProgramWithTheDialogOpen() {
     MenuWindow window;
-    CheckExitClosesEveryWindow(window);
+    checkExitClosesEveryWindow(window);
   }
 
   void closingTheMainWindowFirstLeavesTheDialogRunning() {
     MenuWindow window;
-    CheckDialogOutlivesMainWindow(window);
+    checkDialogOutlivesMainWindow(window);
   }
 };
 

@@ -13,14 +13,14 @@ using quorvik1::test::ScratchWorkingFolder;
 
 namespace {
 
-void WriteFile(const QString& name, const QByteArray& content) {
+void writeFile(const QString& name, const QByteArray& content) {
   QFile file(name);
   QVERIFY(file.open(QIODevice::WriteOnly));
   file.write(content);
 }
 
 // One symbol's row: fields 0 to 10 unused, then matrix columns 0 to 18.
-QByteArray SymbolRow(const char* symbol) {
+QByteArray symbolRow(const char* symbol) {
   QByteArray row = "0;1;2;3;4;5;6;7;8;9;10;;";
   row += symbol;
   for (int column = 2; column <= 18; ++column) row += ";" + QByteArray::number(column * 10);
@@ -32,12 +32,12 @@ QByteArray SymbolRow(const char* symbol) {
 class MaintenanceButtonTest : public QObject {
   Q_OBJECT
 
- private slots:
+private slots:
   void convertsTheSpreadsheetInTheWorkingFolderSilently() {
     ScratchWorkingFolder folder;
-    WriteFile(QStringLiteral("quorvik_const.csv"), SymbolRow("A") + "\r\n" + SymbolRow("B") + "\r\n");
+    writeFile(QStringLiteral("quorvik_const.csv"), symbolRow("A") + "\r\n" + symbolRow("B") + "\r\n");
     MessageBoxWatcher watcher;
-    RunCalibrationConversion(nullptr);
+    runCalibrationConversion(nullptr);
     QVERIFY2(!watcher.shown(), qPrintable(watcher.text()));
 
     QFile output(QStringLiteral("constants.txt"));
@@ -55,12 +55,14 @@ class MaintenanceButtonTest : public QObject {
     QTest::addColumn<QString>("fileNamed");
     QTest::addColumn<QString>("lineNamed");  // empty: no line to name
 
-    QTest::newRow("no spreadsheet") << QByteArray() << false << "quorvik_const.csv" << "";
-    QTest::newRow("line of 12 fields")
-        << SymbolRow("A") + "\r\n0;1;2;3;4;5;6;7;8;9;10;11\r\n" + SymbolRow("B") << false
-        << "quorvik_const.csv" << "2";
-    QTest::newRow("output cannot be written")
-        << SymbolRow("A") + "\r\n" << true << "constants.txt" << "";
+    QTest::newRow("no spreadsheet") << QByteArray() << false << "quorvik_const.csv"
+                                    << "";
+    QTest::newRow("line of 12 fields") << symbolRow("A") + "\r\n0;1;2;3;4;5;6;7;8;9;10;11\r\n" + symbolRow("B") << false
+                                       << "quorvik_const.csv"
+                                       << "2";
+    QTest::newRow("output cannot be written") << symbolRow("A") + "\r\n"
+                                              << true << "constants.txt"
+                                              << "";
   }
 
   void failureNamesFileLineAndReason() {
@@ -69,12 +71,12 @@ class MaintenanceButtonTest : public QObject {
     QFETCH(QString, fileNamed);
     QFETCH(QString, lineNamed);
     ScratchWorkingFolder folder;
-    if (!spreadsheet.isEmpty()) WriteFile(QStringLiteral("quorvik_const.csv"), spreadsheet);
+    if (!spreadsheet.isEmpty()) writeFile(QStringLiteral("quorvik_const.csv"), spreadsheet);
     if (outputBlocked) QVERIFY(QDir().mkdir(QStringLiteral("constants.txt")));
 
     MessageBoxWatcher watcher;
     QWidget owner;
-    RunCalibrationConversion(&owner);
+    runCalibrationConversion(&owner);
 
     QVERIFY2(watcher.shown(), "a failed conversion must not pass for a successful one");
     QCOMPARE(watcher.icon(), QMessageBox::Warning);

@@ -16,33 +16,31 @@ namespace quorvik1::test {
 
 // A stand-in for the main window: the menus need nothing else of it.
 class MenuWindow : public QMainWindow {
- public:
-  MenuWindow() { AddMainMenus(*menuBar()); }
-  QAction& Action(const char* name) { return *findChild<QAction*>(QString::fromUtf8(name)); }
+public:
+  MenuWindow() { addMainMenus(*menuBar()); }
+  QAction& action(const char* name) { return *findChild<QAction*>(QString::fromUtf8(name)); }
 };
 
 // The open Info dialogs, visible ones only: a closed one may still wait for
 // its deferred deletion.
-inline QList<QWidget*> VisibleInfoDialogs() {
+inline QList<QWidget*> visibleInfoDialogs() {
   QList<QWidget*> found;
   for (QWidget* window : QApplication::topLevelWidgets())
     if (window->objectName() == QStringLiteral("Info") && window->isVisible()) found.append(window);
   return found;
 }
 
-inline QString LabelText(QWidget& window, const char* name) {
+inline QString labelText(QWidget& window, const char* name) {
   return window.findChild<QLabel*>(QString::fromUtf8(name))->text();
 }
 
-inline void DeletePendingWindows() {
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+inline void deletePendingWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 // Runs the application's event loop with `start` as its first event. Returns
 // the loop's exit code, or kLoopStillRunning when the program failed to end
 // within the guard time (so that a broken quit fails instead of hanging).
 inline constexpr int kLoopStillRunning = 99;
-inline int RunEventLoop(const std::function<void()>& start) {
+inline int runEventLoop(const std::function<void()>& start) {
   QTimer::singleShot(0, qApp, start);
   QTimer guard;
   guard.setSingleShot(true);
@@ -55,41 +53,39 @@ inline int RunEventLoop(const std::function<void()>& start) {
 }
 
 // Queued behind whatever the previous step posted (a quit, a deletion).
-inline void Then(const std::function<void()>& step) {
-  QMetaObject::invokeMethod(qApp, step, Qt::QueuedConnection);
-}
+inline void then(const std::function<void()>& step) { QMetaObject::invokeMethod(qApp, step, Qt::QueuedConnection); }
 
-inline void Trigger(QMainWindow& window, const char* action) {
+inline void trigger(QMainWindow& window, const char* action) {
   window.findChild<QAction*>(QString::fromUtf8(action))->trigger();
 }
 
 // "Exit" with the Info dialog open ends the program and takes every window
 // with it.
-inline void CheckExitClosesEveryWindow(QMainWindow& window) {
+inline void checkExitClosesEveryWindow(QMainWindow& window) {
   QPointer<QWidget> info;
-  const int code = RunEventLoop([&] {
+  const int code = runEventLoop([&] {
     window.show();
-    Trigger(window, "MnuInfo");
-    info = VisibleInfoDialogs().value(0);
-    Trigger(window, "MenuFileExit");
+    trigger(window, "MnuInfo");
+    info = visibleInfoDialogs().value(0);
+    trigger(window, "MenuFileExit");
   });
   QCOMPARE(code, 0);
   QVERIFY(!window.isVisible());
-  DeletePendingWindows();
+  deletePendingWindows();
   QVERIFY2(info.isNull(), "the dialog is closed and unloaded");
 }
 
 // Closing the main window with its close box leaves the Info dialog, and the
 // program, running until the dialog is closed too.
-inline void CheckDialogOutlivesMainWindow(QMainWindow& window) {
+inline void checkDialogOutlivesMainWindow(QMainWindow& window) {
   QPointer<QWidget> info;
   bool dialogOutlivedWindow = false;
-  const int code = RunEventLoop([&] {
+  const int code = runEventLoop([&] {
     window.show();
-    Trigger(window, "MnuInfo");
-    info = VisibleInfoDialogs().value(0);
+    trigger(window, "MnuInfo");
+    info = visibleInfoDialogs().value(0);
     window.close();
-    Then([&] {
+    then([&] {
       // Any quit that closing the main window caused has been handled.
       dialogOutlivedWindow = !window.isVisible() && info && info->isVisible();
       if (info) info->close();

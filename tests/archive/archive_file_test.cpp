@@ -12,16 +12,16 @@
 namespace quorvik1::archive {
 namespace {
 
-using test::StoredLines;
+using test::storedLines;
 
-void RunSql(const std::filesystem::path& path, const std::string& sql) {
+void runSql(const std::filesystem::path& path, const std::string& sql) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
   sqlite3_close(db);
 }
 
-std::string RefusalOf(const std::filesystem::path& path) {
+std::string refusalOf(const std::filesystem::path& path) {
   try {
     Archive archive(path);
   } catch (const ArchiveError& error) {
@@ -33,14 +33,14 @@ std::string RefusalOf(const std::filesystem::path& path) {
 TEST(ArchiveFile, RefusesWhatIsNotOurArchiveAndLeavesItAsItWas) {
   test::ScratchFolder folder;
   const auto text = folder / "pass.txt";
-  test::WriteBytes(text, "12:34 QUORVIK1 AAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N\r\n");
+  test::writeBytes(text, "12:34 QUORVIK1 AAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N\r\n");
   const auto garbage = folder / "garbage.bin";
-  test::WriteBytes(garbage, std::string("\x00\x01SQLite\xff", 10) + std::string(5000, '\x7f'));
+  test::writeBytes(garbage, std::string("\x00\x01SQLite\xff", 10) + std::string(5000, '\x7f'));
   const auto other = folder / "other.sqlite";
-  RunSql(other, "CREATE TABLE frames (id INTEGER PRIMARY KEY, line BLOB)");
+  runSql(other, "CREATE TABLE frames (id INTEGER PRIMARY KEY, line BLOB)");
   const auto newer = folder / "newer.sqlite";
   { Archive made(newer); }
-  RunSql(newer, "PRAGMA user_version = " + std::to_string(Migrations().back().version + 1));
+  runSql(newer, "PRAGMA user_version = " + std::to_string(migrations().back().version + 1));
 
   const struct {
     std::filesystem::path path;
@@ -50,19 +50,19 @@ TEST(ArchiveFile, RefusesWhatIsNotOurArchiveAndLeavesItAsItWas) {
                {other, "is an SQLite database, but not a quorvik1 archive"},
                {newer, "was made by a newer version of quorvik1"}};
   for (const auto& c : cases) {
-    const std::string before = test::ReadBytes(c.path);
-    const std::string refusal = RefusalOf(c.path);
+    const std::string before = test::readBytes(c.path);
+    const std::string refusal = refusalOf(c.path);
     EXPECT_NE(refusal.find("'" + c.path.string() + "' " + std::string(c.said)), std::string::npos) << refusal;
-    EXPECT_EQ(test::ReadBytes(c.path), before) << c.path;
+    EXPECT_EQ(test::readBytes(c.path), before) << c.path;
     EXPECT_FALSE(std::filesystem::exists(c.path.string() + "-wal")) << c.path;
   }
-  EXPECT_NE(RefusalOf(folder.path()).find("cannot open archive"), std::string::npos);
+  EXPECT_NE(refusalOf(folder.path()).find("cannot open archive"), std::string::npos);
 }
 
 TEST(ArchiveFile, MissingOrEmptyFileBecomesAnArchiveThatKeepsItsFrames) {
   test::ScratchFolder folder;
   const auto empty = folder / "empty.sqlite";
-  test::WriteBytes(empty, "");
+  test::writeBytes(empty, "");
   for (const auto& path : {folder / "new.sqlite", empty}) {
     {
       Archive archive(path);
@@ -71,7 +71,7 @@ TEST(ArchiveFile, MissingOrEmptyFileBecomesAnArchiveThatKeepsItsFrames) {
       adder.finish();
     }
     Archive again(path);
-    EXPECT_EQ(StoredLines(again).size(), 1u) << path;
+    EXPECT_EQ(storedLines(again).size(), 1u) << path;
     sqlite3* db = again.database();
     sqlite3_stmt* mode = nullptr;
     sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &mode, nullptr);
@@ -94,7 +94,7 @@ TEST(ArchiveFile, TwoWritersAtOnceBothGetTheirFramesIn) {
   fromWindow.line("12:02 QUORVIK1 CAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N");
   fromWindow.finish();
   EXPECT_NE(window.dataVersion(), seen);
-  EXPECT_EQ(StoredLines(window).size(), 3u);
+  EXPECT_EQ(storedLines(window).size(), 3u);
 }
 
 TEST(ArchiveFile, RangesAreHalfOpenAndCleanOnlyLeavesSuspectFramesOut) {
@@ -109,14 +109,14 @@ TEST(ArchiveFile, RangesAreHalfOpenAndCleanOnlyLeavesSuspectFramesOut) {
     adder.line(line);
   }
   adder.finish();
-  const TimeRange december2{*ParseUtcTime("2026-12-02"), *ParseUtcTime("2026-12-03")};
-  EXPECT_EQ(StoredLines(archive, december2).size(), 3u);
-  EXPECT_EQ(StoredLines(archive, december2, true),
+  const TimeRange december2{*parseUtcTime("2026-12-02"), *parseUtcTime("2026-12-03")};
+  EXPECT_EQ(storedLines(archive, december2).size(), 3u);
+  EXPECT_EQ(storedLines(archive, december2, true),
             std::vector<std::string>{"2026-12-02 00:00:00 QUORVIK1 BAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N"});
-  EXPECT_EQ(StoredLines(archive, {december2.to, kLatest}).size(), 1u);
-  EXPECT_EQ(StoredLines(archive, {kEarliest, december2.from}).size(), 1u);
-  EXPECT_EQ(StoredLines(archive, {december2.to, december2.from}).size(), 0u);
-  EXPECT_EQ(StoredLines(archive, {-5, kLatest + 5}).size(), 5u);
+  EXPECT_EQ(storedLines(archive, {december2.to, kLatest}).size(), 1u);
+  EXPECT_EQ(storedLines(archive, {kEarliest, december2.from}).size(), 1u);
+  EXPECT_EQ(storedLines(archive, {december2.to, december2.from}).size(), 0u);
+  EXPECT_EQ(storedLines(archive, {-5, kLatest + 5}).size(), 5u);
 }
 
 TEST(ArchiveFile, StatsCountFramesSuspectOnesAndPasses) {
@@ -126,9 +126,9 @@ TEST(ArchiveFile, StatsCountFramesSuspectOnesAndPasses) {
   EXPECT_EQ(archive.stats().first, std::nullopt);
   FrameAdder adder(archive, Source::File, ReceptionClock(CivilDate{2026, 12, 1}, 0));
   // Two passes 20 minutes apart at most inside, more between them.
-  for (const std::string_view line : {"10:00 QUORVIK1 AAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N",
-                                      "10:20 QUORVIK1 BAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N", "10:25 QUORVIK1 BAAAA",
-                                      "11:40:01 QUORVIK1 CAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N"}) {
+  for (const std::string_view line :
+       {"10:00 QUORVIK1 AAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N", "10:20 QUORVIK1 BAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N",
+        "10:25 QUORVIK1 BAAAA", "11:40:01 QUORVIK1 CAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N"}) {
     adder.line(line);
   }
   adder.finish();
@@ -136,8 +136,8 @@ TEST(ArchiveFile, StatsCountFramesSuspectOnesAndPasses) {
   EXPECT_EQ(stats.frames, 4u);
   EXPECT_EQ(stats.suspect, 1u);
   EXPECT_EQ(stats.passes, 2u);
-  EXPECT_EQ(UtcTimeText(*stats.first), "2026-12-01T10:00:00Z");
-  EXPECT_EQ(UtcTimeText(*stats.last), "2026-12-01T11:40:01Z");
+  EXPECT_EQ(utcTimeText(*stats.first), "2026-12-01T10:00:00Z");
+  EXPECT_EQ(utcTimeText(*stats.last), "2026-12-01T11:40:01Z");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace quorvik1::test {
 inline constexpr std::string_view kPayload = "AAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N";
 
 // A clean beacon line with its own payload: the n-th of a long input.
-inline std::string NumberedBeacon(int n, std::string_view label = "12:34:56") {
+inline std::string numberedBeacon(int n, std::string_view label = "12:34:56") {
   static constexpr std::string_view kSymbols = "ABCDFGHIJKLMNOPQRSUVWXYZ0123456789";
   std::string line = std::string(label) + " QUORVIK1 ";
   for (int k = 0; k < 31; ++k) {
@@ -22,11 +22,10 @@ inline std::string NumberedBeacon(int n, std::string_view label = "12:34:56") {
 }
 
 // The archived lines in order of reception.
-inline std::vector<std::string> StoredLines(archive::Archive& archive, const archive::TimeRange& range = {},
+inline std::vector<std::string> storedLines(archive::Archive& archive, const archive::TimeRange& range = {},
                                             bool cleanOnly = false) {
   std::vector<std::string> lines;
-  archive.forEachFrame(range, cleanOnly,
-                       [&](const archive::StoredFrame& frame) { lines.emplace_back(frame.line); });
+  archive.forEachFrame(range, cleanOnly, [&](const archive::StoredFrame& frame) { lines.emplace_back(frame.line); });
   return lines;
 }
 

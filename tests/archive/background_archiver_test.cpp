@@ -13,17 +13,17 @@ struct Kept {
   Source source;
   std::optional<double> tone;
   bool operator==(const Kept&) const = default;
-  friend void PrintTo(const Kept& kept, std::ostream* out) {
+  friend void printTo(const Kept& kept, std::ostream* out) {
     *out << kept.received << " " << kept.line << " from " << static_cast<int>(kept.source) << " at "
          << kept.tone.value_or(0) << " Hz";
   }
 };
 
-std::vector<Kept> KeptFrames(const std::filesystem::path& path) {
+std::vector<Kept> keptFrames(const std::filesystem::path& path) {
   Archive archive(path);
   std::vector<Kept> kept;
   archive.forEachFrame({}, false, [&](const StoredFrame& frame) {
-    kept.push_back({UtcTimeText(frame.received), std::string(frame.line), frame.source, frame.tone});
+    kept.push_back({utcTimeText(frame.received), std::string(frame.line), frame.source, frame.tone});
   });
   return kept;
 }
@@ -38,8 +38,8 @@ constexpr std::string_view kNextDay = "00:04:00 QUORVIK1 BAAAAA 4CO ZZZ AAAAAAAA
 TEST(BackgroundArchiver, ALineIsKeptAsFirstHandedOverHoweverOftenItsTextComesAgain) {
   test::ScratchFolder folder;
   const auto path = folder / "archive.sqlite";
-  const UtcSeconds evening = *ParseUtcTime("2026-12-01T23:59:00Z");
-  const UtcSeconds nextEvening = *ParseUtcTime("2026-12-02T23:59:00Z");
+  const UtcSeconds evening = *parseUtcTime("2026-12-01T23:59:00Z");
+  const UtcSeconds nextEvening = *parseUtcTime("2026-12-02T23:59:00Z");
   std::string text = std::string(kFirst) + "\r\n" + std::string(kUnlabelled);
   {
     BackgroundArchiver archiver(path, [](const std::string& message) { ADD_FAILURE() << message; });
@@ -52,7 +52,7 @@ TEST(BackgroundArchiver, ALineIsKeptAsFirstHandedOverHoweverOftenItsTextComesAga
     text += "\r\n" + std::string(kNextDay);
     archiver.add(text, Source::Text, nextEvening);
   }
-  EXPECT_EQ(KeptFrames(path), (std::vector<Kept>{
+  EXPECT_EQ(keptFrames(path), (std::vector<Kept>{
                                   {"2026-12-01T23:58:10Z", std::string(kUnlabelled), Source::Text, std::nullopt},
                                   {"2026-12-01T23:58:10Z", std::string(kFirst), Source::Text, std::nullopt},
                                   {"2026-12-01T23:59:30Z", std::string(kHeard), Source::Live, 712.5},

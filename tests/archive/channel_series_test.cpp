@@ -16,7 +16,7 @@ namespace {
 
 constexpr UtcSeconds kFrom = 1'000'000'000;
 
-void ExpectSame(const std::vector<Bucket>& got, const std::vector<Bucket>& expected, int channel) {
+void expectSame(const std::vector<Bucket>& got, const std::vector<Bucket>& expected, int channel) {
   ASSERT_EQ(got.size(), expected.size());
   for (std::size_t i = 0; i < got.size(); ++i) {
     SCOPED_TRACE("channel " + std::to_string(channel) + ", bucket " + std::to_string(i));
@@ -29,7 +29,7 @@ void ExpectSame(const std::vector<Bucket>& got, const std::vector<Bucket>& expec
   }
 }
 
-void RunSql(const std::filesystem::path& path, const std::string& sql) {
+void runSql(const std::filesystem::path& path, const std::string& sql) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
@@ -44,7 +44,7 @@ class ChannelSeriesTest : public testing::Test {
 protected:
   void SetUp() override {
     for (int n = 0; n < 12000; ++n) {
-      std::string line = test::NumberedBeacon(n);
+      std::string line = test::numberedBeacon(n);
       if (n % 9 == 0) line.pop_back();
       lines_.push_back(line);
     }
@@ -55,10 +55,10 @@ protected:
   }
 
   void expectReference(const SeriesRequest& request) {
-    const std::vector<ChannelSeries> series = ReadChannelSeries(archive_, request);
+    const std::vector<ChannelSeries> series = readChannelSeries(archive_, request);
     ASSERT_EQ(series.size(), request.channels.size());
     for (const ChannelSeries& one : series) {
-      ExpectSame(one.buckets,
+      expectSame(one.buckets,
                  reference(one.channel, request.range.from, request.range.to, request.buckets, request.cleanOnly),
                  one.channel);
     }
@@ -69,7 +69,7 @@ protected:
     for (std::size_t n = 0; n < lines_.size(); ++n) {
       const UtcSeconds t = kFrom + 7 * static_cast<UtcSeconds>(n);
       if (t < from || t >= to) continue;
-      ForEachBeaconLine(lines_[n], [&](const BeaconLine& beacon) {
+      forEachBeaconLine(lines_[n], [&](const BeaconLine& beacon) {
         if ((cleanOnly && !beacon.verdict.clean()) || beacon.readings[channel - 1] >= kSymbolCount) return;
         Bucket& b = expected[static_cast<std::size_t>((t - from) * buckets / (to - from))];
         const double v = beacon.frame.Value[channel];
@@ -112,7 +112,7 @@ TEST_F(ChannelSeriesTest, BucketsMatchEachLineDecodedOnItsOwn) {
 }
 
 TEST_F(ChannelSeriesTest, AnArchiveOfTheVersionBeforeIsSummedUpWhenOpened) {
-  RunSql(folder_ / "archive.sqlite", "DROP TABLE frame_blocks; PRAGMA user_version = 2");
+  runSql(folder_ / "archive.sqlite", "DROP TABLE frame_blocks; PRAGMA user_version = 2");
   Archive opened(folder_ / "archive.sqlite");
   EXPECT_EQ(opened.stats().frames, 12000u);
   expectReference({{kFrom + 333, kFrom + 7 * 12000 - 5}, {7, 31}, 19, false});
@@ -121,11 +121,11 @@ TEST_F(ChannelSeriesTest, AnArchiveOfTheVersionBeforeIsSummedUpWhenOpened) {
 TEST_F(ChannelSeriesTest, ADamagedSummaryIsToldWhenReadAndMadeAgainWhenAddedTo) {
   const SeriesRequest wide{{kFrom + 333, kFrom + 7 * 12000 - 5}, {7}, 7, false};
   const UtcSeconds t = kFrom + 7 * 2000;  // a clean frame's
-  RunSql(folder_ / "archive.sqlite", "UPDATE frame_blocks SET channels = x'ff' WHERE block = " +
-                                         std::to_string(BlockKeyOf(t, true)) +
-                                         "; DELETE FROM frames WHERE id >> 29 = " + std::to_string(t));
+  runSql(folder_ / "archive.sqlite",
+         "UPDATE frame_blocks SET channels = x'ff' WHERE block = " + std::to_string(blockKeyOf(t, true)) +
+             "; DELETE FROM frames WHERE id >> 29 = " + std::to_string(t));
   try {
-    ReadChannelSeries(archive_, wide);
+    readChannelSeries(archive_, wide);
     ADD_FAILURE() << "a damaged summary was read";
   } catch (const ArchiveError& error) {
     EXPECT_NE(std::string(error.what()).find("is damaged"), std::string::npos) << error.what();
@@ -138,13 +138,13 @@ TEST_F(ChannelSeriesTest, ADamagedSummaryIsToldWhenReadAndMadeAgainWhenAddedTo) 
 
 TEST_F(ChannelSeriesTest, ChannelsWithoutValuesAndEmptyRangesGiveEmptyBuckets) {
   const std::vector<ChannelSeries> series =
-      ReadChannelSeries(archive_, {{kFrom, kFrom + 86400}, {1, 10, 0, 32}, 10, false});
+      readChannelSeries(archive_, {{kFrom, kFrom + 86400}, {1, 10, 0, 32}, 10, false});
   for (const ChannelSeries& one : series) {
     for (const Bucket& bucket : one.buckets) EXPECT_EQ(bucket.count, 0u) << one.channel;
   }
-  const std::vector<ChannelSeries> backwards = ReadChannelSeries(archive_, {{kFrom + 10, kFrom}, {7}, 10, false});
+  const std::vector<ChannelSeries> backwards = readChannelSeries(archive_, {{kFrom + 10, kFrom}, {7}, 10, false});
   EXPECT_EQ(backwards[0].buckets.size(), 10u);
-  EXPECT_EQ(ReadChannelSeries(archive_, {{kFrom, kFrom + 10}, {7}, 0, false})[0].buckets.size(), 0u);
+  EXPECT_EQ(readChannelSeries(archive_, {{kFrom, kFrom + 10}, {7}, 0, false})[0].buckets.size(), 0u);
 }
 
 }  // namespace

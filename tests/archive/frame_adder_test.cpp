@@ -17,13 +17,13 @@
 namespace quorvik1::archive {
 namespace {
 
-using test::NumberedBeacon;
-using test::StoredLines;
+using test::numberedBeacon;
+using test::storedLines;
 
 const CivilDate kDay{2026, 12, 1};
-const UtcSeconds kNow = StartOfDay({2026, 12, 13});
+const UtcSeconds kNow = startOfDay({2026, 12, 13});
 
-AddTotals AddLines(Archive& archive, const std::vector<std::string>& lines, std::size_t batch = 100) {
+AddTotals addLines(Archive& archive, const std::vector<std::string>& lines, std::size_t batch = 100) {
   FrameAdder adder(archive, Source::File, ReceptionClock(kDay, kNow), batch);
   for (const std::string& line : lines) adder.line(line);
   return adder.finish();
@@ -33,12 +33,12 @@ TEST(FrameAdder, AddsEachBeaconLineOnceOnly) {
   test::ScratchFolder folder;
   Archive archive(folder / "archive.sqlite");
   const std::vector<std::string> log = {
-      "cw decoder: signal 12 dB",           "12:00:00 QUORVIK1 AAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N",
-      "12:00:30 QUORVIK1 AAAAAA 38O ZZZ",  "12:00:00 QUORVIK1 AAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N",
+      "cw decoder: signal 12 dB", "12:00:00 QUORVIK1 AAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N",
+      "12:00:30 QUORVIK1 AAAAAA 38O ZZZ", "12:00:00 QUORVIK1 AAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N",
       "12:00:00 QUORVIK1 BAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N"};
   // The repeated line in the same input is the same frame heard twice.
-  EXPECT_EQ(AddLines(archive, log), (AddTotals{3, 1}));
-  EXPECT_EQ(AddLines(archive, log), (AddTotals{0, 4}));
+  EXPECT_EQ(addLines(archive, log), (AddTotals{3, 1}));
+  EXPECT_EQ(addLines(archive, log), (AddTotals{0, 4}));
   // The same line on another day is another frame.
   FrameAdder nextDay(archive, Source::File, ReceptionClock(CivilDate{2026, 12, 2}, kNow));
   nextDay.line(log[1]);
@@ -50,8 +50,8 @@ TEST(FrameAdder, AddsEachBeaconLineOnceOnly) {
     frames.back().line = {};
   });
   ASSERT_EQ(frames.size(), 4u);
-  EXPECT_EQ(UtcTimeText(frames[0].received), "2026-12-01T12:00:00Z");
-  EXPECT_EQ(UtcTimeText(frames[2].received), "2026-12-01T12:00:30Z");
+  EXPECT_EQ(utcTimeText(frames[0].received), "2026-12-01T12:00:00Z");
+  EXPECT_EQ(utcTimeText(frames[2].received), "2026-12-01T12:00:30Z");
   EXPECT_FALSE(frames[2].clean);
   EXPECT_TRUE(frames[0].clean);
   EXPECT_EQ(frames[0].source, Source::File);
@@ -65,12 +65,12 @@ TEST(FrameAdder, KeepsLinesExactlyAsHeardWithWhatTheListenerKnew) {
   constexpr char kOdd[] = "12:00 quorvik1 aaaaaa\xff\x00 \t";
   const std::string odd = std::string(kOdd, sizeof kOdd - 1) + "zz";
   FrameAdder adder(archive, Source::Live, ReceptionClock(kDay, kNow));
-  adder.heardLine(odd, StartOfDay(kDay) + 99, 742.5, 0.875);
-  adder.heardLine("CQ CQ DE DL1ABC", StartOfDay(kDay) + 100, 742.5, 0.9);
+  adder.heardLine(odd, startOfDay(kDay) + 99, 742.5, 0.875);
+  adder.heardLine("CQ CQ DE DL1ABC", startOfDay(kDay) + 100, 742.5, 0.9);
   EXPECT_EQ(adder.finish(), (AddTotals{1, 0}));
   archive.forEachFrame({}, false, [&](const StoredFrame& frame) {
     EXPECT_EQ(frame.line, odd);
-    EXPECT_EQ(frame.received, StartOfDay(kDay) + 99);
+    EXPECT_EQ(frame.received, startOfDay(kDay) + 99);
     EXPECT_EQ(frame.source, Source::Live);
     EXPECT_EQ(frame.tone, 742.5);
     EXPECT_EQ(frame.confidence, 0.875);
@@ -80,11 +80,11 @@ TEST(FrameAdder, KeepsLinesExactlyAsHeardWithWhatTheListenerKnew) {
 
 // Two lines whose hashes share a frame's key in the same second: found by
 // trying lines until two meet, as the birthday bound says they soon do.
-std::pair<std::string, std::string> LinesSharingAKey() {
+std::pair<std::string, std::string> linesSharingAKey() {
   std::unordered_map<FrameId, std::string> seen;
   for (int n = 0;; ++n) {
-    std::string line = NumberedBeacon(n);
-    const auto [at, fresh] = seen.emplace(PreferredId(0, line), line);
+    std::string line = numberedBeacon(n);
+    const auto [at, fresh] = seen.emplace(preferredId(0, line), line);
     if (!fresh) return {at->second, line};
   }
 }
@@ -92,22 +92,22 @@ std::pair<std::string, std::string> LinesSharingAKey() {
 TEST(FrameAdder, LinesWhoseHashesMeetAreBothKept) {
   test::ScratchFolder folder;
   Archive archive(folder / "archive.sqlite");
-  const auto [first, second] = LinesSharingAKey();
-  ASSERT_EQ(PreferredId(StartOfDay(kDay) + 12 * 3600 + 34 * 60 + 56, first),
-            PreferredId(StartOfDay(kDay) + 12 * 3600 + 34 * 60 + 56, second));
-  EXPECT_EQ(AddLines(archive, {first, second}), (AddTotals{2, 0}));
-  EXPECT_EQ(AddLines(archive, {second, first}), (AddTotals{0, 2}));
-  const std::vector<std::string> stored = StoredLines(archive);
+  const auto [first, second] = linesSharingAKey();
+  ASSERT_EQ(preferredId(startOfDay(kDay) + 12 * 3600 + 34 * 60 + 56, first),
+            preferredId(startOfDay(kDay) + 12 * 3600 + 34 * 60 + 56, second));
+  EXPECT_EQ(addLines(archive, {first, second}), (AddTotals{2, 0}));
+  EXPECT_EQ(addLines(archive, {second, first}), (AddTotals{0, 2}));
+  const std::vector<std::string> stored = storedLines(archive);
   EXPECT_EQ(stored.size(), 2u);
   EXPECT_NE(std::find(stored.begin(), stored.end(), second), stored.end());
 }
 
-std::vector<std::string> LargeInput(int count) {
+std::vector<std::string> largeInput(int count) {
   std::vector<std::string> lines;
   for (int n = 0; n < count; ++n) {
     char label[16];
     std::snprintf(label, sizeof label, "%02d:%02d:%02d", n / 3600 % 24, n / 60 % 60, n % 60);
-    lines.push_back(NumberedBeacon(n, label));
+    lines.push_back(numberedBeacon(n, label));
   }
   return lines;
 }
@@ -115,7 +115,7 @@ std::vector<std::string> LargeInput(int count) {
 TEST(FrameAdder, KilledMidwayLeavesWholeBatchesAndAddingAgainCompletesThem) {
   test::ScratchFolder folder;
   const auto path = folder / "archive.sqlite";
-  const std::vector<std::string> input = LargeInput(80000);
+  const std::vector<std::string> input = largeInput(80000);
   constexpr std::size_t kBatch = 1000;
   { Archive created(path); }
   const pid_t child = ::fork();
@@ -123,12 +123,12 @@ TEST(FrameAdder, KilledMidwayLeavesWholeBatchesAndAddingAgainCompletesThem) {
   if (child == 0) {
     Archive archive(path);
     // Over and over, so the child is still adding whenever it is killed.
-    for (;;) AddLines(archive, input, kBatch);
+    for (;;) addLines(archive, input, kBatch);
   }
   // Killed once a few batches are in, in the middle of whatever it does.
   {
     Archive watcher(path);
-    for (int waited = 0; waited < 4000 && StoredLines(watcher).size() < 5 * kBatch; ++waited) {
+    for (int waited = 0; waited < 4000 && storedLines(watcher).size() < 5 * kBatch; ++waited) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
@@ -139,13 +139,13 @@ TEST(FrameAdder, KilledMidwayLeavesWholeBatchesAndAddingAgainCompletesThem) {
   ASSERT_TRUE(WIFSIGNALED(status));
 
   Archive archive(path);
-  const std::size_t kept = StoredLines(archive).size();
+  const std::size_t kept = storedLines(archive).size();
   EXPECT_GT(kept, 0u);
   EXPECT_EQ(kept % kBatch, 0u) << kept << " frames: a batch was cut";
-  const AddTotals again = AddLines(archive, input, kBatch);
+  const AddTotals again = addLines(archive, input, kBatch);
   EXPECT_EQ(again.added + again.alreadyThere, input.size());
   EXPECT_EQ(again.added, input.size() - kept);
-  EXPECT_EQ(StoredLines(archive).size(), input.size());
+  EXPECT_EQ(storedLines(archive).size(), input.size());
 }
 
 // A file size limit stands in for a full disk: the kernel stops writes at
@@ -172,7 +172,7 @@ private:
 TEST(FrameAdder, FullDiskGivesAMessageAndKeepsOnlyWholeBatches) {
   test::ScratchFolder folder;
   const auto path = folder / "archive.sqlite";
-  const std::vector<std::string> input = LargeInput(20000);
+  const std::vector<std::string> input = largeInput(20000);
   { Archive created(path); }
   AddTotals committed;
   std::string message;
@@ -193,9 +193,9 @@ TEST(FrameAdder, FullDiskGivesAMessageAndKeepsOnlyWholeBatches) {
   // for a full file system.
   EXPECT_NE(message.find("disk"), std::string::npos) << message;
   Archive archive(path);
-  EXPECT_EQ(StoredLines(archive).size(), committed.added);
+  EXPECT_EQ(storedLines(archive).size(), committed.added);
   EXPECT_EQ(committed.added % 1000, 0u);
-  EXPECT_EQ(AddLines(archive, input).added, input.size() - committed.added);
+  EXPECT_EQ(addLines(archive, input).added, input.size() - committed.added);
 }
 
 }  // namespace

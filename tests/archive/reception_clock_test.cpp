@@ -7,8 +7,8 @@
 namespace quorvik1::archive {
 namespace {
 
-UtcSeconds Utc(std::string_view text) {
-  const auto time = ParseUtcTime(text);
+UtcSeconds utc(std::string_view text) {
+  const auto time = parseUtcTime(text);
   if (!time) throw std::invalid_argument(std::string(text));
   return *time;
 }
@@ -24,11 +24,11 @@ class ReceptionTime : public testing::TestWithParam<ClockCase> {};
 
 TEST_P(ReceptionTime, FollowsTheLabelTheDateAndTheClock) {
   const ClockCase& c = GetParam();
-  ReceptionClock clock(c.day, Utc(c.now));
+  ReceptionClock clock(c.day, utc(c.now));
   TelemetryFrame frame;
   LineShape shape;
-  ASSERT_TRUE(DecodeBeaconLine(c.line, frame, shape));
-  EXPECT_EQ(UtcTimeText(clock.timeOf(shape)), c.received) << c.line;
+  ASSERT_TRUE(decodeBeaconLine(c.line, frame, shape));
+  EXPECT_EQ(utcTimeText(clock.timeOf(shape)), c.received) << c.line;
 }
 
 constexpr CivilDate kGivenDay{2026, 3, 1};
@@ -56,26 +56,26 @@ INSTANTIATE_TEST_SUITE_P(
         ClockCase{"25:61 QUORVIK1 AAAAAA", std::nullopt, "2026-12-13T08:00Z", "2026-12-13T00:00:00Z"}));
 
 TEST(ReceptionTime, LineWithoutLabelStaysWithTheLineBeforeIt) {
-  ReceptionClock clock(kGivenDay, Utc("2026-12-13T08:00Z"));
+  ReceptionClock clock(kGivenDay, utc("2026-12-13T08:00Z"));
   TelemetryFrame frame;
   LineShape shape;
   std::vector<std::string> received;
   for (const std::string_view line : {"10:00:05 QUORVIK1 A", "QUORVIK1 A", "E QUORVIK1 A", "10:00:40 QUORVIK1 A"}) {
-    ASSERT_TRUE(DecodeBeaconLine(line, frame, shape));
-    received.push_back(UtcTimeText(clock.timeOf(shape)));
+    ASSERT_TRUE(decodeBeaconLine(line, frame, shape));
+    received.push_back(utcTimeText(clock.timeOf(shape)));
   }
-  EXPECT_EQ(received, (std::vector<std::string>{"2026-03-01T10:00:05Z", "2026-03-01T10:00:05Z",
-                                                "2026-03-01T10:00:05Z", "2026-03-01T10:00:40Z"}));
+  EXPECT_EQ(received, (std::vector<std::string>{"2026-03-01T10:00:05Z", "2026-03-01T10:00:05Z", "2026-03-01T10:00:05Z",
+                                                "2026-03-01T10:00:40Z"}));
 }
 
 TEST(UtcTimes, ReadOnlyTheFormsTheCommandLineTakes) {
-  EXPECT_EQ(ParseUtcTime("2026-12-13"), Utc("2026-12-13T00:00:00Z"));
-  EXPECT_EQ(ParseUtcTime("2026-12-13T08:05Z"), Utc("2026-12-13T08:05:00Z"));
-  EXPECT_EQ(UtcTimeText(Utc("1970-01-01T00:00:00Z")), "1970-01-01T00:00:00Z");
-  EXPECT_EQ(UtcTimeText(Utc("2400-02-29T23:59:59Z")), "2400-02-29T23:59:59Z");
+  EXPECT_EQ(parseUtcTime("2026-12-13"), utc("2026-12-13T00:00:00Z"));
+  EXPECT_EQ(parseUtcTime("2026-12-13T08:05Z"), utc("2026-12-13T08:05:00Z"));
+  EXPECT_EQ(utcTimeText(utc("1970-01-01T00:00:00Z")), "1970-01-01T00:00:00Z");
+  EXPECT_EQ(utcTimeText(utc("2400-02-29T23:59:59Z")), "2400-02-29T23:59:59Z");
   for (const std::string_view bad : {"", "2026-13-01", "2026-02-29", "2026-12-13T24:00Z", "2026-12-13T08:00",
                                      "2026-12-13 08:00Z", "1969-12-31", "2026-12-13T08:00:60Z", "+026-12-13"}) {
-    EXPECT_EQ(ParseUtcTime(bad), std::nullopt) << bad;
+    EXPECT_EQ(parseUtcTime(bad), std::nullopt) << bad;
   }
 }
 

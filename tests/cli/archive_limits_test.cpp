@@ -23,14 +23,16 @@ class OutOfLimits : public ::testing::Test {
 protected:
   void SetUp() override {
     setenv("XDG_CONFIG_HOME", settings_.path().c_str(), 1);
-    EXPECT_EQ(RunProgram({"archive", "add", "--archive", archive_}, {.input = kPass}).exitStatus, 0);
+    EXPECT_EQ(runProgram({"archive", "add", "--archive", archive_}, {.input = kPass}).exitStatus, 0);
   }
   void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
-  void WriteLimits(std::string_view text) {
+  void writeLimits(std::string_view text) {
     std::filesystem::create_directories(settings_ / "quorvik1");
-    WriteBytes(settings_ / "quorvik1" / "limits.ini", text);
+    writeBytes(settings_ / "quorvik1" / "limits.ini", text);
   }
-  ProgramResult Export() { return RunProgram({"archive", "export", "--out-of-limits", "--format", "jsonl", "--archive", archive_}); }
+  ProgramResult runExport() {
+    return runProgram({"archive", "export", "--out-of-limits", "--format", "jsonl", "--archive", archive_});
+  }
 
   ScratchFolder settings_;
   ScratchFolder folder_;
@@ -38,8 +40,8 @@ protected:
 };
 
 TEST_F(OutOfLimits, ExportsTheFramesWithAValueOutsideItsAlarmRangeAndNamesABadLine) {
-  WriteLimits("BATTERY_VOLT_WARN_HIGH = 4.2\nBATTERY_VOLT_ALARM_HIGH = 4,5\nBATTERY_VOLT_ALARM_HIGH = 4.5\n");
-  const ProgramResult result = Export();
+  writeLimits("BATTERY_VOLT_WARN_HIGH = 4.2\nBATTERY_VOLT_ALARM_HIGH = 4,5\nBATTERY_VOLT_ALARM_HIGH = 4.5\n");
+  const ProgramResult result = runExport();
   EXPECT_EQ(result.exitStatus, 0);
   // Only the two frames past 4.5 V: the warning alone does not count, nor a
   // value the line did not carry. Line numbers stay those of the whole range.
@@ -51,12 +53,12 @@ TEST_F(OutOfLimits, ExportsTheFramesWithAValueOutsideItsAlarmRangeAndNamesABadLi
 }
 
 TEST_F(OutOfLimits, WithoutAnAlarmLimitNothingIsExportedAndTheReasonIsTold) {
-  WriteLimits("BATTERY_VOLT_WARN_HIGH = 4.2\n");
-  const ProgramResult result = Export();
+  writeLimits("BATTERY_VOLT_WARN_HIGH = 4.2\n");
+  const ProgramResult result = runExport();
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_NE(result.err.find("no alarm limit is set"), std::string::npos) << result.err;
 }
 
 }  // namespace
-}  // namespace quorvik1
+}  // namespace quorvik1::testing

@@ -17,8 +17,8 @@ namespace quorvik1::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using test::FreeUdpPort;
-using test::SendUdpAudio;
+using test::freeUdpPort;
+using test::sendUdpAudio;
 
 // Five times real time: fast, and no overflow of the socket on a busy machine.
 constexpr double kSpeed = 5;
@@ -31,14 +31,14 @@ constexpr double kWpm = 25;
 constexpr double kStart = 1.0;
 constexpr double kGap = 3.0;
 
-std::string Joined(const std::vector<std::string>& lines) {
+std::string joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
   return text;
 }
 
 // The pass at 48 kHz, with tail seconds of quiet after it.
-std::string PassBytes(double tail) {
+std::string passBytes(double tail) {
   Scene scene;
   scene.rate = 48000;
   KeyedSignal signal;
@@ -50,22 +50,22 @@ std::string PassBytes(double tail) {
   scene.keyed = {signal};
   scene.snr = 6;
   scene.tail = tail;
-  return RawPcmBytes(Synthesize(scene));
+  return rawPcmBytes(synthesize(scene));
 }
 
 // Bytes of the pass up to the middle of its second line.
-std::size_t MiddleOfSecondLine() {
-  const double seconds = kStart + SendingSeconds(kPass[0], kWpm) + kGap + 0.5 * SendingSeconds(kPass[1], kWpm);
+std::size_t middleOfSecondLine() {
+  const double seconds = kStart + sendingSeconds(kPass[0], kWpm) + kGap + 0.5 * sendingSeconds(kPass[1], kWpm);
   return 2 * static_cast<std::size_t>(seconds * 48000);
 }
 
 TEST(ListenLive, UdpAudioFromTheNamedSenderIsHeardLineForLine) {
-  const std::uint16_t port = FreeUdpPort();
+  const std::uint16_t port = freeUdpPort();
   const std::string where = "127.0.0.1:" + std::to_string(port);
   LiveProgram program({"listen", "--udp", where, "--from", "127.0.0.1"});
   ASSERT_NE(program.readErrorsUntil("\n", 30s).find("listening on UDP " + where), std::string::npos);
-  SendUdpAudio(port, PassBytes(12), kSpeed, true);
-  EXPECT_EQ(program.readUntil(kPass[1] + "\n", 60s), Joined(kPass));
+  sendUdpAudio(port, passBytes(12), kSpeed, true);
+  EXPECT_EQ(program.readUntil(kPass[1] + "\n", 60s), joined(kPass));
   program.signal(SIGINT);
   EXPECT_EQ(program.finish(), 0);
 }
@@ -73,13 +73,13 @@ TEST(ListenLive, UdpAudioFromTheNamedSenderIsHeardLineForLine) {
 // Ended mid-transmission, the line in progress comes out as heard so far
 // and a json document is closed, as for audio that ends there.
 TEST(ListenLive, SigtermFinishesTheLineInProgressAndClosesTheOutput) {
-  const std::string cut = PassBytes(0).substr(0, MiddleOfSecondLine());
-  const ProgramResult ended = RunProgram({"listen", "--format", "json"}, {.input = cut});
+  const std::string cut = passBytes(0).substr(0, middleOfSecondLine());
+  const ProgramResult ended = runProgram({"listen", "--format", "json"}, {.input = cut});
   ASSERT_EQ(ended.exitStatus, 0) << ended.err;
   const std::string firstFrame = ended.out.substr(0, ended.out.find("{\"line\": 2"));
   ASSERT_NE(firstFrame, ended.out) << "the second line, cut short, gives a frame too";
 
-  const std::uint16_t port = FreeUdpPort();
+  const std::uint16_t port = freeUdpPort();
   const struct {
     const char* name;
     std::vector<std::string> arguments;
@@ -92,7 +92,7 @@ TEST(ListenLive, SigtermFinishesTheLineInProgressAndClosesTheOutput) {
     LiveProgram program(row.arguments);
     if (row.arguments.size() > 3) {
       ASSERT_NE(program.readErrorsUntil("\n", 30s).find("listening on UDP"), std::string::npos);
-      SendUdpAudio(port, cut, kSpeed, true);
+      sendUdpAudio(port, cut, kSpeed, true);
     } else {
       program.send(cut);
     }

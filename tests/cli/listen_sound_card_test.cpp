@@ -22,7 +22,7 @@ const std::vector<std::string> kPass = {
 };
 
 // The lines at 48 kHz, with enough quiet after them for each to be out.
-std::string PassBytes(const std::vector<std::string>& lines) {
+std::string passBytes(const std::vector<std::string>& lines) {
   Scene scene;
   scene.rate = 48000;
   KeyedSignal signal;
@@ -33,10 +33,10 @@ std::string PassBytes(const std::vector<std::string>& lines) {
   scene.keyed = {signal};
   scene.snr = 6;
   scene.tail = 12;
-  return RawPcmBytes(Synthesize(scene));
+  return rawPcmBytes(synthesize(scene));
 }
 
-std::string Joined(const std::vector<std::string>& lines) {
+std::string joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
   return text;
@@ -52,13 +52,13 @@ protected:
 };
 
 TEST_F(ListenSoundCard, ThePassPlayedIntoASoundCardIsHeardLineForLine) {
-  const ProgramResult cards = RunProgram({"listen", "--list-devices"});
+  const ProgramResult cards = runProgram({"listen", "--list-devices"});
   EXPECT_EQ(cards.exitStatus, 0) << cards.err;
   EXPECT_NE(cards.out.find("beacon\t"), std::string::npos) << cards.out;
 
   LiveProgram program({"listen", "--device", "beacon"});
-  server_.play(PassBytes(kPass), 5);
-  EXPECT_EQ(program.readUntil(kPass.back() + "\n", 60s), Joined(kPass));
+  server_.play(passBytes(kPass), 5);
+  EXPECT_EQ(program.readUntil(kPass.back() + "\n", 60s), joined(kPass));
   program.signal(SIGTERM);
   EXPECT_EQ(program.finish(), 0);
 }
@@ -66,7 +66,7 @@ TEST_F(ListenSoundCard, ThePassPlayedIntoASoundCardIsHeardLineForLine) {
 // The server stops mid-pass: a message, what was heard kept, status 1.
 TEST_F(ListenSoundCard, AServerThatStopsEndsListeningWithAMessage) {
   LiveProgram program({"listen", "--device", "beacon"});
-  server_.play(PassBytes({kPass[0]}), 5);
+  server_.play(passBytes({kPass[0]}), 5);
   ASSERT_EQ(program.readUntil("\n", 60s), kPass[0] + "\n");
   server_.kill();
   EXPECT_EQ(program.finish(), 1);
@@ -78,7 +78,7 @@ TEST(ListenSoundCardErrors, AnUnknownCardIsNamed) {
   test::PrivateSoundServer server;
   ASSERT_TRUE(server.ready());
   server.useInThisProcess();
-  const ProgramResult result = RunProgram({"listen", "--device", "no-such-card"});
+  const ProgramResult result = runProgram({"listen", "--device", "no-such-card"});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.err, "quorvik1: there is no sound card 'no-such-card' (see --list-devices)\n");
 }

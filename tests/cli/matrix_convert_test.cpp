@@ -9,7 +9,7 @@
 namespace quorvik1::testing {
 namespace {
 
-std::vector<std::string> SplitCrLf(const std::string& text) {
+std::vector<std::string> splitCrLf(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
@@ -20,10 +20,10 @@ std::vector<std::string> SplitCrLf(const std::string& text) {
 }
 
 TEST(Matrix, PrintsTheLookupLinesInTableOrder) {
-  const ProgramResult result = RunProgram({"matrix"});
+  const ProgramResult result = runProgram({"matrix"});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.err, "");
-  const std::vector<std::string> lines = SplitCrLf(result.out);
+  const std::vector<std::string> lines = splitCrLf(result.out);
   ASSERT_EQ(lines.size(), 646u);
   const struct {
     std::size_t index;  // symbol index * 19 + column
@@ -42,9 +42,9 @@ TEST(Matrix, PrintsTheLookupLinesInTableOrder) {
 }
 
 TEST(Matrix, PrintsTheCalibrationSpreadsheet) {
-  const ProgramResult result = RunProgram({"matrix", "--csv"});
+  const ProgramResult result = runProgram({"matrix", "--csv"});
   EXPECT_EQ(result.exitStatus, 0);
-  const std::vector<std::string> lines = SplitCrLf(result.out);
+  const std::vector<std::string> lines = splitCrLf(result.out);
   ASSERT_EQ(lines.size(), 34u);
   for (const std::string& line : lines) EXPECT_EQ(std::count(line.begin(), line.end(), ';'), 29) << line;
   EXPECT_TRUE(lines[5].starts_with(";;;;;;;;;;;;G;0.825;")) << lines[5];
@@ -53,13 +53,14 @@ TEST(Matrix, PrintsTheCalibrationSpreadsheet) {
 
 TEST(Convert, ReadsAndWritesTheDefaultFilesInTheWorkingFolder) {
   const ScratchFolder folder;
-  WriteBytes(folder / "quorvik_const.csv", ";;;;;;;;;;;;A;0\r\n");
-  const ProgramResult result = RunProgram({"convert"}, {.workingFolder = folder.path()});
+  writeBytes(folder / "quorvik_const.csv", ";;;;;;;;;;;;A;0\r\n");
+  const ProgramResult result = runProgram({"convert"}, {.workingFolder = folder.path()});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, "3 lookup lines written to constants.txt\n");
-  EXPECT_EQ(ReadBytes(folder / "constants.txt"),
-            "If Matrix = C_A0 Then Ret = \"\"\r\nIf Matrix = C_A1 Then Ret = \"A\"\r\nIf Matrix = C_A2 Then Ret = \"0\"\r\n");
+  EXPECT_EQ(
+      readBytes(folder / "constants.txt"),
+      "If Matrix = C_A0 Then Ret = \"\"\r\nIf Matrix = C_A1 Then Ret = \"A\"\r\nIf Matrix = C_A2 Then Ret = \"0\"\r\n");
 }
 
 TEST(Convert, FailuresNameFileLineAndReasonAndKeepWhatWasWritten) {
@@ -79,12 +80,12 @@ TEST(Convert, FailuresNameFileLineAndReasonAndKeepWhatWasWritten) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const ScratchFolder folder;
-    WriteBytes(folder / "quorvik_const.csv", c.spreadsheet);
-    WriteBytes(folder / "constants.txt", "from an earlier run\r\n");
-    const ProgramResult result = RunProgram({"convert"}, {.workingFolder = folder.path()});
+    writeBytes(folder / "quorvik_const.csv", c.spreadsheet);
+    writeBytes(folder / "constants.txt", "from an earlier run\r\n");
+    const ProgramResult result = runProgram({"convert"}, {.workingFolder = folder.path()});
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.err, "quorvik1: " + c.message + "\n");
-    EXPECT_EQ(ReadBytes(folder / "constants.txt"), c.lookupLines);
+    EXPECT_EQ(readBytes(folder / "constants.txt"), c.lookupLines);
   }
 }
 

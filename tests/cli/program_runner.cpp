@@ -13,31 +13,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<char*> CommandVector(const std::vector<std::string>& command) {
+std::vector<char*> commandVector(const std::vector<std::string>& command) {
   std::vector<char*> argv;
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
   return argv;
 }
 
-std::vector<std::string> ProgramCommand(const std::vector<std::string>& arguments) {
+std::vector<std::string> programCommand(const std::vector<std::string>& arguments) {
   std::vector<std::string> command{kProgram};
   command.insert(command.end(), arguments.begin(), arguments.end());
   return command;
 }
 
-int ExitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+int exitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
 
-int WaitFor(pid_t pid) {
+int waitFor(pid_t pid) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) throw std::runtime_error("waitpid failed");
   }
-  return ExitStatus(status);
+  return exitStatus(status);
 }
 
 // In the child: only async-signal-safe calls until exec.
-[[noreturn]] void Exec(char* const* argv, int in, int out, int err, const char* folder) {
+[[noreturn]] void exec(char* const* argv, int in, int out, int err, const char* folder) {
   if (dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0) _exit(126);
   if (folder != nullptr && chdir(folder) != 0) _exit(126);
   execv(argv[0], argv);
@@ -46,33 +46,33 @@ int WaitFor(pid_t pid) {
 
 }  // namespace
 
-ProgramResult RunProgram(const std::vector<std::string>& arguments, const RunOptions& options) {
-  return RunCommand(ProgramCommand(arguments), options);
+ProgramResult runProgram(const std::vector<std::string>& arguments, const RunOptions& options) {
+  return runCommand(programCommand(arguments), options);
 }
 
-ProgramResult RunCommand(const std::vector<std::string>& command, const RunOptions& options) {
+ProgramResult runCommand(const std::vector<std::string>& command, const RunOptions& options) {
   // Files rather than pipes: no deadlock whatever the program writes.
   const ScratchFolder streams;
-  WriteBytes(streams / "in", options.input);
+  writeBytes(streams / "in", options.input);
   const fs::path outputFile = options.outputFile.empty() ? streams / "out" : options.outputFile;
   const int in = ::open((streams / "in").c_str(), O_RDONLY | O_CLOEXEC);
   const int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   const int err = ::open((streams / "err").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   if (in < 0 || out < 0 || err < 0) throw std::runtime_error("cannot open the program's streams");
 
-  const std::vector<char*> argv = CommandVector(command);
+  const std::vector<char*> argv = commandVector(command);
   const std::string folder = options.workingFolder.string();
   const pid_t pid = ::fork();
-  if (pid == 0) Exec(argv.data(), in, out, err, folder.empty() ? nullptr : folder.c_str());
+  if (pid == 0) exec(argv.data(), in, out, err, folder.empty() ? nullptr : folder.c_str());
   ::close(in);
   ::close(out);
   ::close(err);
   if (pid < 0) throw std::runtime_error("fork failed");
 
   ProgramResult result;
-  result.exitStatus = WaitFor(pid);
-  if (options.outputFile.empty()) result.out = ReadBytes(outputFile);
-  result.err = ReadBytes(streams / "err");
+  result.exitStatus = waitFor(pid);
+  if (options.outputFile.empty()) result.out = readBytes(outputFile);
+  result.err = readBytes(streams / "err");
   return result;
 }
 
@@ -84,10 +84,10 @@ LiveProgram::LiveProgram(const std::vector<std::string>& arguments) {
       ::pipe2(errorsFromProgram, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
-  const std::vector<std::string> command = ProgramCommand(arguments);
-  const std::vector<char*> argv = CommandVector(command);
+  const std::vector<std::string> command = programCommand(arguments);
+  const std::vector<char*> argv = commandVector(command);
   pid_ = ::fork();
-  if (pid_ == 0) Exec(argv.data(), toProgram[0], fromProgram[1], errorsFromProgram[1], nullptr);
+  if (pid_ == 0) exec(argv.data(), toProgram[0], fromProgram[1], errorsFromProgram[1], nullptr);
   ::close(toProgram[0]);
   ::close(fromProgram[1]);
   ::close(errorsFromProgram[1]);
@@ -116,10 +116,11 @@ void LiveProgram::send(std::string_view bytes) {
 
 namespace {
 
-std::string& ReadUntil(int fd, std::string& received, std::string_view text, std::chrono::milliseconds patience) {
+std::string& readPipeUntil(int fd, std::string& received, std::string_view text, std::chrono::milliseconds patience) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
   while (received.find(text) == std::string::npos) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd waiting{fd, POLLIN, 0};
     if (::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -134,11 +135,11 @@ std::string& ReadUntil(int fd, std::string& received, std::string_view text, std
 }  // namespace
 
 std::string LiveProgram::readUntil(std::string_view text, std::chrono::milliseconds patience) {
-  return ReadUntil(output_, received_, text, patience);
+  return readPipeUntil(output_, received_, text, patience);
 }
 
 std::string LiveProgram::readErrorsUntil(std::string_view text, std::chrono::milliseconds patience) {
-  return ReadUntil(errors_, errorsReceived_, text, patience);
+  return readPipeUntil(errors_, errorsReceived_, text, patience);
 }
 
 void LiveProgram::signal(int number) { ::kill(pid_, number); }
@@ -148,7 +149,7 @@ int LiveProgram::finish() {
     ::close(input_);
     input_ = -1;
   }
-  const int status = WaitFor(pid_);
+  const int status = waitFor(pid_);
   pid_ = -1;
   return status;
 }

@@ -16,9 +16,9 @@ namespace quorvik1::testing {
 inline const std::string kProgram = QUORVIK1_PROGRAM;
 inline const std::filesystem::path kTestData = QUORVIK1_TEST_DATA;
 
-using test::ReadBytes;
+using test::readBytes;
 using test::ScratchFolder;
-using test::WriteBytes;
+using test::writeBytes;
 
 struct ProgramResult {
   int exitStatus = -1;  // the exit code, or 128 + signal
@@ -33,10 +33,10 @@ struct RunOptions {
 };
 
 // Runs the program with the arguments and collects what it wrote.
-ProgramResult RunProgram(const std::vector<std::string>& arguments, const RunOptions& options = {});
+ProgramResult runProgram(const std::vector<std::string>& arguments, const RunOptions& options = {});
 
 // The same for another program: command[0] is its path.
-ProgramResult RunCommand(const std::vector<std::string>& command, const RunOptions& options = {});
+ProgramResult runCommand(const std::vector<std::string>& command, const RunOptions& options = {});
 
 // The program with pipes on its standard input and output, for watching
 // what it writes while its input is still open.

@@ -31,8 +31,7 @@ const std::vector<std::string> kPass = {
 };
 constexpr std::size_t kCleanFrames = 7;
 
-constexpr const char* kStation =
-    "CALLSIGN = VK2ABC/P\nLATITUDE = -33.86785\nLONGITUDE = 151.20732\nNORAD_ID = 99901\n";
+constexpr const char* kStation = "CALLSIGN = VK2ABC/P\nLATITUDE = -33.86785\nLONGITUDE = 151.20732\nNORAD_ID = 99901\n";
 
 // A station and an archive of its own, for the program to find through
 // XDG_CONFIG_HOME and --archive.
@@ -40,11 +39,12 @@ class UploadCommand : public ::testing::Test {
 protected:
   UploadCommand() {
     std::filesystem::create_directories(folder_ / "config" / "quorvik1");
-    WriteBytes(folder_ / "config" / "quorvik1" / "station.ini", kStation);
+    writeBytes(folder_ / "config" / "quorvik1" / "station.ini", kStation);
     setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
     archive::Archive archive(archivePath());
-    archive::FrameAdder adder(archive, archive::Source::File,
-                              archive::ReceptionClock(archive::CivilDate{2026, 12, 1}, archive::StartOfDay({2026, 12, 13})));
+    archive::FrameAdder adder(
+        archive, archive::Source::File,
+        archive::ReceptionClock(archive::CivilDate{2026, 12, 1}, archive::startOfDay({2026, 12, 13})));
     for (const std::string& line : kPass) adder.line(line);
     adder.finish();
   }
@@ -55,13 +55,13 @@ protected:
   ProgramResult upload(const LocalHttpServer& server, std::vector<std::string> more = {}) {
     std::vector<std::string> arguments{"upload", "--archive", archivePath(), "--url", server.url(), "--timeout", "0.7"};
     arguments.insert(arguments.end(), more.begin(), more.end());
-    return RunProgram(arguments);
+    return runProgram(arguments);
   }
 
   ScratchFolder folder_;
 };
 
-std::string Frame(const test::HttpRequest& request) {
+std::string frame(const test::HttpRequest& request) {
   const auto start = request.body.find("frame=") + 6;
   return request.body.substr(start, request.body.find('&', start) - start);
 }
@@ -75,11 +75,13 @@ TEST_F(UploadCommand, DryRunPrintsTheRequestsAndSendsNothing) {
       "POST " + server.url() +
       "\nContent-Type: application/x-www-form-urlencoded\n\n"
       "noradID=99901&source=VK2ABC%2FP&timestamp=2026-12-01T12%3A34%3A00.000Z"
-      "&frame=31323A33343A30302051554F5256494B31204141414141412033384F205A5A5A20464B4648444A4144414D504F515051204241374E"
+      "&frame="
+      "31323A33343A30302051554F5256494B31204141414141412033384F205A5A5A20464B4648444A4144414D504F515051204241374E"
       "&locator=longLat&longitude=151.20732E&latitude=33.86785S&version=quorvik1%20" QUORVIK1_VERSION "\n\n";
   EXPECT_EQ(result.out.substr(0, first.size()), first);
   std::size_t requests = 0;
-  for (std::size_t at = result.out.find("POST "); at != std::string::npos; at = result.out.find("POST ", at + 1)) ++requests;
+  for (std::size_t at = result.out.find("POST "); at != std::string::npos; at = result.out.find("POST ", at + 1))
+    ++requests;
   EXPECT_EQ(requests, kCleanFrames);
   EXPECT_TRUE(server.requests().empty());
   EXPECT_EQ(upload(server, {"--dry-run", "--include-suspect"}).err,
@@ -114,10 +116,12 @@ TEST_F(UploadCommand, AnUploaderKilledMidQueueLeavesTheRestForTheNextRun) {
   std::vector<std::string> first;
   {
     // The fourth request is never answered; the uploader dies waiting.
-    LocalHttpServer hanging([](std::size_t index) { return index == 3 ? HttpReply{HttpReply::Kind::Hang, 0, ""} : HttpReply{}; });
+    LocalHttpServer hanging([](std::size_t index) {
+      return index == 3 ? HttpReply{HttpReply::Kind::Hang, 0, ""} : HttpReply{};
+    });
     LiveProgram uploader({"upload", "--archive", archivePath(), "--url", hanging.url(), "--timeout", "60"});
     ASSERT_TRUE(hanging.waitForRequests(4, std::chrono::seconds(20)));
-    for (const auto& request : hanging.requests()) first.push_back(Frame(request));
+    for (const auto& request : hanging.requests()) first.push_back(frame(request));
   }  // SIGKILL
   LocalHttpServer healthy([](std::size_t) { return HttpReply{}; });
   const ProgramResult rest = upload(healthy);
@@ -126,9 +130,9 @@ TEST_F(UploadCommand, AnUploaderKilledMidQueueLeavesTheRestForTheNextRun) {
   const auto requests = healthy.requests();
   ASSERT_EQ(requests.size(), 4u);
   // Only the frame in flight when the uploader died goes twice.
-  EXPECT_EQ(Frame(requests[0]), first[3]);
+  EXPECT_EQ(frame(requests[0]), first[3]);
   for (std::size_t i = 0; i < 3; ++i) {
-    for (const auto& request : requests) EXPECT_NE(Frame(request), first[i]);
+    for (const auto& request : requests) EXPECT_NE(frame(request), first[i]);
   }
 }
 
@@ -140,7 +144,8 @@ TEST_F(UploadCommand, WhatCannotBeDoneIsSaidAndNothingIsSent) {
     int exitStatus;
     std::string message;
   } cases[] = {
-      {{"upload", "--url", "http://db.example.org/api/"}, 2,
+      {{"upload", "--url", "http://db.example.org/api/"},
+       2,
        "--url: 'http://db.example.org/api/' is plain http: frames go out over https only (http only to this machine)"},
       {{"upload", "--timeout", "0"}, 2, "--timeout needs seconds above 0 and up to 600, not '0'"},
       {{"upload", "--url"}, 2, "--url needs a value: the server's address"},
@@ -150,19 +155,20 @@ TEST_F(UploadCommand, WhatCannotBeDoneIsSaidAndNothingIsSent) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
-    const ProgramResult result = RunProgram(c.arguments);
+    const ProgramResult result = runProgram(c.arguments);
     EXPECT_EQ(result.exitStatus, c.exitStatus);
     EXPECT_EQ(result.err, "quorvik1: " + c.message + "\n");
   }
 
   const std::string station = (folder_ / "config" / "quorvik1" / "station.ini").string();
-  WriteBytes(station, "CALLSIGN = VK2ABC\nLATITUDE = 33.9S\nLONGITUDE = 151.2\nNORAD_ID = 99901\n");
+  writeBytes(station, "CALLSIGN = VK2ABC\nLATITUDE = 33.9S\nLONGITUDE = 151.2\nNORAD_ID = 99901\n");
   const ProgramResult unset = upload(server);
   EXPECT_EQ(unset.exitStatus, 1);
-  EXPECT_EQ(unset.err, "quorvik1: " + station +
-                           ": line 2: LATITUDE needs decimal degrees from -90 to 90 (north positive), not '33.9S'\n"
-                           "quorvik1: the station is not set up: set LATITUDE and LONGITUDE (0, 0 counts as unset) in '" +
-                           station + "'\n");
+  EXPECT_EQ(unset.err,
+            "quorvik1: " + station +
+                ": line 2: LATITUDE needs decimal degrees from -90 to 90 (north positive), not '33.9S'\n"
+                "quorvik1: the station is not set up: set LATITUDE and LONGITUDE (0, 0 counts as unset) in '" +
+                station + "'\n");
   EXPECT_TRUE(server.requests().empty());
 }
 

@@ -11,11 +11,12 @@ namespace {
 
 using Pieces = std::vector<std::pair<std::string, bool>>;
 
-Pieces SplitLf(const std::string& stream, std::size_t chunk) {
+Pieces splitLf(const std::string& stream, std::size_t chunk) {
   Pieces pieces;
   LfLineSplitter splitter;
   const auto collect = [&pieces](std::string_view piece, bool lineEnds) { pieces.emplace_back(piece, lineEnds); };
-  for (std::size_t at = 0; at < stream.size(); at += chunk) splitter.feed(std::string_view(stream).substr(at, chunk), collect);
+  for (std::size_t at = 0; at < stream.size(); at += chunk)
+    splitter.feed(std::string_view(stream).substr(at, chunk), collect);
   splitter.finish(collect);
   return pieces;
 }
@@ -38,7 +39,7 @@ TEST(LineSplitters, LfEndsALineAndTakesTheCrBeforeIt) {
       SCOPED_TRACE(testing::PrintToString(c.stream) + " in chunks of " + std::to_string(chunk));
       Pieces expected;
       for (const std::string& line : c.lines) expected.emplace_back(line, true);
-      EXPECT_EQ(SplitLf(c.stream, chunk), expected);
+      EXPECT_EQ(splitLf(c.stream, chunk), expected);
     }
   }
 }
@@ -49,7 +50,7 @@ TEST(LineSplitters, ALineTooLongToHoldComesInPieces) {
   const std::size_t held = LfLineSplitter::kLongestHeldLine;
   const std::string line = std::string(held - 1, 'x') + "\r" + std::string(held, 'y');
   for (const std::size_t chunk : {held / 3, held - 1}) {
-    const Pieces pieces = SplitLf(line + "\r\nnext", chunk);
+    const Pieces pieces = splitLf(line + "\r\nnext", chunk);
     ASSERT_GE(pieces.size(), 3u);
     std::string joined;
     for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
@@ -76,7 +77,7 @@ TEST(LineSplitters, ParagraphsAreJoinedWithCrLf) {
   };
   for (const auto& c : cases) {
     std::vector<std::string> lines;
-    ForEachParagraph(c.text, [&lines](std::string_view line) { lines.emplace_back(line); });
+    forEachParagraph(c.text, [&lines](std::string_view line) { lines.emplace_back(line); });
     EXPECT_EQ(lines, c.lines) << testing::PrintToString(c.text);
   }
 }

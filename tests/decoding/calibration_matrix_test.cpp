@@ -57,9 +57,30 @@ TEST(LookupMatrix, AnswersKeysWithTheirExactCellText) {
 
 TEST(LookupMatrix, GivesTheEmptyTextForEverythingThatIsNoKey) {
   const char* notKeys[] = {
-      "",      "C_",     "C_E2",   "C_T2",  "C_A19", "C_A07", "C_A00", " C_A2", "C_A2 ", "C_ A2",
-      "CA2",   "C-A2",   "D_A2",   "C_2",   "C_7",   "C_A",   "C_A2X", "C_A+2", "C_A-2", "C_\xC3\x84" "2",
-      "C_AA2", "C_A123", "C_A1\n",
+      "",
+      "C_",
+      "C_E2",
+      "C_T2",
+      "C_A19",
+      "C_A07",
+      "C_A00",
+      " C_A2",
+      "C_A2 ",
+      "C_ A2",
+      "CA2",
+      "C-A2",
+      "D_A2",
+      "C_2",
+      "C_7",
+      "C_A",
+      "C_A2X",
+      "C_A+2",
+      "C_A-2",
+      "C_\xC3\x84"
+      "2",
+      "C_AA2",
+      "C_A123",
+      "C_A1\n",
   };
   for (const char* key : notKeys) {
     EXPECT_EQ(LookupMatrix(key), "") << '"' << key << '"';
@@ -77,10 +98,17 @@ TEST(LookupMatrix, NumericColumnsAreExactDecimals) {
     const char* nine;
   };
   const Column columns[] = {
-      {2, "0", "0.165", "5.445"},         {3, "0", "0.26496", "8.74368"},      {4, "-3.674", "-3.507", "1.837"},
-      {5, "0", "0.005248", "0.173184"},   {6, "-40", "-36", "92"},             {13, "0", "10.368", "342.144"},
-      {14, "-40", "-38", "26"},           {15, "0", "0.62424", "20.59992"},    {16, "0", "0.01535", "0.50655"},
-      {17, "0", "0.0382592", "1.2625536"}, {18, "0", "0.0071808", "0.2369664"},
+      {2, "0", "0.165", "5.445"},
+      {3, "0", "0.26496", "8.74368"},
+      {4, "-3.674", "-3.507", "1.837"},
+      {5, "0", "0.005248", "0.173184"},
+      {6, "-40", "-36", "92"},
+      {13, "0", "10.368", "342.144"},
+      {14, "-40", "-38", "26"},
+      {15, "0", "0.62424", "20.59992"},
+      {16, "0", "0.01535", "0.50655"},
+      {17, "0", "0.0382592", "1.2625536"},
+      {18, "0", "0.0071808", "0.2369664"},
   };
   for (const Column& c : columns) {
     const std::string column = std::to_string(c.column);
@@ -89,8 +117,8 @@ TEST(LookupMatrix, NumericColumnsAreExactDecimals) {
     EXPECT_EQ(LookupMatrix("C_B" + column), c.b);
     EXPECT_EQ(LookupMatrix("C_9" + column), c.nine);
     for (int s = 0; s < kSymbolCount; ++s) {
-      const std::string text(CellAt(s, c.column).text);
-      SCOPED_TRACE(MatrixKey(s, c.column) + " = \"" + text + "\"");
+      const std::string text(cellAt(s, c.column).text);
+      SCOPED_TRACE(matrixKey(s, c.column) + " = \"" + text + "\"");
       EXPECT_FALSE(text.empty());
       if (text.empty()) continue;
       EXPECT_NE(text.back(), '.');
@@ -106,14 +134,14 @@ TEST(LookupMatrix, HasSixHundredFortySixDistinctKeysEachAnsweringItsCell) {
   std::set<std::string> keys;
   for (int s = 0; s < kSymbolCount; ++s) {
     for (int c = 0; c < kMatrixColumnCount; ++c) {
-      const std::string key = MatrixKey(s, c);
+      const std::string key = matrixKey(s, c);
       keys.insert(key);
-      EXPECT_EQ(LookupMatrix(key), CellAt(s, c).text) << key;
+      EXPECT_EQ(LookupMatrix(key), cellAt(s, c).text) << key;
     }
   }
   EXPECT_EQ(keys.size(), 646u);
-  EXPECT_EQ(MatrixKey(0, 7), "C_A7");
-  EXPECT_EQ(MatrixKey(33, 18), "C_918");
+  EXPECT_EQ(matrixKey(0, 7), "C_A7");
+  EXPECT_EQ(matrixKey(33, 18), "C_918");
 }
 
 TEST(LookupMatrix, StatusColumnsHoldOnlyTheListedTexts) {
@@ -121,7 +149,7 @@ TEST(LookupMatrix, StatusColumnsHoldOnlyTheListedTexts) {
   const int expected[] = {7, 2, 2, 3, 30, 9};
   for (int column = 7; column <= 12; ++column) {
     int nonEmpty = 0;
-    for (int s = 0; s < kSymbolCount; ++s) nonEmpty += CellAt(s, column).text.empty() ? 0 : 1;
+    for (int s = 0; s < kSymbolCount; ++s) nonEmpty += cellAt(s, column).text.empty() ? 0 : 1;
     EXPECT_EQ(nonEmpty, expected[column - 7]) << "column " << column;
   }
 }

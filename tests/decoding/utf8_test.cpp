@@ -7,14 +7,14 @@
 namespace quorvik1 {
 namespace {
 
-std::u32string CodePoints(std::string_view bytes) {
+std::u32string codePoints(std::string_view bytes) {
   std::u32string out;
-  for (std::size_t pos = 0; pos < bytes.size();) out += NextCodePoint(bytes, pos);
+  for (std::size_t pos = 0; pos < bytes.size();) out += nextCodePoint(bytes, pos);
   return out;
 }
 
 // The text handed to a reader in two pieces, cut at cut.
-std::u32string CodePointsInPieces(std::string_view bytes, std::size_t cut) {
+std::u32string codePointsInPieces(std::string_view bytes, std::size_t cut) {
   std::u32string out;
   const auto append = [&out](char32_t c) { out += c; };
   Utf8Reader reader;
@@ -53,7 +53,7 @@ const struct {
 TEST(Utf8, EveryIllFormedByteBecomesOneReplacementCharacter) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(CodePoints(c.bytes), c.codePoints);
+    EXPECT_EQ(codePoints(c.bytes), c.codePoints);
   }
 }
 
@@ -61,20 +61,20 @@ TEST(Utf8, ReaderGivesTheSameCodePointsWhereverTheTextIsCut) {
   for (const auto& c : kCases) {
     for (std::size_t cut = 0; cut <= c.bytes.size(); ++cut) {
       SCOPED_TRACE(std::string(c.name) + ", cut at " + std::to_string(cut));
-      EXPECT_EQ(CodePointsInPieces(c.bytes, cut), c.codePoints);
+      EXPECT_EQ(codePointsInPieces(c.bytes, cut), c.codePoints);
     }
   }
 }
 
 TEST(Utf8, SanitizeKeepsWellFormedTextAndReplacesTheRest) {
-  EXPECT_EQ(SanitizeUtf8("12:34 \xC3\xA4"), "12:34 \xC3\xA4");
-  EXPECT_EQ(SanitizeUtf8("\xE2\x82"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(sanitizeUtf8("12:34 \xC3\xA4"), "12:34 \xC3\xA4");
+  EXPECT_EQ(sanitizeUtf8("\xE2\x82"), "\xEF\xBF\xBD\xEF\xBF\xBD");
   for (char32_t c : {U'\0', U'\x7F', U'\x80', U'\x7FF', U'\x800', U'\xFFFF', U'\x10000', U'\x10FFFF'}) {
     SCOPED_TRACE(static_cast<unsigned long>(c));
     std::string encoded;
-    AppendUtf8(encoded, c);
+    appendUtf8(encoded, c);
     std::size_t pos = 0;
-    EXPECT_EQ(NextCodePoint(encoded, pos), c);
+    EXPECT_EQ(nextCodePoint(encoded, pos), c);
     EXPECT_EQ(pos, encoded.size());
   }
 }

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // What `quorvik1 decode --format csv` writes for text on its standard input.
-QByteArray CommandLineCsv(const QByteArray& text) {
+QByteArray commandLineCsv(const QByteArray& text) {
   QProcess program;
   program.start(QStringLiteral(QUORVIK1_PROGRAM), {"decode", "--format", "csv"});
   program.write(text);
@@ -29,7 +29,7 @@ QByteArray CommandLineCsv(const QByteArray& text) {
   return program.readAllStandardOutput();
 }
 
-std::vector<std::string> NamesIn(const fs::path& folder) {
+std::vector<std::string> namesIn(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   return names;
@@ -37,11 +37,12 @@ std::vector<std::string> NamesIn(const fs::path& folder) {
 
 // Clean and damaged lines, text beyond ASCII and a comma to quote, and more
 // beacon lines than the window's store holds.
-QByteArray ExportText() {
+QByteArray exportText() {
   QList<QByteArray> lines{"Pass: 2017-06-05", test::kCleanLine, test::kSuspectLine,
-                          "\xC3\xA4" "1:2 QUORVIK1 B,\xE2\x82\xAC"};
-  for (int i = 0; i < 105; ++i) lines << test::CleanLineAt(i);
-  return test::Joined(lines);
+                          "\xC3\xA4"
+                          "1:2 QUORVIK1 B,\xE2\x82\xAC"};
+  for (int i = 0; i < 105; ++i) lines << test::cleanLineAt(i);
+  return test::joined(lines);
 }
 
 TEST(FramesExport, SavesWhatTheCommandLineWritesForTheText) {
@@ -49,16 +50,16 @@ TEST(FramesExport, SavesWhatTheCommandLineWritesForTheText) {
   const QString path = QString::fromStdString((folder / "pass.csv").string());
   test::WindowOverText over;
   FramesWindow& window = over.window;
-  over.read(ExportText());
+  over.read(exportText());
   test::SaveDialogAnswer answer(path);
   test::MessageBoxWatcher watcher;
   window.exportButton()->click();
 
   EXPECT_TRUE(answer.asked());
   EXPECT_FALSE(watcher.shown()) << watcher.text().toStdString();
-  const QByteArray expected = CommandLineCsv(ExportText());
+  const QByteArray expected = commandLineCsv(exportText());
   EXPECT_EQ(expected.count("\r\n"), 1 + 108);
-  EXPECT_EQ(QByteArray::fromStdString(test::ReadBytes(folder / "pass.csv")), expected);
+  EXPECT_EQ(QByteArray::fromStdString(test::readBytes(folder / "pass.csv")), expected);
 }
 
 // A failure is told with the file and the reason, and leaves no file.
@@ -66,7 +67,7 @@ TEST(FramesExport, SavesWhatTheCommandLineWritesForTheText) {
 // anyway; a path through a file fails for everyone.)
 TEST(FramesExport, ABlockedPathGetsAMessageAndLeavesNothing) {
   const test::ScratchFolder folder;
-  test::WriteBytes(folder / "notes.txt", "not a folder");
+  test::writeBytes(folder / "notes.txt", "not a folder");
   const struct {
     const char* name;
     std::string path;
@@ -78,11 +79,12 @@ TEST(FramesExport, ABlockedPathGetsAMessageAndLeavesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     test::MessageBoxWatcher watcher;
-    EXPECT_FALSE(SaveFramesCsv(nullptr, QString::fromStdString(c.path), test::View(ExportText())));
+    EXPECT_FALSE(saveFramesCsv(nullptr, QString::fromStdString(c.path), test::view(exportText())));
     EXPECT_TRUE(watcher.shown());
     EXPECT_EQ(watcher.icon(), QMessageBox::Warning);
-    EXPECT_TRUE(watcher.text().contains(QString::fromStdString(c.path) + ": " + c.reason)) << watcher.text().toStdString();
-    EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"notes.txt"});
+    EXPECT_TRUE(watcher.text().contains(QString::fromStdString(c.path) + ": " + c.reason))
+        << watcher.text().toStdString();
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"notes.txt"});
   }
 }
 

@@ -9,7 +9,7 @@
 #include "frameswindow/frames_window.h"
 
 // Qt texts in GoogleTest's messages as text, not bytes.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void printTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace quorvik1::test {
 
@@ -17,14 +17,16 @@ namespace quorvik1::test {
 // damaged one; and clean ones told apart by their minute.
 inline constexpr const char* kCleanLine = "12:34:56 quorvik1 BAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P";
 inline constexpr const char* kSuspectLine = "12:40 QUORVIK1 AEAAAA E";
-inline QByteArray CleanLineAt(int minute) {
-  return QStringLiteral("13:%1 QUORVIK1 GAAAAA49OZZZAAAAAAAAAAAAAAABA9P").arg(minute % 60, 2, 10, QLatin1Char('0')).toUtf8();
+inline QByteArray cleanLineAt(int minute) {
+  return QStringLiteral("13:%1 QUORVIK1 GAAAAA49OZZZAAAAAAAAAAAAAAABA9P")
+      .arg(minute % 60, 2, 10, QLatin1Char('0'))
+      .toUtf8();
 }
 
 // Lines joined as the main window hands them over: CR LF between them.
-inline QByteArray Joined(const QList<QByteArray>& lines) { return lines.isEmpty() ? QByteArray() : lines.join("\r\n"); }
+inline QByteArray joined(const QList<QByteArray>& lines) { return lines.isEmpty() ? QByteArray() : lines.join("\r\n"); }
 
-inline std::string_view View(const QByteArray& text) {
+inline std::string_view view(const QByteArray& text) {
   return std::string_view(text.constData(), static_cast<std::size_t>(text.size()));
 }
 
@@ -38,7 +40,7 @@ public:
     window.readText();
   }
 
-  FramesWindow window{[this] { return View(text_); }};
+  FramesWindow window{[this] { return view(text_); }};
 
 private:
   QByteArray text_;

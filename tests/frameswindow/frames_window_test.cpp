@@ -8,50 +8,50 @@
 #include <QSignalSpy>
 #include <QTableView>
 
-#include "frameswindow/frames_model.h"
 #include "frames_text.h"
+#include "frameswindow/frames_model.h"
 
 namespace quorvik1 {
 namespace {
 
-using test::CleanLineAt;
-using test::Joined;
+using test::cleanLineAt;
+using test::joined;
 using test::kCleanLine;
 using test::kSuspectLine;
 
-QString Cell(const FramesModel& model, int row, int column, int role = Qt::DisplayRole) {
+QString cell(const FramesModel& model, int row, int column, int role = Qt::DisplayRole) {
   return model.data(model.index(row, column), role).toString();
 }
 
-QString Heading(const FramesModel& model, int column) { return model.headerData(column, Qt::Horizontal).toString(); }
+QString heading(const FramesModel& model, int column) { return model.headerData(column, Qt::Horizontal).toString(); }
 
 // Line 1 chatter, line 2 clean, line 3 damaged, then a hundred clean ones:
 // the table has them all, past the store's hundred too.
-QByteArray PassText() {
+QByteArray passText() {
   QList<QByteArray> lines{"CQ CQ DE N0CALL K", kCleanLine, kSuspectLine};
-  for (int i = 0; i < 100; ++i) lines << CleanLineAt(i);
-  return Joined(lines);
+  for (int i = 0; i < 100; ++i) lines << cleanLineAt(i);
+  return joined(lines);
 }
 
 TEST(FramesWindow, TablesEveryBeaconLineWithItsVerdictAndMarksTheSuspectOnes) {
   test::WindowOverText over;
   FramesWindow& window = over.window;
-  over.read(PassText());
+  over.read(passText());
   const FramesModel& model = *window.model();
   ASSERT_EQ(model.rowCount(), 102);
   EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("FramesSummary"))->text(), "102 frames, 1 suspect");
 
   ASSERT_EQ(model.columnCount(), 3 + 6 + 22);
-  const QStringList firstHeadings{Heading(model, 0), Heading(model, 1), Heading(model, 2), Heading(model, 3),
-                                  Heading(model, 9), Heading(model, 11), Heading(model, 12)};
-  EXPECT_EQ(firstHeadings, QStringList({"Line", "Time", "Quality", "Status #1", "Battery Volt [V]",
-                                        "Battery Temp [C]", "3.3V Volt [V]"}));
-  EXPECT_EQ(Heading(model, model.columnCount() - 1), "Radio Temp [C]");
+  const QStringList firstHeadings{heading(model, 0), heading(model, 1),  heading(model, 2), heading(model, 3),
+                                  heading(model, 9), heading(model, 11), heading(model, 12)};
+  EXPECT_EQ(firstHeadings, QStringList({"Line", "Time", "Quality", "Status #1", "Battery Volt [V]", "Battery Temp [C]",
+                                        "3.3V Volt [V]"}));
+  EXPECT_EQ(heading(model, model.columnCount() - 1), "Radio Temp [C]");
   EXPECT_EQ(model.headerData(101, Qt::Vertical).toString(), "102");  // numbered like `quorvik1 decode`'s frames
 
   // The clean line: its texts as the panel shows them, nothing marked.
-  const QStringList clean{Cell(model, 0, 0), Cell(model, 0, 1), Cell(model, 0, 2), Cell(model, 0, 3),
-                          Cell(model, 0, 9), Cell(model, 0, 11)};
+  const QStringList clean{cell(model, 0, 0), cell(model, 0, 1), cell(model, 0, 2),
+                          cell(model, 0, 3), cell(model, 0, 9), cell(model, 0, 11)};
   EXPECT_EQ(clean, QStringList({"2", "12:34", "clean", "Normal Command Pending", "4.62", "12"}));
   EXPECT_FALSE(model.data(model.index(0, 2), Qt::ToolTipRole).isValid());
   EXPECT_FALSE(model.data(model.index(0, 5), Qt::BackgroundRole).isValid());
@@ -61,16 +61,18 @@ TEST(FramesWindow, TablesEveryBeaconLineWithItsVerdictAndMarksTheSuspectOnes) {
   // tip of every cell; a colour and an icon besides. Its values are its
   // own: a channel it leaves out reads from a fresh frame, not the line
   // before it.
-  EXPECT_EQ(Cell(model, 1, 0), "3");
-  EXPECT_EQ(Cell(model, 1, 2), "symbol 2 'E' is not in the alphabet; symbol 7 'E' is not in the alphabet; "
-                               "payload has 7 symbols, 31 expected");
-  EXPECT_EQ(Cell(model, 1, 9, Qt::ToolTipRole), "symbol 2 'E' is not in the alphabet\nsymbol 7 'E' is not in the "
-                                                "alphabet\npayload has 7 symbols, 31 expected");
+  EXPECT_EQ(cell(model, 1, 0), "3");
+  EXPECT_EQ(cell(model, 1, 2),
+            "symbol 2 'E' is not in the alphabet; symbol 7 'E' is not in the alphabet; "
+            "payload has 7 symbols, 31 expected");
+  EXPECT_EQ(cell(model, 1, 9, Qt::ToolTipRole),
+            "symbol 2 'E' is not in the alphabet\nsymbol 7 'E' is not in the "
+            "alphabet\npayload has 7 symbols, 31 expected");
   EXPECT_TRUE(model.data(model.index(1, 9), Qt::BackgroundRole).isValid());
   EXPECT_FALSE(model.data(model.index(1, 2), Qt::DecorationRole).value<QIcon>().isNull());
-  EXPECT_EQ(Cell(model, 1, 9), "0.00");
+  EXPECT_EQ(cell(model, 1, 9), "0.00");
 
-  EXPECT_EQ(Cell(model, 101, 0), "103");
+  EXPECT_EQ(cell(model, 101, 0), "103");
 }
 
 // An edit changes only the rows it touches: the operator's selection and
@@ -79,8 +81,8 @@ TEST(FramesWindow, FollowsEachNewTextChangingOnlyTheRowsThatDiffer) {
   test::WindowOverText over;
   FramesWindow& window = over.window;
   window.show();
-  QList<QByteArray> lines{kCleanLine, kSuspectLine, CleanLineAt(1), CleanLineAt(2)};
-  over.read(Joined(lines));
+  QList<QByteArray> lines{kCleanLine, kSuspectLine, cleanLineAt(1), cleanLineAt(2)};
+  over.read(joined(lines));
   QTableView& table = *window.table();
   table.selectRow(2);
   QSignalSpy selected(&window, &FramesWindow::frameSelected);
@@ -90,22 +92,22 @@ TEST(FramesWindow, FollowsEachNewTextChangingOnlyTheRowsThatDiffer) {
   QSignalSpy reset(window.model(), &QAbstractItemModel::modelReset);
 
   lines[1] = "12:40 QUORVIK1 BAAAAA49OZZZAAAAAAAAAAAAAAABA9P";  // the damaged line mended
-  over.read(Joined(lines));
+  over.read(joined(lines));
   ASSERT_EQ(changed.size(), 1);
   EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
   EXPECT_EQ(changed[0][1].toModelIndex().row(), 1);
-  EXPECT_EQ(Cell(*window.model(), 1, FramesModel::kQualityColumn), "clean");
+  EXPECT_EQ(cell(*window.model(), 1, FramesModel::kQualityColumn), "clean");
 
   lines.insert(0, "chatter");  // every line number moves, no frame changes
-  over.read(Joined(lines));
-  EXPECT_EQ(Cell(*window.model(), 3, FramesModel::kLineColumn), "5");
+  over.read(joined(lines));
+  EXPECT_EQ(cell(*window.model(), 3, FramesModel::kLineColumn), "5");
 
-  lines.insert(0, CleanLineAt(9));  // a frame before the selected one
-  over.read(Joined(lines));
+  lines.insert(0, cleanLineAt(9));  // a frame before the selected one
+  over.read(joined(lines));
   ASSERT_EQ(inserted.size(), 1);
   EXPECT_EQ(inserted[0][1].toInt(), 0);
   lines.removeLast();
-  over.read(Joined(lines));
+  over.read(joined(lines));
   ASSERT_EQ(removed.size(), 1);
   EXPECT_EQ(removed[0][1].toInt(), 4);
 
@@ -123,7 +125,7 @@ TEST(FramesWindow, FollowsEachNewTextChangingOnlyTheRowsThatDiffer) {
 TEST(FramesWindow, ScreenReadersNameTheTableTheVerdictsAndTheExportButton) {
   test::WindowOverText over;
   FramesWindow& window = over.window;
-  over.read(Joined({kCleanLine, kSuspectLine}));
+  over.read(joined({kCleanLine, kSuspectLine}));
   window.show();
   const auto name = [](QAccessibleInterface* accessible) {
     return accessible != nullptr ? accessible->text(QAccessible::Name) : QStringLiteral("<none>");
@@ -141,7 +143,7 @@ TEST(FramesWindow, ScreenReadersNameTheTableTheVerdictsAndTheExportButton) {
 TEST(FramesWindow, RemembersItsSizeForTheNextRun) {
   {
     test::WindowOverText over;
-  FramesWindow& window = over.window;
+    FramesWindow& window = over.window;
     window.show();
     window.resize(700, 333);
     window.close();

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 
 #include <string>
 #include <vector>
@@ -17,34 +17,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> NamesIn(const fs::path& folder) {
+std::vector<std::string> namesIn(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
 
-TEST(WriteFileAtomically, WritesANewFileAndReplacesAnOldOneKeepingItsPermissions) {
+TEST(writeFileAtomically, WritesANewFileAndReplacesAnOldOneKeepingItsPermissions) {
   const test::ScratchFolder folder;
-  EXPECT_FALSE(WriteFileAtomically((folder / "frames.csv").string(), "first"));
-  EXPECT_EQ(test::ReadBytes(folder / "frames.csv"), "first");
+  EXPECT_FALSE(writeFileAtomically((folder / "frames.csv").string(), "first"));
+  EXPECT_EQ(test::readBytes(folder / "frames.csv"), "first");
 
   fs::permissions(folder / "frames.csv", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   fs::create_symlink("frames.csv", folder / "link.csv");
-  EXPECT_FALSE(WriteFileAtomically((folder / "link.csv").string(), "second"));
-  EXPECT_EQ(test::ReadBytes(folder / "frames.csv"), "second");
+  EXPECT_FALSE(writeFileAtomically((folder / "link.csv").string(), "second"));
+  EXPECT_EQ(test::readBytes(folder / "frames.csv"), "second");
   EXPECT_TRUE(fs::is_symlink(folder / "link.csv"));
   EXPECT_EQ(fs::status(folder / "frames.csv").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  EXPECT_EQ(NamesIn(folder.path()), (std::vector<std::string>{"frames.csv", "link.csv"}));
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"frames.csv", "link.csv"}));
 }
 
 // Each failure is told, and leaves the folder as it was. (A folder without
 // write permission cannot be shown to root, who writes anyway; a path
 // through a file fails for everyone.)
-TEST(WriteFileAtomically, AFailureLeavesNothingBehind) {
+TEST(writeFileAtomically, AFailureLeavesNothingBehind) {
   const test::ScratchFolder folder;
-  test::WriteBytes(folder / "old.csv", "kept");
+  test::writeBytes(folder / "old.csv", "kept");
   const struct {
     const char* name;
     std::string path;
@@ -58,31 +58,31 @@ TEST(WriteFileAtomically, AFailureLeavesNothingBehind) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(WriteFileAtomically(c.path, "frames"), std::make_error_code(c.error));
-    EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"old.csv"});
+    EXPECT_EQ(writeFileAtomically(c.path, "frames"), std::make_error_code(c.error));
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"old.csv"});
   }
-  EXPECT_EQ(test::ReadBytes(folder / "old.csv"), "kept");
+  EXPECT_EQ(test::readBytes(folder / "old.csv"), "kept");
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
 // The disk fills while the file is written: the largest file this process
 // may write stands in for it.
-TEST(WriteFileAtomically, ADiskThatFillsMidwayLeavesTheOldFileAsItWas) {
+TEST(writeFileAtomically, ADiskThatFillsMidwayLeavesTheOldFileAsItWas) {
   const test::ScratchFolder folder;
-  test::WriteBytes(folder / "frames.csv", "old frames");
+  test::writeBytes(folder / "frames.csv", "old frames");
   rlimit previous{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
   const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
   rlimit small = previous;
   small.rlim_cur = 4096;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::error_code error = WriteFileAtomically((folder / "frames.csv").string(), std::string(10000, 'x'));
+  const std::error_code error = writeFileAtomically((folder / "frames.csv").string(), std::string(10000, 'x'));
   ::setrlimit(RLIMIT_FSIZE, &previous);
   std::signal(SIGXFSZ, previousHandler);
 
   EXPECT_EQ(error, std::make_error_code(std::errc::file_too_large));
-  EXPECT_EQ(test::ReadBytes(folder / "frames.csv"), "old frames");
-  EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"frames.csv"});
+  EXPECT_EQ(test::readBytes(folder / "frames.csv"), "old frames");
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"frames.csv"});
 }
 
 }  // namespace

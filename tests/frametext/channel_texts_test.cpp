@@ -11,29 +11,29 @@ namespace quorvik1 {
 namespace {
 
 // "<Battery Volt=4.62>": enough to tell every channel and value apart.
-void AppendTagged(std::string& out, const ChannelInfo& channel, const TelemetryFrame& frame) {
+void appendTagged(std::string& out, const ChannelInfo& channel, const TelemetryFrame& frame) {
   out += '<';
   out += channel.caption;
   out += '=';
   if (channel.kind == ChannelKind::Status) {
     out += frame.Status[channel.number];
   } else {
-    AppendShortest(out, frame.Value[channel.number]);
+    appendShortest(out, frame.Value[channel.number]);
   }
   out += '>';
 }
 
 // The same, too long for any text to be kept.
-void AppendPadded(std::string& out, const ChannelInfo& channel, const TelemetryFrame& frame) {
-  AppendTagged(out, channel, frame);
+void appendPadded(std::string& out, const ChannelInfo& channel, const TelemetryFrame& frame) {
+  appendTagged(out, channel, frame);
   out.append(70, '.');
 }
 
-bool EveryChannel(const ChannelInfo&) { return true; }
-bool ValuesOnly(const ChannelInfo& channel) { return channel.kind == ChannelKind::Value; }
+bool everyChannel(const ChannelInfo&) { return true; }
+bool valuesOnly(const ChannelInfo& channel) { return channel.kind == ChannelKind::Value; }
 
 // What ChannelTexts must write: each channel formatted on its own.
-std::string Formatted(ChannelTexts::Filter written, ChannelTexts::Formatter format, const TelemetryFrame& frame) {
+std::string formatted(ChannelTexts::Filter written, ChannelTexts::Formatter format, const TelemetryFrame& frame) {
   std::string out;
   for (const ChannelInfo& channel : kChannelMap) {
     if (written(channel)) format(out, channel, frame);
@@ -41,7 +41,7 @@ std::string Formatted(ChannelTexts::Filter written, ChannelTexts::Formatter form
   return out;
 }
 
-std::string Picked(const ChannelTexts& texts, const PayloadReadings& readings, const TelemetryFrame& frame) {
+std::string pickedText(const ChannelTexts& texts, const PayloadReadings& readings, const TelemetryFrame& frame) {
   TextBuffer out;
   out.append("before|");
   texts.append(out, readings, frame);
@@ -64,17 +64,19 @@ TEST(ChannelTexts, GiveWhatFormattingEachChannelGivesForEveryReading) {
       {"no payload at all", "QUORVIK1"},
       {"text after the payload", "QUORVIK1 AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA and more"},
   };
-  const ChannelTexts tagged(EveryChannel, AppendTagged);
-  const ChannelTexts values(ValuesOnly, AppendTagged);
+  const ChannelTexts tagged(everyChannel, appendTagged);
+  const ChannelTexts values(valuesOnly, appendTagged);
   for (const auto& c : cases) {
     TelemetryFrame frame;
     LineShape shape;
-    if (!DecodeBeaconLine(c.line, frame, shape)) {
+    if (!decodeBeaconLine(c.line, frame, shape)) {
       ADD_FAILURE() << c.name << ": no beacon line";
       continue;
     }
-    EXPECT_EQ(Picked(tagged, shape.readings, frame), "before|" + Formatted(EveryChannel, AppendTagged, frame)) << c.name;
-    EXPECT_EQ(Picked(values, shape.readings, frame), "before|" + Formatted(ValuesOnly, AppendTagged, frame)) << c.name;
+    EXPECT_EQ(pickedText(tagged, shape.readings, frame), "before|" + formatted(everyChannel, appendTagged, frame))
+        << c.name;
+    EXPECT_EQ(pickedText(values, shape.readings, frame), "before|" + formatted(valuesOnly, appendTagged, frame))
+        << c.name;
   }
 }
 
@@ -84,20 +86,20 @@ TEST(ChannelTexts, GiveWhatFormattingEachChannelGivesForEveryReading) {
 TEST(ChannelTexts, FormatAFrameThatHoldsOtherValuesThanItsCharactersGive) {
   TelemetryFrame frame;
   LineShape shape;
-  ASSERT_TRUE(DecodeBeaconLine("QUORVIK1 BAAAAA49OZZZZZZZZZZZZZZZZZZZZZZZZZ", frame, shape));
-  ASSERT_TRUE(DecodeBeaconLine("QUORVIK1 EEEEEEEEEEEEEEE", frame, shape));
-  const ChannelTexts texts(EveryChannel, AppendTagged);
-  const std::string picked = Picked(texts, shape.readings, frame);
-  EXPECT_EQ(picked, "before|" + Formatted(EveryChannel, AppendTagged, frame));
+  ASSERT_TRUE(decodeBeaconLine("QUORVIK1 BAAAAA49OZZZZZZZZZZZZZZZZZZZZZZZZZ", frame, shape));
+  ASSERT_TRUE(decodeBeaconLine("QUORVIK1 EEEEEEEEEEEEEEE", frame, shape));
+  const ChannelTexts texts(everyChannel, appendTagged);
+  const std::string picked = pickedText(texts, shape.readings, frame);
+  EXPECT_EQ(picked, "before|" + formatted(everyChannel, appendTagged, frame));
   EXPECT_NE(picked.find("<Battery Volt=4.62>"), std::string::npos) << picked;
 }
 
 TEST(ChannelTexts, WriteTextsTooLongToKeepAllTheSame) {
   TelemetryFrame frame;
   LineShape shape;
-  ASSERT_TRUE(DecodeBeaconLine("12:34 QUORVIK1 BAAAAA49OZZZKLMNOPQRSUVWXYZ01234", frame, shape));
-  const ChannelTexts texts(EveryChannel, AppendPadded);
-  EXPECT_EQ(Picked(texts, shape.readings, frame), "before|" + Formatted(EveryChannel, AppendPadded, frame));
+  ASSERT_TRUE(decodeBeaconLine("12:34 QUORVIK1 BAAAAA49OZZZKLMNOPQRSUVWXYZ01234", frame, shape));
+  const ChannelTexts texts(everyChannel, appendPadded);
+  EXPECT_EQ(pickedText(texts, shape.readings, frame), "before|" + formatted(everyChannel, appendPadded, frame));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 // CSV of the same lines joined as the window joins them must be one text:
 // the window's export promises exactly what `quorvik1 decode` writes.
 TEST(FramesCsv, OfATextIsWhatTheCommandLineWritesForItsLines) {
-  const std::string input = test::ReadBytes(QUORVIK1_CLI_TEST_DATA "/beacons.txt");
+  const std::string input = test::readBytes(QUORVIK1_CLI_TEST_DATA "/beacons.txt");
   // The command line ends a line at LF and drops a CR right before it.
   std::string windowText;
   std::size_t start = 0;
@@ -23,15 +23,15 @@ TEST(FramesCsv, OfATextIsWhatTheCommandLineWritesForItsLines) {
   }
   windowText += input.substr(start);
 
-  EXPECT_EQ(FramesCsvOfText(windowText), test::ReadBytes(QUORVIK1_CLI_TEST_DATA "/beacons.csv"));
+  EXPECT_EQ(framesCsvOfText(windowText), test::readBytes(QUORVIK1_CLI_TEST_DATA "/beacons.csv"));
 }
 
 TEST(FramesCsv, ATextWithoutBeaconLinesGivesTheHeaderAlone) {
   std::string header;
-  FramesCsv::AppendHeader(header);
+  FramesCsv::appendHeader(header);
   EXPECT_TRUE(header.ends_with(",Radio Temp [C],Quality\r\n")) << header;
-  EXPECT_EQ(FramesCsvOfText("no tag\r\nhere"), header);
-  EXPECT_EQ(FramesCsvOfText(""), header);
+  EXPECT_EQ(framesCsvOfText("no tag\r\nhere"), header);
+  EXPECT_EQ(framesCsvOfText(""), header);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ namespace quorvik1 {
 namespace {
 
 template <class Append>
-std::string Appended(Append append, std::string_view text) {
+std::string appended(Append append, std::string_view text) {
   std::string out = "<";
   append(out, text);
   return out;
@@ -23,7 +23,7 @@ TEST(TextFormat, JsonStringsEscapeWhatJsonRequiresAndNothingElse) {
       {std::string("\0\x01\x1b\x1f", 4), R"("\u0000\u0001\u001b\u001f")"},
       {"\x7f \xc3\xa9 \xe2\x80\xa8", "\"\x7f \xc3\xa9 \xe2\x80\xa8\""},
   };
-  for (const auto& c : cases) EXPECT_EQ(Appended(AppendJsonString, c.text), "<" + c.json) << c.json;
+  for (const auto& c : cases) EXPECT_EQ(appended(appendJsonString, c.text), "<" + c.json) << c.json;
 }
 
 TEST(TextFormat, CsvFieldsAreQuotedOnlyWhenNeeded) {
@@ -40,7 +40,7 @@ TEST(TextFormat, CsvFieldsAreQuotedOnlyWhenNeeded) {
       {" leading", R"(" leading")"},
       {"in side", "in side"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Appended(AppendCsvField, c.text), "<" + c.field) << c.field;
+  for (const auto& c : cases) EXPECT_EQ(appended(appendCsvField, c.text), "<" + c.field) << c.field;
 }
 
 TEST(TextFormat, PrintableTextCannotSteerATerminal) {
@@ -51,20 +51,22 @@ TEST(TextFormat, PrintableTextCannotSteerATerminal) {
       {"12:34", "12:34"},
       {"\x1b[2J", R"(\u001b[2J)"},
       {"\t\x7f", R"(\t\u007f)"},
-      {"\xc2\x9b" "2J", R"(\u009b2J)"},
+      {"\xc2\x9b"
+       "2J",
+       R"(\u009b2J)"},
       {"\xc3\xa9\xc2\xa0\xef\xbf\xbd", "\xc3\xa9\xc2\xa0\xef\xbf\xbd"},
       {"\xc2", "\xc2"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Appended(AppendPrintable, c.text), "<" + c.shown) << c.shown;
+  for (const auto& c : cases) EXPECT_EQ(appended(appendPrintable, c.text), "<" + c.shown) << c.shown;
 }
 
 TEST(TextFormat, NumbersReadBackAndIgnoreTheLocale) {
   std::string out;
-  AppendShortest(out, 0.01535 * 1000);
+  appendShortest(out, 0.01535 * 1000);
   out += ' ';
-  AppendSignificant(out, 0.01535 * 1000);
+  appendSignificant(out, 0.01535 * 1000);
   out += ' ';
-  AppendSignificant(out, -3674);
+  appendSignificant(out, -3674);
   EXPECT_EQ(out, "15.350000000000001 15.35 -3674");
 }
 

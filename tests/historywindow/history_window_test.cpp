@@ -36,7 +36,7 @@ constexpr int kFromToSpan = 5;
 // Three passes: two on one day, one the next, a frame a minute; the high
 // value in the middle of the first, the damaged line in the second.
 // The line as heard at t, its time label before the tag.
-void Hear(archive::FrameAdder& adder, const char* payload, UtcSeconds t) {
+void hear(archive::FrameAdder& adder, const char* payload, UtcSeconds t) {
   const std::string line = QDateTime::fromSecsSinceEpoch(t, Qt::UTC).toString("hh:mm:ss ").toStdString() + payload;
   adder.heardLine(line, t, 700, 1);
 }
@@ -46,15 +46,16 @@ protected:
   void SetUp() override {
     archive::Archive archive(path_);
     archive::FrameAdder adder(archive, archive::Source::Live, archive::ReceptionClock(std::nullopt, 0));
-    for (int minute = 0; minute < 5; ++minute) Hear(adder, minute == 2 ? kHighLine : kLowLine, kDay1 + 60 * minute);
-    for (int minute = 0; minute < 4; ++minute) Hear(adder, minute == 1 ? kDamagedLine : kLowLine, kDay1 + 7200 + 60 * minute);
-    for (int minute = 0; minute < 3; ++minute) Hear(adder, kLowLine, kDay2 + 60 * minute);
+    for (int minute = 0; minute < 5; ++minute) hear(adder, minute == 2 ? kHighLine : kLowLine, kDay1 + 60 * minute);
+    for (int minute = 0; minute < 4; ++minute)
+      hear(adder, minute == 1 ? kDamagedLine : kLowLine, kDay1 + 7200 + 60 * minute);
+    for (int minute = 0; minute < 3; ++minute) hear(adder, kLowLine, kDay2 + 60 * minute);
     adder.finish();
   }
 
   // The window over a range, both days unless told, on screen, as the
   // operator would set it.
-  HistoryWindow& Open(UtcSeconds from = kDay1 - 3600, UtcSeconds to = kDay2 + 3600) {
+  HistoryWindow& open(UtcSeconds from = kDay1 - 3600, UtcSeconds to = kDay2 + 3600) {
     window_ = std::make_unique<HistoryWindow>(path_);
     window_->resize(1000, 500);
     window_->show();
@@ -64,7 +65,7 @@ protected:
     window_->reload();
     return *window_;
   }
-  int BucketOf(UtcSeconds t) const { return window_->grid().bucketOf(t); }
+  int bucketOf(UtcSeconds t) const { return window_->grid().bucketOf(t); }
 
   test::ScratchFolder folder_;
   std::filesystem::path path_ = folder_.path() / "archive.sqlite";
@@ -72,23 +73,24 @@ protected:
 };
 
 TEST_F(HistoryWindowTest, ChartsEachPassAsARunOfItsOwnOnAUtcAxis) {
-  HistoryWindow& window = Open();
+  HistoryWindow& window = open();
   const LongTermChart& chart = *window.chart();
   EXPECT_EQ(window.chosenChannels(), std::vector<int>{kBatteryVolt});
   const std::vector<LongTermChart::Run> runs = chart.drawnRuns();
   ASSERT_EQ(runs.size(), 3u);
-  EXPECT_EQ(runs[0].firstBucket, BucketOf(kDay1));
-  EXPECT_EQ(runs[0].lastBucket, BucketOf(kDay1 + 240));
-  EXPECT_EQ(runs[2].firstBucket, BucketOf(kDay2));
+  EXPECT_EQ(runs[0].firstBucket, bucketOf(kDay1));
+  EXPECT_EQ(runs[0].lastBucket, bucketOf(kDay1 + 240));
+  EXPECT_EQ(runs[2].firstBucket, bucketOf(kDay2));
   EXPECT_EQ(chart.chartedFrames(), 12u);
   // The mouse over a bucket's column finds that bucket, for its tool tip.
-  const int middle = BucketOf(kDay1 + 7200);
+  const int middle = bucketOf(kDay1 + 7200);
   EXPECT_EQ(chart.bucketAt(QPoint(chart.bucketX(middle), chart.height() / 2)), middle);
   EXPECT_EQ(chart.bucketAt(QPoint(0, 0)), -1);
   EXPECT_TRUE(chart.timeLabels().contains("11-02 00:00")) << chart.timeLabels().join(", ").toStdString();
-  EXPECT_EQ(window.summary()->text(), "2026-11-01 09:00 \u2013 " +
-                                          QDateTime::fromSecsSinceEpoch(window.grid().range.to, Qt::UTC).toString("yyyy-MM-dd hh:mm") +
-                                          " UTC: 12 frames charted");
+  EXPECT_EQ(window.summary()->text(),
+            "2026-11-01 09:00 \u2013 " +
+                QDateTime::fromSecsSinceEpoch(window.grid().range.to, Qt::UTC).toString("yyyy-MM-dd hh:mm") +
+                " UTC: 12 frames charted");
 
   // A second channel of another unit: a run of its own for each pass too.
   window.channelList()->item(1)->setCheckState(Qt::Checked);  // Battery Curr
@@ -96,7 +98,7 @@ TEST_F(HistoryWindowTest, ChartsEachPassAsARunOfItsOwnOnAUtcAxis) {
 }
 
 TEST_F(HistoryWindowTest, SuspectFramesAreMarkedOrLeftOut) {
-  HistoryWindow& window = Open();
+  HistoryWindow& window = open();
   EXPECT_EQ(window.chart()->suspectMarks(), 1);
   window.suspectToggle()->setChecked(false);
   EXPECT_EQ(window.chart()->suspectMarks(), 0);
@@ -107,26 +109,26 @@ TEST_F(HistoryWindowTest, HoverTellsReceptionTimeValueAndVerdictAndTheLimitPasse
   Limits limits;
   limits.channel(kBatteryVolt).warning.high = 4.4;
   {
-    HistoryWindow& window = Open(kDay1, kDay1 + 3 * 3600);  // the first day's passes, a frame a bucket
+    HistoryWindow& window = open(kDay1, kDay1 + 3 * 3600);  // the first day's passes, a frame a bucket
     window.setLimits(limits);
     EXPECT_EQ(window.chart()->limitMarks(), 1);
     EXPECT_FALSE(window.chart()->drawnLimitZones().empty());
-    EXPECT_EQ(window.describeBucket(BucketOf(kDay1 + 120)),
+    EXPECT_EQ(window.describeBucket(bucketOf(kDay1 + 120)),
               "2026-11-01 10:02:00 UTC, clean\nBattery Volt: 4.62 V, above the warning limit 4.40 V");
-    EXPECT_EQ(window.describeBucket(BucketOf(kDay1 + 7260)),
+    EXPECT_EQ(window.describeBucket(bucketOf(kDay1 + 7260)),
               "2026-11-01 12:01:00 UTC, payload has 30 symbols, 31 expected\nBattery Volt: 4.29 V");
-    EXPECT_EQ(window.describeBucket(BucketOf(kDay1 + 3600)), "");
+    EXPECT_EQ(window.describeBucket(bucketOf(kDay1 + 3600)), "");
   }
   // A month in few columns: a bucket holds the whole first pass.
-  HistoryWindow& window = Open(kDay1 - 86400 * 30, kDay1 + 86400 * 30);
+  HistoryWindow& window = open(kDay1 - 86400 * 30, kDay1 + 86400 * 30);
   window.setLimits(limits);
-  EXPECT_EQ(window.describeBucket(BucketOf(kDay1)),
+  EXPECT_EQ(window.describeBucket(bucketOf(kDay1)),
             "2026-11-01 10:00:00 \u2013 10:04:00 UTC, 5 frames, 0 suspect\n"
             "Battery Volt: 4.29 to 4.62 V, mean 4.36 V; 4.62 V, above the warning limit 4.40 V");
 }
 
 TEST_F(HistoryWindowTest, ExportWritesTheRowsOfArchiveExportForTheRangeShown) {
-  HistoryWindow& window = Open();
+  HistoryWindow& window = open();
   const QString path = QString::fromStdString((folder_.path() / "history.csv").string());
   ASSERT_TRUE(window.exportCsv(path));
   QFile written(path);
@@ -148,12 +150,12 @@ TEST_F(HistoryWindowTest, ExportWritesTheRowsOfArchiveExportForTheRangeShown) {
 }
 
 TEST_F(HistoryWindowTest, FollowsFramesAddedByAnotherProgram) {
-  HistoryWindow& window = Open();
+  HistoryWindow& window = open();
   {
     archive::Archive other(path_);
     archive::FrameAdder adder(other, archive::Source::Live, archive::ReceptionClock(std::nullopt, 0));
-    Hear(adder, kHighLine, kDay2 + 180);   // the newest pass goes on
-    Hear(adder, kHighLine, kDay1 + 3600);  // and a frame between passes
+    hear(adder, kHighLine, kDay2 + 180);   // the newest pass goes on
+    hear(adder, kHighLine, kDay1 + 3600);  // and a frame between passes
     adder.finish();
   }
   // The newest pass at once; the frame between passes once all is quiet.
@@ -168,17 +170,18 @@ TEST_F(HistoryWindowTest, AFileThatIsNoArchiveIsNamedAndNothingBreaks) {
   std::ofstream(text) << "not an archive\n";
   HistoryWindow window(text);
   window.show();
-  EXPECT_TRUE(window.summary()->text().startsWith("The archive cannot be read: ")) << window.summary()->text().toStdString();
+  EXPECT_TRUE(window.summary()->text().startsWith("The archive cannot be read: "))
+      << window.summary()->text().toStdString();
   EXPECT_FALSE(window.exportButton()->isEnabled());
   window.followArchive();
   EXPECT_EQ(window.describeBucket(0), "");
 }
 
 TEST_F(HistoryWindowTest, EveryControlHasAnAccessibleName) {
-  HistoryWindow& window = Open();
+  HistoryWindow& window = open();
   for (QWidget* control : std::initializer_list<QWidget*>{window.channelList(), window.spanChooser(), window.fromEdit(),
-                                                          window.toEdit(), window.suspectToggle(), window.exportButton(),
-                                                          window.summary(), window.chart()}) {
+                                                          window.toEdit(), window.suspectToggle(),
+                                                          window.exportButton(), window.summary(), window.chart()}) {
     EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
   }
 }

@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
   const auto path = folder.path() / "archive.sqlite";
   {
     quorvik1::archive::Archive archive(path);
-    quorvik1::test::AddMonthOfPasses(archive, quorvik1::archive::UtcNow(), 30);
+    quorvik1::test::addMonthOfPasses(archive, quorvik1::archive::utcNow(), 30);
   }
   quorvik1::Limits limits;
   limits.channel(7) = {{3.7, 4.4}, {3.5, 4.5}};

@@ -25,7 +25,7 @@ struct SetLimit {
   double value;
 };
 
-Limits Make(const std::vector<SetLimit>& set) {
+Limits make(const std::vector<SetLimit>& set) {
   Limits limits;
   for (const SetLimit& s : set) limits.channel(s.channel).range(s.range).end(s.end) = s.value;
   return limits;
@@ -38,14 +38,14 @@ struct FileCase {
   std::vector<std::string> problems;  // each the start of one message, in order
 };
 
-void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+void printTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 
 class LimitsLines : public testing::TestWithParam<FileCase> {};
 
 TEST_P(LimitsLines, GiveTheLimitsAndNameEveryBadLine) {
   const FileCase& c = GetParam();
-  const LimitsReading reading = ReadLimits(c.text);
-  EXPECT_EQ(reading.usable, Make(c.usable));
+  const LimitsReading reading = readLimits(c.text);
+  EXPECT_EQ(reading.usable, make(c.usable));
   ASSERT_EQ(reading.problems.size(), c.problems.size()) << testing::PrintToString(reading.problems);
   for (std::size_t i = 0; i < c.problems.size(); ++i) {
     EXPECT_EQ(reading.problems[i].substr(0, c.problems[i].size()), c.problems[i]) << reading.problems[i];
@@ -61,12 +61,18 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"NothingSetByAnEmptyFile", "", {}, {}},
         FileCase{"KeysInAnyCaseBlanksTrimmed",
                  "BATTERY_VOLT_WARN_HIGH = 4.4\n  radio_temp_alarm_low=-20 \n3.3V_CURR_ALARM_HIGH = +1e3\n",
-                 {{kBatteryVolt, R::Warning, E::High, 4.4}, {kRadioTemp, R::Alarm, E::Low, -20}, {14, R::Alarm, E::High, 1000}},
+                 {{kBatteryVolt, R::Warning, E::High, 4.4},
+                  {kRadioTemp, R::Alarm, E::Low, -20},
+                  {14, R::Alarm, E::High, 1000}},
                  {}},
         FileCase{"CommentsBlankLinesAndEmptyValuesSetNothing",
-                 "# BATTERY_VOLT_WARN_HIGH = 4.4\n\n   \nBATTERY_VOLT_WARN_LOW =\n", {}, {}},
-        FileCase{"CrLfLineEnds", "BATTERY_VOLT_WARN_HIGH = 4.4\r\nBATTERY_VOLT_WARN_LOW = 3.6\r\n",
-                 {{kBatteryVolt, R::Warning, E::High, 4.4}, {kBatteryVolt, R::Warning, E::Low, 3.6}}, {}},
+                 "# BATTERY_VOLT_WARN_HIGH = 4.4\n\n   \nBATTERY_VOLT_WARN_LOW =\n",
+                 {},
+                 {}},
+        FileCase{"CrLfLineEnds",
+                 "BATTERY_VOLT_WARN_HIGH = 4.4\r\nBATTERY_VOLT_WARN_LOW = 3.6\r\n",
+                 {{kBatteryVolt, R::Warning, E::High, 4.4}, {kBatteryVolt, R::Warning, E::Low, 3.6}},
+                 {}},
         FileCase{"BadLinesNamedTheOthersStillApply",
                  "BATTERY_VOLT_WARN_HIGH 4.4\nBATERY_VOLT_WARN_LOW = 3.6\nBATTERY_VOLT_ALARM_HIGH = 4,5\n"
                  "BATTERY_VOLT_ALARM_LOW = 3.3\nBATTERY_TEMP_WARN_HIGH = nan\nBATTERY_TEMP_WARN_LOW = inf\n"
@@ -80,9 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 7: BATTERY_TEMP_ALARM_HIGH = \"50 C\" is not a number",
                   "line 8: \"  # indented, so no comment\" is not KEY = value"}},
         FileCase{"ChannelsNeverDecodedAndBareWordsHaveNoKeys",
-                 "_WARN_LOW = 1\nWARN_LOW = 1\nBATTERY_VOLT = 4\nSTATUS_#1_WARN_LOW = 1\n", {},
+                 "_WARN_LOW = 1\nWARN_LOW = 1\nBATTERY_VOLT = 4\nSTATUS_#1_WARN_LOW = 1\n",
+                 {},
                  {"line 1: unknown key", "line 2: unknown key", "line 3: unknown key", "line 4: unknown key"}},
-        FileCase{"ControlCharactersInAMessageAreEscaped", "BATTERY_VOLT\x1b[2J\n", {},
+        FileCase{"ControlCharactersInAMessageAreEscaped",
+                 "BATTERY_VOLT\x1b[2J\n",
+                 {},
                  {"line 1: \"BATTERY_VOLT\\u001b[2J\" is not KEY = value"}},
         FileCase{"TheLastLineOfAKeyCounts",
                  "BATTERY_VOLT_WARN_HIGH = 4.4\nBATTERY_VOLT_WARN_HIGH = 4.3\n",
@@ -95,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "the warning range of Battery Volt is not used"}}));
 
 TEST(LimitsReading, KeepsAnUpsideDownRangeAsWrittenForTheDialog) {
-  const LimitsReading reading = ReadLimits("BATTERY_VOLT_WARN_LOW = 4.4\nBATTERY_VOLT_WARN_HIGH = 3.6\n");
-  EXPECT_EQ(reading.written, Make({{kBatteryVolt, R::Warning, E::Low, 4.4}, {kBatteryVolt, R::Warning, E::High, 3.6}}));
+  const LimitsReading reading = readLimits("BATTERY_VOLT_WARN_LOW = 4.4\nBATTERY_VOLT_WARN_HIGH = 3.6\n");
+  EXPECT_EQ(reading.written, make({{kBatteryVolt, R::Warning, E::Low, 4.4}, {kBatteryVolt, R::Warning, E::High, 3.6}}));
   EXPECT_FALSE(reading.usable.anySet());
 }
 
@@ -104,20 +113,20 @@ TEST(LimitKeys, EveryKeyReadsBackAsItsLimit) {
   for (int channel : {kBatteryVolt, kBatteryTemp, 13, 27, kRadioTemp}) {
     for (const LimitRange range : {R::Warning, R::Alarm}) {
       for (const LimitEnd end : {E::Low, E::High}) {
-        const auto meaning = ParseLimitKey(LimitKey(channel, range, end));
-        ASSERT_TRUE(meaning) << LimitKey(channel, range, end);
+        const auto meaning = parseLimitKey(limitKey(channel, range, end));
+        ASSERT_TRUE(meaning) << limitKey(channel, range, end);
         EXPECT_EQ(meaning->channel, channel);
         EXPECT_EQ(meaning->range, range);
         EXPECT_EQ(meaning->end, end);
       }
     }
   }
-  EXPECT_EQ(LimitKey(13, R::Alarm, E::High), "3.3V_VOLT_ALARM_HIGH");
+  EXPECT_EQ(limitKey(13, R::Alarm, E::High), "3.3V_VOLT_ALARM_HIGH");
 }
 
-// The dialog saves through LimitsFileText: what the operator wrote around
+// The dialog saves through limitsFileText: what the operator wrote around
 // the limits stays, and the new file reads without a problem.
-TEST(LimitsFileText, KeepsCommentsAndBadLinesAndPutsEachLimitOnItsLine) {
+TEST(limitsFileText, KeepsCommentsAndBadLinesAndPutsEachLimitOnItsLine) {
   const std::string before =
       "# my station\n"
       "BATTERY_VOLT_WARN_HIGH = 4.4\n"
@@ -126,10 +135,10 @@ TEST(LimitsFileText, KeepsCommentsAndBadLinesAndPutsEachLimitOnItsLine) {
       "RADIO_TEMP_ALARM_HIGH = 60\n"
       "BATTERY_VOLT_WARN_HIGH = 4.5\n"
       "BATTERY_VOLT_ALARM_LOW = 3.2\n";
-  const Limits edited = Make({{kBatteryVolt, R::Warning, E::High, 4.45},
+  const Limits edited = make({{kBatteryVolt, R::Warning, E::High, 4.45},
                               {kRadioTemp, R::Alarm, E::High, 60},
                               {kBatteryTemp, R::Warning, E::Low, -0.5}});
-  const std::string after = LimitsFileText(before, edited);
+  const std::string after = limitsFileText(before, edited);
   EXPECT_EQ(after,
             "# my station\n"
             "# not read: BATERY_VOLT_WARN_LOW = 3.6\n"
@@ -137,7 +146,7 @@ TEST(LimitsFileText, KeepsCommentsAndBadLinesAndPutsEachLimitOnItsLine) {
             "RADIO_TEMP_ALARM_HIGH = 60\n"
             "BATTERY_VOLT_WARN_HIGH = 4.45\n"
             "BATTERY_TEMP_WARN_LOW = -0.5\n");
-  const LimitsReading reading = ReadLimits(after);
+  const LimitsReading reading = readLimits(after);
   EXPECT_EQ(reading.written, edited);
   EXPECT_TRUE(reading.problems.empty());
 }
@@ -145,34 +154,34 @@ TEST(LimitsFileText, KeepsCommentsAndBadLinesAndPutsEachLimitOnItsLine) {
 // A line ended CR CR LF keeps one CR after the line's end is taken off;
 // written back before an LF, it became a line end of its own, so every
 // save changed the file again.
-TEST(LimitsFileText, SavingTheSavedFileChangesNothingWhateverTheLineEnds) {
+TEST(limitsFileText, SavingTheSavedFileChangesNothingWhateverTheLineEnds) {
   const std::string before = "# kept\r\r\nBATTERY_TEMP_WARN_HIGH = -5\r\r\nnot a limit\r\r\n";
-  const Limits limits = ReadLimits(before).written;
-  const std::string saved = LimitsFileText(before, limits);
-  EXPECT_EQ(LimitsFileText(saved, limits), saved);
+  const Limits limits = readLimits(before).written;
+  const std::string saved = limitsFileText(before, limits);
+  EXPECT_EQ(limitsFileText(saved, limits), saved);
   EXPECT_EQ(saved.find('\r'), std::string::npos);
 }
 
-TEST(LimitsFileText, ANewFileExplainsItself) {
-  const std::string text = LimitsFileText("", Make({{kBatteryVolt, R::Alarm, E::Low, 3.3}}));
+TEST(limitsFileText, ANewFileExplainsItself) {
+  const std::string text = limitsFileText("", make({{kBatteryVolt, R::Alarm, E::Low, 3.3}}));
   EXPECT_EQ(text.substr(0, 2), "# ");
   EXPECT_NE(text.find("\nBATTERY_VOLT_ALARM_LOW = 3.3\n"), std::string::npos);
 }
 
-TEST(LoadLimits, AMissingFileSetsNothingAndABadOneIsNamed) {
+TEST(loadLimits, AMissingFileSetsNothingAndABadOneIsNamed) {
   const test::ScratchFolder folder;
   const std::string missing = (folder.path() / "limits.ini").string();
-  EXPECT_TRUE(LoadLimits(missing).reading.problems.empty());
+  EXPECT_TRUE(loadLimits(missing).reading.problems.empty());
 
   const std::string unreadable = folder.path().string();  // a folder, not a file
-  const LimitsFile folderRead = LoadLimits(unreadable);
+  const LimitsFile folderRead = loadLimits(unreadable);
   ASSERT_EQ(folderRead.reading.problems.size(), 1u);
   EXPECT_EQ(folderRead.reading.problems[0], unreadable + ": cannot be read: Is a directory");
 
   std::ofstream(missing) << "BATTERY_VOLT_WARN_HIGH = 4.4\nBAD\n";
-  const LimitsFile file = LoadLimits(missing);
+  const LimitsFile file = loadLimits(missing);
   EXPECT_EQ(file.text, "BATTERY_VOLT_WARN_HIGH = 4.4\nBAD\n");
-  EXPECT_EQ(file.reading.usable, Make({{kBatteryVolt, R::Warning, E::High, 4.4}}));
+  EXPECT_EQ(file.reading.usable, make({{kBatteryVolt, R::Warning, E::High, 4.4}}));
   EXPECT_EQ(file.reading.problems, std::vector<std::string>{missing + ": line 2: \"BAD\" is not KEY = value"});
 }
 

@@ -18,7 +18,7 @@ TEST(ImpulseBlanker, SilencesClicksAndLetsTonesThrough) {
   scene.keyed = {signal};
   scene.snr = 10;
   scene.clicks = {0.25, 1.5, 2.0};
-  std::vector<float> audio = testing::Synthesize(scene);
+  std::vector<float> audio = testing::synthesize(scene);
   ImpulseBlanker blanker(scene.rate);
   blanker.process(audio);
   for (const double click : scene.clicks) {

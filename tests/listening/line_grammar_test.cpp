@@ -9,14 +9,14 @@ namespace quorvik1::listening {
 namespace {
 
 struct Walk {
-  bool possible = false;      // the grammar can say this text
-  bool wholeBeacon = false;   // one of the readings is a whole beacon line
-  bool endsFree = false;      // a reading ends without a penalty
+  bool possible = false;     // the grammar can say this text
+  bool wholeBeacon = false;  // one of the readings is a whole beacon line
+  bool endsFree = false;     // a reading ends without a penalty
 };
 
 // Every reading of a text through the grammar (a word gap for each blank, a
 // word gap that ends the line for each newline).
-Walk WalkText(const std::string& text) {
+Walk walkText(const std::string& text) {
   std::set<std::pair<LineGrammar::State, float>> states{{LineGrammar::kStart, 0.0F}};
   for (const char c : text) {
     std::set<std::pair<LineGrammar::State, float>> next;
@@ -73,7 +73,7 @@ TEST(LineGrammar, ReadsBeaconLinesAndFreeText) {
       {"signal report", "5NN TU", false, true},
   };
   for (const auto& row : rows) {
-    const Walk walk = WalkText(row.text);
+    const Walk walk = walkText(row.text);
     EXPECT_TRUE(walk.possible) << row.name;
     EXPECT_EQ(walk.wholeBeacon, row.wholeBeacon) << row.name;
     EXPECT_EQ(walk.endsFree, row.endsFree) << row.name;

@@ -21,7 +21,8 @@ struct Heard {
   std::vector<std::int64_t> handedOutAt;  // samples consumed when each line came
 };
 
-Heard Listen(const std::vector<float>& audio, double rate, const ListenSettings& settings = {}, std::size_t block = 4096) {
+Heard listen(const std::vector<float>& audio, double rate, const ListenSettings& settings = {},
+             std::size_t block = 4096) {
   Heard heard;
   Listener listener(rate, settings, [&](const HeardLine& line) {
     heard.lines.push_back(line);
@@ -41,13 +42,13 @@ Heard Listen(const std::vector<float>& audio, double rate, const ListenSettings&
   return heard;
 }
 
-std::vector<std::string> Texts(const Heard& heard) {
+std::vector<std::string> texts(const Heard& heard) {
   std::vector<std::string> texts;
   for (const HeardLine& line : heard.lines) texts.push_back(line.text);
   return texts;
 }
 
-testing::KeyedSignal Signal(const std::string& text, double wpm = 20, double tone = 700) {
+testing::KeyedSignal keyedSignal(const std::string& text, double wpm = 20, double tone = 700) {
   testing::KeyedSignal signal;
   signal.text = text;
   signal.wpm = wpm;
@@ -70,69 +71,80 @@ testing::Scene Scene(std::vector<testing::KeyedSignal> signals, std::optional<do
   return scene;
 }
 
-std::vector<Case> Cases() {
+std::vector<Case> cases() {
   std::vector<Case> cases;
-  cases.push_back({"clean, two lines", Scene({Signal("CQ CQ DE N0CALL K\n" + kShortBeacon)}, std::nullopt), {},
+  cases.push_back({"clean, two lines",
+                   Scene({keyedSignal("CQ CQ DE N0CALL K\n" + kShortBeacon)}, std::nullopt),
+                   {},
                    {"CQ CQ DE N0CALL K", kShortBeacon}});
-  cases.push_back({"12 WPM at 450 Hz, 0 dB", Scene({Signal(kBeacon, 12, 450)}, 0), {}, {kBeacon}});
-  cases.push_back({"35 WPM at 2200 Hz, 5 dB", Scene({Signal(kBeacon, 35, 2200)}, 5), {}, {kBeacon}});
-  cases.push_back({"48 kHz, 20 WPM, -5 dB", Scene({Signal(kBeacon, 20, 1100)}, -5, 48000), {}, {kBeacon}});
+  cases.push_back({"12 WPM at 450 Hz, 0 dB", Scene({keyedSignal(kBeacon, 12, 450)}, 0), {}, {kBeacon}});
+  cases.push_back({"35 WPM at 2200 Hz, 5 dB", Scene({keyedSignal(kBeacon, 35, 2200)}, 5), {}, {kBeacon}});
+  cases.push_back({"48 kHz, 20 WPM, -5 dB", Scene({keyedSignal(kBeacon, 20, 1100)}, -5, 48000), {}, {kBeacon}});
   // Spin and multipath: the level at the top of the fades.
-  for (const auto& [name, depth, period, snr] : {std::tuple{"fading 10 dB every 7 s, 5 dB at the top", 10.0, 7.0, 5.0},
-                                                 std::tuple{"fading 15 dB at 0.5 Hz, 20 dB at the top", 15.0, 2.0, 20.0},
-                                                 std::tuple{"fading 15 dB at 2 Hz, 20 dB at the top", 15.0, 0.5, 20.0}}) {
-    testing::KeyedSignal fading = Signal(kBeacon, 25, 800);
+  for (const auto& [name, depth, period, snr] :
+       {std::tuple{"fading 10 dB every 7 s, 5 dB at the top", 10.0, 7.0, 5.0},
+        std::tuple{"fading 15 dB at 0.5 Hz, 20 dB at the top", 15.0, 2.0, 20.0},
+        std::tuple{"fading 15 dB at 2 Hz, 20 dB at the top", 15.0, 0.5, 20.0}}) {
+    testing::KeyedSignal fading = keyedSignal(kBeacon, 25, 800);
     fading.fadeDepth = depth;
     fading.fadePeriod = period;
     cases.push_back({name, Scene({fading}, snr), {}, {kBeacon}});
   }
   // Doppler, uncorrected: the line centred on 1500 Hz.
-  for (const auto& [name, drift] : {std::pair{"drifting 1 Hz a second", 1.0}, std::pair{"drifting 10 Hz a second", 10.0},
-                                    std::pair{"drifting 30 Hz a second", 30.0}, std::pair{"drifting -60 Hz a second", -60.0}}) {
-    testing::KeyedSignal drifting = Signal(kBeacon, 20);
+  for (const auto& [name, drift] :
+       {std::pair{"drifting 1 Hz a second", 1.0}, std::pair{"drifting 10 Hz a second", 10.0},
+        std::pair{"drifting 30 Hz a second", 30.0}, std::pair{"drifting -60 Hz a second", -60.0}}) {
+    testing::KeyedSignal drifting = keyedSignal(kBeacon, 20);
     drifting.drift = drift;
-    drifting.tone = 1500 - drift * (drifting.start + testing::SendingSeconds(kBeacon, 20) / 2);
+    drifting.tone = 1500 - drift * (drifting.start + testing::sendingSeconds(kBeacon, 20) / 2);
     cases.push_back({name, Scene({drifting}, 0), {}, {kBeacon}});
   }
   // Rig control retunes between characters.
-  for (const auto& [name, step] : {std::pair{"a step of +100 Hz mid-line", 100.0}, std::pair{"a step of -100 Hz mid-line", -100.0}}) {
-    testing::KeyedSignal stepping = Signal(kBeacon, 20, 1200);
+  for (const auto& [name, step] :
+       {std::pair{"a step of +100 Hz mid-line", 100.0}, std::pair{"a step of -100 Hz mid-line", -100.0}}) {
+    testing::KeyedSignal stepping = keyedSignal(kBeacon, 20, 1200);
     stepping.step = step;
-    stepping.stepAfter = stepping.start + testing::SendingSeconds(kBeacon, 20) / 2;
+    stepping.stepAfter = stepping.start + testing::sendingSeconds(kBeacon, 20) / 2;
     cases.push_back({name, Scene({stepping}, 0), {}, {kBeacon}});
   }
   {
-    testing::Scene scene = Scene({Signal(kBeacon, 22, 700)}, 0);
+    testing::Scene scene = Scene({keyedSignal(kBeacon, 22, 700)}, 0);
     scene.carriers = {{950, 10}};
     cases.push_back({"a carrier 10 dB louder 250 Hz away", scene, {}, {kBeacon}});
   }
   {
-    testing::KeyedSignal weaker = Signal("VVV DE N0CALL TEST TEST TEST TEST TEST", 16, 1100);
+    testing::KeyedSignal weaker = keyedSignal("VVV DE N0CALL TEST TEST TEST TEST TEST", 16, 1100);
     weaker.level = -6;
-    cases.push_back({"a second signal 6 dB weaker", Scene({Signal(kBeacon, 22, 700), weaker}, 0), {},
+    cases.push_back({"a second signal 6 dB weaker",
+                     Scene({keyedSignal(kBeacon, 22, 700), weaker}, 0),
+                     {},
                      {"VVV DE N0CALL TEST TEST TEST TEST TEST", kBeacon}});
   }
   // Several signals at once, each heard on its own; lines in the order
   // their transmissions end.
   {
-    testing::KeyedSignal second = Signal(kShortBeacon, 22, 1400);
+    testing::KeyedSignal second = keyedSignal(kShortBeacon, 22, 1400);
     second.start = 15;
-    cases.push_back({"two beacons on different tones, overlapping", Scene({Signal(kBeacon, 20, 700), second}, 3), {},
+    cases.push_back({"two beacons on different tones, overlapping",
+                     Scene({keyedSignal(kBeacon, 20, 700), second}, 3),
+                     {},
                      {kBeacon, kShortBeacon}});
   }
   {
-    testing::KeyedSignal caller = Signal("CQ CQ CQ DE N0CALL N0CALL K", 18, 850);
+    testing::KeyedSignal caller = keyedSignal("CQ CQ CQ DE N0CALL N0CALL K", 18, 850);
     caller.start = 3;
-    cases.push_back({"a station calling CQ as loud, 150 Hz away", Scene({Signal(kBeacon, 20, 700), caller}, 3), {},
+    cases.push_back({"a station calling CQ as loud, 150 Hz away",
+                     Scene({keyedSignal(kBeacon, 20, 700), caller}, 3),
+                     {},
                      {"CQ CQ CQ DE N0CALL N0CALL K", kBeacon}});
   }
   {
-    testing::Scene scene = Scene({Signal(kBeacon, 20, 600)}, 0);
+    testing::Scene scene = Scene({keyedSignal(kBeacon, 20, 600)}, 0);
     for (double t = 0.3; t < 40; t += 0.37) scene.clicks.push_back(t);
     cases.push_back({"a click every 0.37 s", scene, {}, {kBeacon}});
   }
   {
-    testing::KeyedSignal late = Signal("CQ TEST K\n" + kBeacon, 20, 700);
+    testing::KeyedSignal late = keyedSignal("CQ TEST K\n" + kBeacon, 20, 700);
     late.start = 25;
     cases.push_back({"25 s of noise before the first mark", Scene({late}, 0), {}, {"CQ TEST K", kBeacon}});
   }
@@ -140,7 +152,7 @@ std::vector<Case> Cases() {
   // after a second and a half of that noise and is heard from its first mark.
   for (const auto& [name, low, high, seed] : {std::tuple{"a 250 Hz CW filter", 575.0, 825.0, 1U},
                                               std::tuple{"a 500 Hz CW filter, off centre", 620.0, 1120.0, 2U}}) {
-    testing::KeyedSignal line = Signal(kBeacon, 22, 700);
+    testing::KeyedSignal line = keyedSignal(kBeacon, 22, 700);
     line.start = 1.5;
     testing::Scene scene = Scene({line}, 0);
     scene.filterLow = low;
@@ -150,21 +162,26 @@ std::vector<Case> Cases() {
   }
   // A beacon after other text on the same tone, a word gap or two later,
   // is a line of its own, whole and clean.
-  cases.push_back({"an ident, two word gaps, the beacon", Scene({Signal("DE QUORVIK1 DE QUORVIK1  " + kBeacon, 20, 700)}, 3),
-                   {}, {"DE QUORVIK1 DE QUORVIK1", kBeacon}});
+  cases.push_back({"an ident, two word gaps, the beacon",
+                   Scene({keyedSignal("DE QUORVIK1 DE QUORVIK1  " + kBeacon, 20, 700)}, 3),
+                   {},
+                   {"DE QUORVIK1 DE QUORVIK1", kBeacon}});
   cases.push_back({"an ident, a word gap, a beacon without time label",
-                   Scene({Signal("DE QUORVIK1 DE QUORVIK1 " + kShortBeacon, 22, 700)}, 3), {},
+                   Scene({keyedSignal("DE QUORVIK1 DE QUORVIK1 " + kShortBeacon, 22, 700)}, 3),
+                   {},
                    {"DE QUORVIK1 DE QUORVIK1", kShortBeacon}});
-  cases.push_back({"a call, a word gap, the beacon", Scene({Signal("CQ SAT DE N0CALL K " + kBeacon, 20, 700)}, 3), {},
+  cases.push_back({"a call, a word gap, the beacon",
+                   Scene({keyedSignal("CQ SAT DE N0CALL K " + kBeacon, 20, 700)}, 3),
+                   {},
                    {"CQ SAT DE N0CALL K", kBeacon}});
-  cases.push_back({"tone and speed given", Scene({Signal(kBeacon, 18, 1500)}, -3), {1500.0, 18.0}, {kBeacon}});
+  cases.push_back({"tone and speed given", Scene({keyedSignal(kBeacon, 18, 1500)}, -3), {1500.0, 18.0}, {kBeacon}});
   return cases;
 }
 
 TEST(Listener, HearsWhatWasSent) {
-  for (const Case& c : Cases()) {
-    const Heard heard = Listen(testing::Synthesize(c.scene), c.scene.rate, c.settings);
-    EXPECT_EQ(Texts(heard), c.expected) << c.name;
+  for (const Case& c : cases()) {
+    const Heard heard = listen(testing::synthesize(c.scene), c.scene.rate, c.settings);
+    EXPECT_EQ(texts(heard), c.expected) << c.name;
     for (const HeardLine& line : heard.lines) {
       EXPECT_GE(line.confidence, kLowConfidence) << c.name << ": " << line.text;
       EXPECT_EQ(line.beacon, line.text == kBeacon || line.text == kShortBeacon) << c.name << ": " << line.text;
@@ -183,18 +200,18 @@ TEST(Listener, RoundTripGivesTheSameFrames) {
   };
   std::string text;
   for (const std::string& line : pass) text += (text.empty() ? "" : "\n") + line;
-  const testing::Scene scene = Scene({Signal(text, 25, 750)}, -2);
-  const Heard heard = Listen(testing::Synthesize(scene), scene.rate);
+  const testing::Scene scene = Scene({keyedSignal(text, 25, 750)}, -2);
+  const Heard heard = listen(testing::synthesize(scene), scene.rate);
   const auto frames = [](const std::vector<std::string>& lines) {
     std::vector<TelemetryFrame> frames;
     for (const std::string& line : lines) {
       TelemetryFrame frame;
-      if (DecodeBeaconLine(line, frame)) frames.push_back(frame);
+      if (decodeBeaconLine(line, frame)) frames.push_back(frame);
     }
     return frames;
   };
   const std::vector<TelemetryFrame> sent = frames(pass);
-  const std::vector<TelemetryFrame> got = frames(Texts(heard));
+  const std::vector<TelemetryFrame> got = frames(texts(heard));
   ASSERT_EQ(got.size(), sent.size());
   for (std::size_t i = 0; i < sent.size(); ++i) {
     EXPECT_EQ(got[i].TimeLabel, sent[i].TimeLabel) << "frame " << i + 1;
@@ -205,11 +222,11 @@ TEST(Listener, RoundTripGivesTheSameFrames) {
 
 TEST(Listener, PureNoiseSaysNothing) {
   for (const std::uint32_t seed : {1u, 2u, 3u}) {
-    testing::KeyedSignal nothing = Signal("");
+    testing::KeyedSignal nothing = keyedSignal("");
     nothing.start = 90;
     testing::Scene scene = Scene({nothing}, 0);
     scene.seed = seed;
-    EXPECT_EQ(Texts(Listen(testing::Synthesize(scene), scene.rate)), std::vector<std::string>{}) << "seed " << seed;
+    EXPECT_EQ(texts(listen(testing::synthesize(scene), scene.rate)), std::vector<std::string>{}) << "seed " << seed;
   }
 }
 
@@ -218,11 +235,12 @@ TEST(Listener, PureNoiseSaysNothing) {
 // once the squelch's silence has passed.
 TEST(Listener, HandsOutEachLineAsSoonAsItEnds) {
   const std::vector<std::string> sent = {"CQ TEST K", kBeacon, "QRZ DE N0CALL K", kShortBeacon, "TEST TEST"};
-  testing::KeyedSignal signal = Signal(sent[0] + "\n" + sent[1] + "\n" + sent[2] + "\n" + sent[3] + "\n" + sent[4], 20, 700);
+  testing::KeyedSignal signal =
+      keyedSignal(sent[0] + "\n" + sent[1] + "\n" + sent[2] + "\n" + sent[3] + "\n" + sent[4], 20, 700);
   signal.lineGap = 6;
   const testing::Scene scene = Scene({signal}, 3);
-  const Heard heard = Listen(testing::Synthesize(scene), scene.rate, {}, 800);
-  ASSERT_EQ(Texts(heard), sent);
+  const Heard heard = listen(testing::synthesize(scene), scene.rate, {}, 800);
+  ASSERT_EQ(texts(heard), sent);
   for (std::size_t i = 0; i + 1 < heard.lines.size(); ++i) {
     const double wait = heard.handedOutAt[i] / scene.rate - heard.lines[i].end;
     EXPECT_LT(wait, heard.lines[i].beacon ? 1.0 : 3.0) << heard.lines[i].text;

@@ -16,7 +16,8 @@ TEST(Resampler, KeepsATonesLevelAndPitchAtEveryRate) {
   for (const double rate : {8000.0, 11025.0, 22050.0, 44100.0, 48000.0, 96000.0}) {
     Resampler resampler(rate, 8000);
     std::vector<float> in(static_cast<std::size_t>(rate));  // one second of 2800 Hz
-    for (std::size_t n = 0; n < in.size(); ++n) in[n] = 0.5F * static_cast<float>(std::sin(2 * std::numbers::pi * 2800 * n / rate));
+    for (std::size_t n = 0; n < in.size(); ++n)
+      in[n] = 0.5F * static_cast<float>(std::sin(2 * std::numbers::pi * 2800 * n / rate));
     std::vector<float> out;
     for (std::size_t i = 0; i < in.size(); i += 997) {
       resampler.process(std::span<const float>(in).subspan(i, std::min<std::size_t>(997, in.size() - i)), out);

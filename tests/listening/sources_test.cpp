@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "listening/raw_pcm_source.h"
@@ -16,14 +16,14 @@
 namespace quorvik1::listening {
 namespace {
 
-std::vector<float> ReadAll(AudioSource& source) {
+std::vector<float> readAll(AudioSource& source) {
   std::vector<float> all;
   std::vector<float> block(1000);
   while (const std::size_t n = source.read(block)) all.insert(all.end(), block.begin(), block.begin() + n);
   return all;
 }
 
-std::vector<float> Ramp(std::size_t n) {
+std::vector<float> rampSamples(std::size_t n) {
   std::vector<float> samples(n);
   for (std::size_t i = 0; i < n; ++i) samples[i] = 0.5F * std::sin(0.01F * static_cast<float>(i));
   return samples;
@@ -58,7 +58,7 @@ private:
 };
 
 TEST(SoundFileSource, ReadsFormatsFromMemoryAndFiles) {
-  const std::vector<float> samples = Ramp(20000);
+  const std::vector<float> samples = rampSamples(20000);
   const struct {
     const char* name;
     int format;
@@ -70,34 +70,35 @@ TEST(SoundFileSource, ReadsFormatsFromMemoryAndFiles) {
       {"Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.05F},
   };
   for (const auto& row : rows) {
-    const std::string bytes = testing::SoundBytes(samples, 11025, row.format);
+    const std::string bytes = testing::soundBytes(samples, 11025, row.format);
     auto source = SoundFileSource::fromMemory(bytes);
     EXPECT_EQ(source->rate(), 11025) << row.name;
-    const std::vector<float> read = ReadAll(*source);
+    const std::vector<float> read = readAll(*source);
     EXPECT_EQ(read.size(), samples.size()) << row.name;
     float worst = 0;
-    for (std::size_t i = 0; i < std::min(read.size(), samples.size()); ++i) worst = std::max(worst, std::abs(read[i] - samples[i]));
+    for (std::size_t i = 0; i < std::min(read.size(), samples.size()); ++i)
+      worst = std::max(worst, std::abs(read[i] - samples[i]));
     EXPECT_LE(worst, row.tolerance) << row.name;
   }
 
   const test::ScratchFolder folder;
   const auto path = folder / "pass.flac";
-  ASSERT_TRUE(testing::WriteSound(path, samples, 48000, SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
+  ASSERT_TRUE(testing::writeSound(path, samples, 48000, SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
   auto file = SoundFileSource::open(path);
   EXPECT_EQ(file->length(), static_cast<std::int64_t>(samples.size()));
-  EXPECT_EQ(ReadAll(*file).size(), samples.size());
+  EXPECT_EQ(readAll(*file).size(), samples.size());
 }
 
 TEST(SoundFileSource, MixesChannelsToOne) {
   // Left a ramp, right half of it: the mix is three quarters of the ramp.
-  const std::vector<float> ramp = Ramp(4000);
+  const std::vector<float> ramp = rampSamples(4000);
   std::vector<float> stereo;
   for (const float x : ramp) {
     stereo.push_back(x);
     stereo.push_back(x / 2);
   }
-  auto source = SoundFileSource::fromMemory(testing::SoundBytes(stereo, 8000, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2));
-  const std::vector<float> mixed = ReadAll(*source);
+  auto source = SoundFileSource::fromMemory(testing::soundBytes(stereo, 8000, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2));
+  const std::vector<float> mixed = readAll(*source);
   ASSERT_EQ(mixed.size(), ramp.size());
   for (std::size_t i = 0; i < ramp.size(); i += 97) EXPECT_NEAR(mixed[i], 0.75F * ramp[i], 1e-6F) << "sample " << i;
 }
@@ -105,7 +106,7 @@ TEST(SoundFileSource, MixesChannelsToOne) {
 // Every kind of unusable input is one AudioError that names the sound and
 // says why; nothing is half-opened.
 TEST(SoundFileSource, RefusesWhatIsNoUsableSound) {
-  const std::string wav = testing::SoundBytes(Ramp(1000), 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  const std::string wav = testing::soundBytes(rampSamples(1000), 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
   std::string slowWav = wav;
   slowWav[24] = 100;  // sample rate 100 Hz, little-endian at byte 24
   slowWav[25] = slowWav[26] = slowWav[27] = 0;
@@ -140,7 +141,7 @@ TEST(RawPcmSource, ReadsSigned16BitLittleEndian) {
   const std::string bytes = std::string("\x00\x00\xFF\x7F\x00\x80\x00\x40\xFF\xFF", 10);
   Pipe pipe(bytes);
   RawPcmSource source(pipe.fd(), 48000);
-  const std::vector<float> samples = ReadAll(source);
+  const std::vector<float> samples = readAll(source);
   const std::vector<float> expected{0.0F, 32767 / 32768.0F, -1.0F, 0.5F, -1 / 32768.0F};
   EXPECT_EQ(samples, expected);
 }
@@ -175,7 +176,8 @@ TEST(RawPcmSource, RefusesRatesNoToneFitsIn) {
       RawPcmSource source(0, rate);
       ADD_FAILURE() << rate << " accepted";
     } catch (const AudioError& error) {
-      EXPECT_NE(std::string(error.what()).find("is not supported (4000 to 768000 Hz)"), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find("is not supported (4000 to 768000 Hz)"), std::string::npos)
+          << error.what();
     }
   }
 }

@@ -16,7 +16,7 @@ namespace {
 constexpr double kRate = 8000;
 const char* const kText = "CQ CQ DE N0CALL N0CALL K";
 
-testing::KeyedSignal Keyed(double tone, double level = 0, double wpm = 20) {
+testing::KeyedSignal keyed(double tone, double level = 0, double wpm = 20) {
   testing::KeyedSignal signal;
   signal.text = kText;
   signal.tone = tone;
@@ -25,9 +25,9 @@ testing::KeyedSignal Keyed(double tone, double level = 0, double wpm = 20) {
   return signal;
 }
 
-std::optional<double> FindTone(const testing::Scene& scene) {
+std::optional<double> findTone(const testing::Scene& scene) {
   ToneFinder finder(kRate, 300, 3000);
-  finder.process(testing::Synthesize(scene));
+  finder.process(testing::synthesize(scene));
   return finder.tone();
 }
 
@@ -40,16 +40,16 @@ TEST(ToneFinder, LocksOnTheKeyedSignal) {
     double snr;
     double expected;
   } rows[] = {
-      {"low in the band", {Keyed(400)}, {}, 0, 400},
-      {"high in the band", {Keyed(2850)}, {}, 0, 2850},
-      {"between bins", {Keyed(1234.5)}, {}, 0, 1234.5},
-      {"weak", {Keyed(800)}, {}, -12, 800},
-      {"fast", {Keyed(650, 0, 40)}, {}, 0, 650},
-      {"slow", {Keyed(650, 0, 10)}, {}, 0, 650},
-      {"a carrier 10 dB louder beside it", {Keyed(700)}, {{950, 10}}, 0, 700},
-      {"a carrier 20 dB louder far off", {Keyed(1500)}, {{600, 20}}, 0, 1500},
-      {"a second signal 6 dB weaker", {Keyed(900), Keyed(1300, -6)}, {}, 0, 900},
-      {"a second signal 6 dB weaker below it", {Keyed(1300), Keyed(900, -6)}, {}, 0, 1300},
+      {"low in the band", {keyed(400)}, {}, 0, 400},
+      {"high in the band", {keyed(2850)}, {}, 0, 2850},
+      {"between bins", {keyed(1234.5)}, {}, 0, 1234.5},
+      {"weak", {keyed(800)}, {}, -12, 800},
+      {"fast", {keyed(650, 0, 40)}, {}, 0, 650},
+      {"slow", {keyed(650, 0, 10)}, {}, 0, 650},
+      {"a carrier 10 dB louder beside it", {keyed(700)}, {{950, 10}}, 0, 700},
+      {"a carrier 20 dB louder far off", {keyed(1500)}, {{600, 20}}, 0, 1500},
+      {"a second signal 6 dB weaker", {keyed(900), keyed(1300, -6)}, {}, 0, 900},
+      {"a second signal 6 dB weaker below it", {keyed(1300), keyed(900, -6)}, {}, 0, 1300},
   };
   for (const auto& row : rows) {
     testing::Scene scene;
@@ -57,7 +57,7 @@ TEST(ToneFinder, LocksOnTheKeyedSignal) {
     scene.keyed = row.signals;
     scene.carriers = row.carriers;
     scene.snr = row.snr;
-    const std::optional<double> tone = FindTone(scene);
+    const std::optional<double> tone = findTone(scene);
     EXPECT_NEAR(tone.value_or(0), row.expected, 1.0) << row.name;
   }
 }
@@ -69,24 +69,25 @@ TEST(ToneFinder, FollowsTheToneAsItMoves) {
     const char* name;
     double drift;  // Hz per second
     double step;   // Hz, between characters mid-line
-  } rows[] = {{"drift 5 Hz/s", 5, 0},         {"drift 30 Hz/s", 30, 0},       {"drift -60 Hz/s", -60, 0},
-              {"a step of +100 Hz", 0, 100}, {"a step of -100 Hz", 0, -100}, {"drift 20 Hz/s and a step of -60 Hz", 20, -60}};
+  } rows[] = {{"drift 5 Hz/s", 5, 0},         {"drift 30 Hz/s", 30, 0},
+              {"drift -60 Hz/s", -60, 0},     {"a step of +100 Hz", 0, 100},
+              {"a step of -100 Hz", 0, -100}, {"drift 20 Hz/s and a step of -60 Hz", 20, -60}};
   for (const auto& row : rows) {
     testing::Scene scene;
     scene.rate = kRate;
-    testing::KeyedSignal signal = Keyed(1500);
+    testing::KeyedSignal signal = keyed(1500);
     signal.text = "QUORVIK1 BAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P";
     signal.drift = row.drift;
     signal.step = row.step;
-    const double sending = testing::SendingSeconds(signal.text, signal.wpm);
+    const double sending = testing::sendingSeconds(signal.text, signal.wpm);
     signal.stepAfter = signal.start + sending / 2;
-    const double stepAt = testing::StepSeconds(signal);
+    const double stepAt = testing::stepSeconds(signal);
     const double letterGap = 3 * 1.2 / signal.wpm;
     // Centred on 1500 Hz over the line.
     signal.tone = 1500 - row.drift * (signal.start + sending / 2);
     scene.keyed = {signal};
     scene.snr = 0;
-    const std::vector<float> audio = testing::Synthesize(scene);
+    const std::vector<float> audio = testing::synthesize(scene);
     ToneFinder finder(kRate, 300, 3000);
     const std::size_t lag = static_cast<std::size_t>(4 * kRate);  // how far the demodulator runs behind
     int checked = 0;
@@ -109,23 +110,23 @@ TEST(ToneFinder, FollowsTheToneAsItMoves) {
 TEST(ToneFinder, NeverLocksOnACarrierAlone) {
   testing::Scene scene;
   scene.rate = kRate;
-  testing::KeyedSignal silent = Keyed(700);
+  testing::KeyedSignal silent = keyed(700);
   silent.text = "";
   silent.start = 20;
   scene.keyed = {silent};
   scene.carriers = {{1200, 0}};
   scene.snr = 0;
-  EXPECT_FALSE(FindTone(scene).has_value());
+  EXPECT_FALSE(findTone(scene).has_value());
 }
 
 // The noise near the tone, as the variance of white noise per sample.
 TEST(ToneFinder, MeasuresTheNoise) {
   testing::Scene scene;
   scene.rate = kRate;
-  scene.keyed = {Keyed(700)};
+  scene.keyed = {keyed(700)};
   scene.snr = 0;
   ToneFinder finder(kRate, 300, 3000);
-  finder.process(testing::Synthesize(scene));
+  finder.process(testing::synthesize(scene));
   // 0 dB in 2.5 kHz for a tone of amplitude 0.25.
   const double variance = 0.25 * 0.25 / 2 * (kRate / 2) / 2500;
   EXPECT_NEAR(finder.noiseVariance() / variance, 1.0, 0.1);

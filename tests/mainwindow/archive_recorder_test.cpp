@@ -28,8 +28,8 @@ protected:
 
   std::vector<std::pair<std::string, archive::Source>> archived() {
     std::vector<std::pair<std::string, archive::Source>> frames;
-    if (!std::filesystem::exists(archive::DefaultArchivePath())) return frames;
-    archive::Archive archive(archive::DefaultArchivePath());
+    if (!std::filesystem::exists(archive::defaultArchivePath())) return frames;
+    archive::Archive archive(archive::defaultArchivePath());
     archive.forEachFrame({}, false, [&](const archive::StoredFrame& f) { frames.emplace_back(f.line, f.source); });
     return frames;
   }
@@ -88,12 +88,12 @@ TEST_F(ArchiveRecorderTest, ALineHeardInTheListenWindowIsKeptAsHeardFromAudio) {
   Form1 form;
   form.findChild<QAction*>(QStringLiteral("MenuFileListen"))->trigger();
   ASSERT_NE(form.listenWindow(), nullptr);
-  const archive::UtcSeconds before = archive::UtcNow();
+  const archive::UtcSeconds before = archive::utcNow();
   emit form.listenWindow()->lineHeard(QString::fromLatin1(kLine), 712.5, 9.25);
   form.archiveRecorder()->waitUntilArchived();
-  const archive::UtcSeconds after = archive::UtcNow();
+  const archive::UtcSeconds after = archive::utcNow();
   EXPECT_TRUE(form.inputBox()->toPlainText().contains(QString::fromLatin1(kLine)));
-  archive::Archive archive(archive::DefaultArchivePath());
+  archive::Archive archive(archive::defaultArchivePath());
   int frames = 0;
   archive.forEachFrame({}, false, [&](const archive::StoredFrame& frame) {
     ++frames;
@@ -108,9 +108,9 @@ TEST_F(ArchiveRecorderTest, ALineHeardInTheListenWindowIsKeptAsHeardFromAudio) {
 }
 
 TEST_F(ArchiveRecorderTest, AnArchiveThatCannotBeWrittenIsToldOnceAndArchivingStops) {
-  const auto path = archive::DefaultArchivePath();
+  const auto path = archive::defaultArchivePath();
   std::filesystem::create_directories(path.parent_path());
-  test::WriteBytes(path, "not an archive\n");
+  test::writeBytes(path, "not an archive\n");
   Form1 form;
   const test::MessageBoxWatcher watcher;
   form.inputBox()->setPlainText(QString::fromLatin1(kLine));
@@ -119,7 +119,7 @@ TEST_F(ArchiveRecorderTest, AnArchiveThatCannotBeWrittenIsToldOnceAndArchivingSt
   EXPECT_TRUE(watcher.shown());
   EXPECT_TRUE(watcher.text().contains(QStringLiteral("is not a quorvik1 archive"))) << watcher.text().toStdString();
   EXPECT_FALSE(keepEntry(form)->isChecked());
-  EXPECT_EQ(test::ReadBytes(path), "not an archive\n");
+  EXPECT_EQ(test::readBytes(path), "not an archive\n");
   // The operator's setting stays: the next run tries again.
   keepEntry(form)->trigger();
   EXPECT_TRUE(form.archiveRecorder()->keeping());

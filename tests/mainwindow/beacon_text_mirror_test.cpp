@@ -19,13 +19,13 @@ struct MirroredBox {
                      [this](int position, int, int added) { mirror.contentsChanged(position, added); });
   }
   std::string mirrored() const { return std::string(mirror.text()); }
-  std::string read() const { return BeaconText(*box.document()).toStdString(); }
+  std::string read() const { return beaconText(*box.document()).toStdString(); }
 
   QPlainTextEdit box;
   BeaconTextMirror mirror;
 };
 
-void Select(QPlainTextEdit& box, int from, int to) {
+void select(QPlainTextEdit& box, int from, int to) {
   QTextCursor cursor(box.document());
   cursor.setPosition(from);
   cursor.setPosition(to, QTextCursor::KeepAnchor);
@@ -45,20 +45,22 @@ TEST(BeaconTextMirror, FollowsEveryKindOfEdit) {
     const char* name;
     std::function<void(QPlainTextEdit&)> edit;
   } kEdits[] = {
-      {"character typed mid-line", [](QPlainTextEdit& b) { Select(b, 8, 8), b.insertPlainText("x"); }},
+      {"character typed mid-line", [](QPlainTextEdit& b) { select(b, 8, 8), b.insertPlainText("x"); }},
       {"character typed at the end", [](QPlainTextEdit& b) { b.moveCursor(QTextCursor::End), b.insertPlainText("x"); }},
-      {"character typed at the start", [](QPlainTextEdit& b) { Select(b, 0, 0), b.insertPlainText("x"); }},
-      {"paragraph split", [](QPlainTextEdit& b) { Select(b, 10, 10), b.insertPlainText("\n"); }},
-      {"paragraphs joined by a backspace", [](QPlainTextEdit& b) {
-         Select(b, 51, 51);
+      {"character typed at the start", [](QPlainTextEdit& b) { select(b, 0, 0), b.insertPlainText("x"); }},
+      {"paragraph split", [](QPlainTextEdit& b) { select(b, 10, 10), b.insertPlainText("\n"); }},
+      {"paragraphs joined by a backspace",
+       [](QPlainTextEdit& b) {
+         select(b, 51, 51);
          b.textCursor().deletePreviousChar();
        }},
-      {"lines replaced by lines", [](QPlainTextEdit& b) { Select(b, 3, 60), b.insertPlainText("a\r\nb\nc\u2028d"); }},
+      {"lines replaced by lines", [](QPlainTextEdit& b) { select(b, 3, 60), b.insertPlainText("a\r\nb\nc\u2028d"); }},
       {"everything deleted", [](QPlainTextEdit& b) { b.selectAll(), b.textCursor().removeSelectedText(); }},
       {"cleared", [](QPlainTextEdit& b) { b.clear(); }},
       {"text set anew", [](QPlainTextEdit& b) { b.setPlainText("one\ntwo\u00A0\u2028three"); }},
       {"paragraph appended", [](QPlainTextEdit& b) { b.appendPlainText("12:36 quorvik1 B"); }},
-      {"line separator typed", [](QPlainTextEdit& b) { Select(b, 20, 20), b.insertPlainText(QString(QChar::LineSeparator)); }},
+      {"line separator typed",
+       [](QPlainTextEdit& b) { select(b, 20, 20), b.insertPlainText(QString(QChar::LineSeparator)); }},
   };
   for (const auto& [name, edit] : kEdits) {
     MirroredBox mirrored;
@@ -86,15 +88,15 @@ TEST(BeaconTextMirror, StaysTrueOverALongSessionOfEdits) {
     const int to = std::min(length, from + static_cast<int>(random() % 12));
     switch (random() % 4) {
       case 0:
-        Select(mirrored.box, from, from);
+        select(mirrored.box, from, from);
         mirrored.box.insertPlainText(pieces[random() % std::size(pieces)]);
         break;
       case 1:
-        Select(mirrored.box, from, to);
+        select(mirrored.box, from, to);
         mirrored.box.textCursor().removeSelectedText();
         break;
       case 2:
-        Select(mirrored.box, from, to);
+        select(mirrored.box, from, to);
         mirrored.box.insertPlainText(pieces[random() % std::size(pieces)]);
         break;
       default:

@@ -23,22 +23,22 @@ inline constexpr const char* kSecondLine = "12:36:10 QUORVIK1 BAAAAA 2YO ZZZ AAA
 class Form1Test : public ::testing::Test {
 protected:
   template <typename Widget>
-  Widget* Find(const QString& name) {
+  Widget* find(const QString& name) {
     auto* widget = form.findChild<Widget*>(name);
     EXPECT_NE(widget, nullptr) << "no control " << name.toStdString();
     return widget;
   }
-  QRadioButton* Selector(int k) { return Find<QRadioButton>(QStringLiteral("Option1(%1)").arg(k)); }
-  QLineEdit* Box(int k) { return Find<QLineEdit>(QStringLiteral("Text1(%1)").arg(k)); }
-  QLabel* UnitLabel(int k) { return form.findChild<QLabel*>(QStringLiteral("Label2(%1)").arg(k)); }
-  HistoryChart* Chart() { return Find<HistoryChart>(QStringLiteral("MSChart1")); }
-  QString ChartCaption() { return Find<QGroupBox>(QStringLiteral("Frame1"))->title(); }
+  QRadioButton* selectorButton(int k) { return find<QRadioButton>(QStringLiteral("Option1(%1)").arg(k)); }
+  QLineEdit* textBox(int k) { return find<QLineEdit>(QStringLiteral("Text1(%1)").arg(k)); }
+  QLabel* unitLabel(int k) { return form.findChild<QLabel*>(QStringLiteral("Label2(%1)").arg(k)); }
+  HistoryChart* chart() { return find<HistoryChart>(QStringLiteral("MSChart1")); }
+  QString chartCaption() { return find<QGroupBox>(QStringLiteral("Frame1"))->title(); }
 
-  void Paste(const QString& text) { Find<QPlainTextEdit>(QStringLiteral("Text8"))->setPlainText(text); }
+  void paste(const QString& text) { find<QPlainTextEdit>(QStringLiteral("Text8"))->setPlainText(text); }
 
-  QList<double> ChartValues() {
+  QList<double> chartValues() {
     QList<double> values;
-    for (const ChartRow& row : Chart()->rows()) values << row.value;
+    for (const ChartRow& row : chart()->rows()) values << row.value;
     return values;
   }
 

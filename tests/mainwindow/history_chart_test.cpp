@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
-QList<ChartRow> Rows(const QStringList& labels, const QList<double>& values) {
+QList<ChartRow> rows(const QStringList& labels, const QList<double>& values) {
   QList<ChartRow> rows;
   for (qsizetype i = 0; i < labels.size(); ++i) rows.append({labels[i], values[i]});
   return rows;
@@ -22,7 +22,7 @@ QList<ChartRow> Rows(const QStringList& labels, const QList<double>& values) {
 TEST(HistoryChart, DrawsEveryNumberInsideTheValueAxis) {
   HistoryChart chart;
   const double infinity = std::numeric_limits<double>::infinity();
-  chart.setRows(Rows({"a", "b", "c", "d", "e", "f"}, {4.62, -3674, 1e3, kNoValue, -1e300, infinity}));
+  chart.setRows(rows({"a", "b", "c", "d", "e", "f"}, {4.62, -3674, 1e3, kNoValue, -1e300, infinity}));
   QCoreApplication::processEvents();  // the drawing follows without being asked
 
   const QList<QPointF> expected{{0, 4.62}, {1, -3674}, {2, 1000}};
@@ -38,12 +38,14 @@ TEST(HistoryChart, FlatOrEmptyDataStillGetsARange) {
     const char* name;
     QList<double> values;
     double inside;
-  } kCases[] = {{"zeros", {0, 0}, 0}, {"one value twice", {1837, 1837}, 1837}, {"no rows", {}, 0.5},
+  } kCases[] = {{"zeros", {0, 0}, 0},
+                {"one value twice", {1837, 1837}, 1837},
+                {"no rows", {}, 0.5},
                 {"no value", {kNoValue}, 0.5}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     HistoryChart chart;
-    chart.setRows(Rows(QStringList(c.values.size(), "12:00"), c.values));
+    chart.setRows(rows(QStringList(c.values.size(), "12:00"), c.values));
     chart.redraw();
     const auto [low, high] = chart.valueAxisRange();
     EXPECT_LT(low, c.inside);
@@ -59,7 +61,7 @@ TEST(HistoryChart, LabelsAreThinnedButKeepTheirOrderAndRepeats) {
     values << i;
   }
   HistoryChart chart;
-  chart.setRows(Rows(labels, values));
+  chart.setRows(rows(labels, values));
   chart.redraw();
   const QStringList shown = chart.shownLabels();
   EXPECT_LE(shown.size(), 12);
@@ -67,7 +69,7 @@ TEST(HistoryChart, LabelsAreThinnedButKeepTheirOrderAndRepeats) {
   EXPECT_EQ(shown.first(), "12:00");
   EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
 
-  chart.setRows(Rows(QStringList(3, "12:00"), {1, 2, 3}));
+  chart.setRows(rows(QStringList(3, "12:00"), {1, 2, 3}));
   chart.redraw();
   EXPECT_EQ(chart.shownLabels(), QStringList(3, "12:00"));
 }
@@ -76,15 +78,15 @@ TEST(HistoryChart, LabelsAreThinnedButKeepTheirOrderAndRepeats) {
 // value turned into none.
 TEST(HistoryChart, NewRowsReplaceTheOld) {
   HistoryChart chart;
-  chart.setRows(Rows({"12:00", "12:01"}, {1, 2}));
+  chart.setRows(rows({"12:00", "12:01"}, {1, 2}));
   chart.redraw();
-  chart.setRows(Rows({"12:00", "12:01"}, {1, kNoValue}));
+  chart.setRows(rows({"12:00", "12:01"}, {1, kNoValue}));
   chart.redraw();
   EXPECT_EQ(chart.drawnPoints(), QList<QPointF>({{0, 1}}));
   EXPECT_EQ(chart.rowLabel(2), "12:01");
   EXPECT_TRUE(std::isnan(chart.value(2)));
 
-  chart.setRows(Rows({"12:05"}, {7}));
+  chart.setRows(rows({"12:05"}, {7}));
   chart.redraw();
   EXPECT_EQ(chart.rowCount(), 1);
   EXPECT_EQ(chart.drawnPoints(), QList<QPointF>({{0, 7}}));
@@ -94,7 +96,7 @@ TEST(HistoryChart, NewRowsReplaceTheOld) {
 
 // The tool tip shown when the mouse rests on the point of row (from 1):
 // the event goes to the widget under the mouse, deep inside the chart.
-QString ToolTipAt(HistoryChart& chart, int row) {
+QString toolTipAt(HistoryChart& chart, int row) {
   const QPoint pos = chart.pointPosition(row);
   QWidget* under = chart.childAt(pos);
   QToolTip::hideText();
@@ -116,13 +118,13 @@ TEST(HistoryChart, DrawsSuspectPointsHollowAndRedWithTheirFindingsAsToolTip) {
   EXPECT_EQ(chart.drawnPoints(), QList<QPointF>({{0, 4.62}, {1, 4.4}, {3, 4.5}}));
   EXPECT_EQ(chart.drawnSuspectPoints(), QList<QPointF>({{1, 4.4}}));
 
-  EXPECT_EQ(ToolTipAt(chart, 2).toStdString(), "12:35\nno time label before the tag\ntext after the payload");
-  EXPECT_EQ(ToolTipAt(chart, 1).toStdString(), "graphical value");
+  EXPECT_EQ(toolTipAt(chart, 2).toStdString(), "12:35\nno time label before the tag\ntext after the payload");
+  EXPECT_EQ(toolTipAt(chart, 1).toStdString(), "graphical value");
 }
 
 TEST(HistoryChart, RingsTheHighlightedRowsPointOnly) {
   HistoryChart chart;
-  chart.setRows(Rows({"a", "b", "c"}, {1, kNoValue, 3}));
+  chart.setRows(rows({"a", "b", "c"}, {1, kNoValue, 3}));
   chart.setHighlightedRow(3);
   chart.redraw();
   EXPECT_EQ(chart.drawnHighlight(), QList<QPointF>({{2, 3}}));

@@ -9,7 +9,7 @@ namespace quorvik1 {
 namespace {
 
 // A paste longer than one slice: beacon lines among chatter, CR LF and LF.
-QString LongPaste() {
+QString longPaste() {
   QString text;
   int line = 0;
   while (text.size() <= 2 * InputBox::kPasteSlice) {
@@ -20,10 +20,10 @@ QString LongPaste() {
 }
 
 TEST_F(Form1Test, ALongPasteGoesInSlicesYetArrivesWholeAsOneUndoStep) {
-  auto* box = Find<InputBox>(QStringLiteral("Text8"));
+  auto* box = find<InputBox>(QStringLiteral("Text8"));
   box->setPlainText(QStringLiteral("before\n"));
   box->moveCursor(QTextCursor::End);
-  const QString pasted = LongPaste();
+  const QString pasted = longPaste();
   QGuiApplication::clipboard()->setText(pasted);
   ASSERT_EQ(QGuiApplication::clipboard()->text(), pasted) << "no clipboard on this platform";
 
@@ -61,7 +61,7 @@ TEST_F(Form1Test, ASliceCutWithoutALineFeedPartsNoPair) {
       {"surrogate pair across the cut", filler + QStringLiteral("\U0001F6F0\n") + beacon,
        filler + QStringLiteral("\U0001F6F0\n") + beacon},
   };
-  auto* box = Find<InputBox>(QStringLiteral("Text8"));
+  auto* box = find<InputBox>(QStringLiteral("Text8"));
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     box->clear();
@@ -79,13 +79,13 @@ TEST_F(Form1Test, ASliceCutWithoutALineFeedPartsNoPair) {
 }
 
 TEST_F(Form1Test, AShortPasteGoesInAtOnce) {
-  auto* box = Find<InputBox>(QStringLiteral("Text8"));
+  auto* box = find<InputBox>(QStringLiteral("Text8"));
   box->clear();
   QGuiApplication::clipboard()->setText(QString::fromLatin1(kExampleLine));
   box->paste();
   EXPECT_FALSE(box->pasting());
   EXPECT_EQ(box->toPlainText(), QString::fromLatin1(kExampleLine));
-  EXPECT_EQ(Box(9)->text(), QStringLiteral("12"));
+  EXPECT_EQ(textBox(9)->text(), QStringLiteral("12"));
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextBlock>
 
@@ -29,7 +29,7 @@ const QString kFirst = QStringLiteral("12:34:00 QUORVIK1 AAAAAA 38O ZZZ FKFHDJAD
 const QString kSecond = QStringLiteral("12:34:29 QUORVIK1 BAAAAA 49N ZZZ KKDKDDCBDPPLNMQ DA8P");
 constexpr double kWpm = 25;
 
-std::string PassBytes(double tail) {
+std::string passBytes(double tail) {
   testing::Scene scene;
   scene.rate = 48000;
   testing::KeyedSignal signal;
@@ -39,7 +39,7 @@ std::string PassBytes(double tail) {
   scene.keyed = {signal};
   scene.snr = 6;
   scene.tail = tail;
-  return testing::RawPcmBytes(testing::Synthesize(scene));
+  return testing::rawPcmBytes(testing::synthesize(scene));
 }
 
 class ListenWindowTest : public Form1Test {
@@ -53,10 +53,10 @@ protected:
     source->setCurrentIndex(source->findData(QStringLiteral("udp")));
     window_->findChild<QSpinBox*>(QStringLiteral("UdpPort"))->setValue(port_);
   }
-  QPushButton* Button(const char* name) { return window_->findChild<QPushButton*>(QString::fromLatin1(name)); }
-  QString InputText() { return Find<QPlainTextEdit>(QStringLiteral("Text8"))->toPlainText(); }
+  QPushButton* button(const char* name) { return window_->findChild<QPushButton*>(QString::fromLatin1(name)); }
+  QString inputText() { return find<QPlainTextEdit>(QStringLiteral("Text8"))->toPlainText(); }
 
-  const std::uint16_t port_ = test::FreeUdpPort();
+  const std::uint16_t port_ = test::freeUdpPort();
   ListenWindow* window_ = nullptr;
 };
 
@@ -74,9 +74,9 @@ TEST_F(ListenWindowTest, EveryControlHasAnAccessibleName) {
 // During the pass each line arrives in the input box as it ends, one undo
 // step each, and the panel shows the first frame.
 TEST_F(ListenWindowTest, APassOverUdpFillsTheInputBoxLineByLine) {
-  Button("Start")->click();
-  ASSERT_TRUE(Button("Stop")->isEnabled());
-  std::thread sender([this] { test::SendUdpAudio(port_, PassBytes(12), 5); });
+  button("Start")->click();
+  ASSERT_TRUE(button("Stop")->isEnabled());
+  std::thread sender([this] { test::sendUdpAudio(port_, passBytes(12), 5); });
   // Before the second line is finished, the text heard ends with it as
   // read so far, at its tone.
   auto* heard = window_->findChild<QPlainTextEdit*>(QStringLiteral("HeardText"));
@@ -85,38 +85,38 @@ TEST_F(ListenWindowTest, APassOverUdpFillsTheInputBoxLineByLine) {
   const bool bothHeard = QTest::qWaitFor(
       [&] {
         const QRegularExpressionMatch match = inProgress.match(heard->document()->lastBlock().text());
-        if (!InputText().contains(kSecond) && match.hasMatch() && std::abs(match.captured(1).toInt() - 800) <= 2) {
+        if (!inputText().contains(kSecond) && match.hasMatch() && std::abs(match.captured(1).toInt() - 800) <= 2) {
           secondInProgress = true;
         }
-        return InputText().contains(kSecond);
+        return inputText().contains(kSecond);
       },
       90000);
   sender.join();
-  ASSERT_TRUE(bothHeard) << InputText().toStdString();
+  ASSERT_TRUE(bothHeard) << inputText().toStdString();
   EXPECT_TRUE(secondInProgress);
-  Button("Stop")->click();
+  button("Stop")->click();
 
-  EXPECT_EQ(InputText(), kFirst + "\n" + kSecond + "\n");
+  EXPECT_EQ(inputText(), kFirst + "\n" + kSecond + "\n");
   EXPECT_EQ(window_->findChild<QPlainTextEdit*>(QStringLiteral("HeardText"))->toPlainText(), kFirst + "\n" + kSecond);
   EXPECT_EQ(form.frameStore().FrameCount(), 2);
-  EXPECT_EQ(Box(7)->text(), QStringLiteral("4.46"));
+  EXPECT_EQ(textBox(7)->text(), QStringLiteral("4.46"));
   EXPECT_FALSE(window_->listening());
-  Find<QPlainTextEdit>(QStringLiteral("Text8"))->undo();
-  EXPECT_EQ(InputText(), kFirst + "\n");
+  find<QPlainTextEdit>(QStringLiteral("Text8"))->undo();
+  EXPECT_EQ(inputText(), kFirst + "\n");
 }
 
 // Stop in the middle of a transmission: what was heard of it is not lost.
 TEST_F(ListenWindowTest, StopFinishesTheLineInProgress) {
-  Button("Start")->click();
-  const std::string pass = PassBytes(0);
-  test::SendUdpAudio(port_, pass.substr(0, pass.size() * 3 / 4 / 2 * 2), 20);
+  button("Start")->click();
+  const std::string pass = passBytes(0);
+  test::sendUdpAudio(port_, pass.substr(0, pass.size() * 3 / 4 / 2 * 2), 20);
   QTest::qWait(1000);
-  Button("Stop")->click();
-  const QStringList lines = InputText().split('\n');
-  ASSERT_EQ(lines.size(), 3) << InputText().toStdString();
+  button("Stop")->click();
+  const QStringList lines = inputText().split('\n');
+  ASSERT_EQ(lines.size(), 3) << inputText().toStdString();
   EXPECT_EQ(lines[0], kFirst);
   EXPECT_TRUE(lines[1].startsWith(QStringLiteral("12:34:29 QUORVIK1"))) << lines[1].toStdString();
-  EXPECT_TRUE(Button("Start")->isEnabled());
+  EXPECT_TRUE(button("Start")->isEnabled());
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ public:
     scene.snr = 0;
     scene.tail = 2 + extraSeconds;
     const auto file = folder_ / "pass.wav";
-    EXPECT_TRUE(testing::WriteSound(file, testing::Synthesize(scene), scene.rate, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    EXPECT_TRUE(testing::writeSound(file, testing::synthesize(scene), scene.rate, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
     path_ = QString::fromStdString(file.string());
   }
   const QString& path() const { return path_; }
@@ -44,7 +44,7 @@ private:
 };
 
 TEST_F(Form1Test, OpenRecordingStandsBeforeExitInTheFileMenu) {
-  QMenu* file = Find<QMenu>(QStringLiteral("MnuFile"));
+  QMenu* file = find<QMenu>(QStringLiteral("MnuFile"));
   ASSERT_NE(file, nullptr);
   ASSERT_FALSE(file->actions().isEmpty());
   EXPECT_EQ(file->actions().front()->objectName(), QStringLiteral("MenuFileOpenRecording"));
@@ -56,10 +56,10 @@ TEST_F(Form1Test, OpenRecordingStandsBeforeExitInTheFileMenu) {
 // undo takes it all out again. The window keeps answering meanwhile.
 TEST_F(Form1Test, ARecordingGoesIntoTheInputBoxAsOnePaste) {
   const Recording recording(kExampleLine);
-  auto* box = Find<QPlainTextEdit>(QStringLiteral("Text8"));
+  auto* box = find<QPlainTextEdit>(QStringLiteral("Text8"));
   box->setPlainText(QStringLiteral("CQ DE N0CALL\n"));
   box->moveCursor(QTextCursor::End);
-  const QString batteryBefore = Box(7)->text();
+  const QString batteryBefore = textBox(7)->text();
 
   int ticks = 0;
   QTimer ticker;
@@ -69,7 +69,7 @@ TEST_F(Form1Test, ARecordingGoesIntoTheInputBoxAsOnePaste) {
   ticker.stop();
 
   EXPECT_EQ(box->toPlainText(), QStringLiteral("CQ DE N0CALL\n") + QString::fromLatin1(kExampleLine).toUpper() + "\n");
-  EXPECT_EQ(Box(7)->text(), QStringLiteral("4.62"));
+  EXPECT_EQ(textBox(7)->text(), QStringLiteral("4.62"));
   EXPECT_GT(ticks, 0) << "the event loop stood still while listening";
   box->undo();
   EXPECT_EQ(box->toPlainText(), QStringLiteral("CQ DE N0CALL\n"));
@@ -89,7 +89,7 @@ TEST_F(Form1Test, AnUnreadableRecordingIsAMessageAndChangesNothing) {
       {named(text), QStringLiteral("Format not recognised")},
       {named(folder.path()), QStringLiteral("Is a directory")},
   };
-  auto* box = Find<QPlainTextEdit>(QStringLiteral("Text8"));
+  auto* box = find<QPlainTextEdit>(QStringLiteral("Text8"));
   box->setPlainText(QStringLiteral("kept"));
   for (const auto& row : rows) {
     test::MessageBoxWatcher watcher;
@@ -104,7 +104,7 @@ TEST_F(Form1Test, AnUnreadableRecordingIsAMessageAndChangesNothing) {
 
 TEST_F(Form1Test, CancelLeavesTheInputBoxAlone) {
   const Recording recording(kExampleLine, 600);  // ten minutes of noise after it
-  auto* box = Find<QPlainTextEdit>(QStringLiteral("Text8"));
+  auto* box = find<QPlainTextEdit>(QStringLiteral("Text8"));
   box->setPlainText(QStringLiteral("kept"));
   bool cancelled = false;
   QTimer cancel;

@@ -8,9 +8,9 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
-#include <QRadioButton>
 #include <cstdio>
 
 #include "mainwindow/form1.h"
@@ -25,7 +25,8 @@ int main(int argc, char* argv[]) {
   }
   quorvik1::Form1 window;
   window.show();
-  const bool recording = args.size() > 2 && QRegularExpression(QStringLiteral("\\.(wav|flac|ogg)$")).match(args[2]).hasMatch();
+  const bool recording =
+      args.size() > 2 && QRegularExpression(QStringLiteral("\\.(wav|flac|ogg)$")).match(args[2]).hasMatch();
   if (recording) {
     QString progressPicture = args[1];
     progressPicture.replace(QRegularExpression(QStringLiteral("\\.png$")), QStringLiteral("-progress.png"));

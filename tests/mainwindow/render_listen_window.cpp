@@ -37,20 +37,20 @@ int main(int argc, char* argv[]) {
   signal.drift = 0.5;
   scene.keyed = {signal};
   scene.snr = 4;
-  const std::string audio = quorvik1::testing::RawPcmBytes(quorvik1::testing::Synthesize(scene));
+  const std::string audio = quorvik1::testing::rawPcmBytes(quorvik1::testing::synthesize(scene));
 
   quorvik1::Form1 window;
   window.show();
   window.showListenWindow();
   quorvik1::ListenWindow& listen = *window.listenWindow();
   listen.move(window.frameGeometry().topRight() + QPoint(10, 0));
-  const std::uint16_t port = quorvik1::test::FreeUdpPort();
+  const std::uint16_t port = quorvik1::test::freeUdpPort();
   auto* source = listen.findChild<QComboBox*>(QStringLiteral("Source"));
   source->setCurrentIndex(source->findData(QStringLiteral("udp")));
   listen.findChild<QSpinBox*>(QStringLiteral("UdpPort"))->setValue(port);
   listen.findChild<QPushButton*>(QStringLiteral("Start"))->click();
 
-  std::thread sender([&] { quorvik1::test::SendUdpAudio(port, audio, 1.0); });
+  std::thread sender([&] { quorvik1::test::sendUdpAudio(port, audio, 1.0); });
   const bool twoHeard = QTest::qWaitFor([&] { return window.inputBox()->toPlainText().count('\n') >= 2; }, 120000);
   QTest::qWait(3000);  // well into the third line
   bool saved = twoHeard && listen.grab().save(args[1]);

@@ -20,19 +20,19 @@ namespace {
 
 constexpr const char* kExampleLine = "12:34:56 quorvik1 BAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P";
 
-void ExpectSameFrame(const TelemetryFrame& actual, const TelemetryFrame& expected, const std::string& what) {
+void expectSameFrame(const TelemetryFrame& actual, const TelemetryFrame& expected, const std::string& what) {
   EXPECT_EQ(actual.Status, expected.Status) << what;
   EXPECT_EQ(actual.Value, expected.Value) << what;
   EXPECT_EQ(actual.TimeLabel, expected.TimeLabel) << what;
 }
 
-std::size_t CodePointCount(std::string_view text) {
+std::size_t codePointCount(std::string_view text) {
   std::size_t count = 0;
-  for (std::size_t pos = 0; pos < text.size(); ++count) NextCodePoint(text, pos);
+  for (std::size_t pos = 0; pos < text.size(); ++count) nextCodePoint(text, pos);
   return count;
 }
 
-TEST(LargeInput, AFiftyMegabyteLineDecodesAsItsShortFormDoes) {
+TEST(largeInput, AFiftyMegabyteLineDecodesAsItsShortFormDoes) {
   struct Case {
     const char* name;
     std::string head;
@@ -50,34 +50,34 @@ TEST(LargeInput, AFiftyMegabyteLineDecodesAsItsShortFormDoes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string line = c.head + Repeated(c.filler, kFiftyMegabytes) + c.tail;
+    const std::string line = c.head + repeated(c.filler, kFiftyMegabytes) + c.tail;
     auto big = std::make_unique<FrameStore>();
     auto small = std::make_unique<FrameStore>();
     big->DecodeBeaconText(line);
     small->DecodeBeaconText(c.shortForm);
     EXPECT_EQ(big->FrameCount(), small->FrameCount());
-    ExpectSameFrame(big->Frames(1), small->Frames(1), c.name);
+    expectSameFrame(big->Frames(1), small->Frames(1), c.name);
   }
 }
 
-TEST(LargeInput, NulBytesChangeNothingStored) {
+TEST(largeInput, NulBytesChangeNothingStored) {
   auto store = std::make_unique<FrameStore>();
   store->DecodeBeaconText(kExampleLine);
   const TelemetryFrame before = store->Frames(1);
 
   store->DecodeBeaconText(std::string(1u << 20, '\0'));
   EXPECT_EQ(store->FrameCount(), 0);
-  ExpectSameFrame(store->Frames(1), before, "after a megabyte of NUL bytes");
+  expectSameFrame(store->Frames(1), before, "after a megabyte of NUL bytes");
 
-  store->DecodeBeaconText(Repeated(std::string("\0\r\n", 3), 1u << 20));
+  store->DecodeBeaconText(repeated(std::string("\0\r\n", 3), 1u << 20));
   EXPECT_EQ(store->FrameCount(), 0);
-  ExpectSameFrame(store->Frames(1), before, "after NUL lines");
+  expectSameFrame(store->Frames(1), before, "after NUL lines");
 }
 
 // Random bytes (NUL, lone CR and LF, every ill-formed sequence) between and
 // inside beacon lines: every beacon line is counted, the first hundred are
 // stored as each decodes alone, and every label is well-formed UTF-8.
-TEST(LargeInput, IllFormedBytesAroundAndInsideBeaconLines) {
+TEST(largeInput, IllFormedBytesAroundAndInsideBeaconLines) {
   std::mt19937 random(20240601);
   std::uniform_int_distribution<int> anyByte(0, 255);
   std::uniform_int_distribution<int> anySymbol(0, kSymbolCount - 1);
@@ -91,8 +91,8 @@ TEST(LargeInput, IllFormedBytesAroundAndInsideBeaconLines) {
   std::string text;
   std::vector<std::string> beacons;
   for (int k = 0; k < kBeaconLines; ++k) {
-    std::string beacon = "\xFF" + std::string(1, '\0') + std::to_string(10 + k % 14) + ":" + std::to_string(10 + k % 50) +
-                         "\xE2\x82 QUORVIK1 ";
+    std::string beacon = "\xFF" + std::string(1, '\0') + std::to_string(10 + k % 14) + ":" +
+                         std::to_string(10 + k % 50) + "\xE2\x82 QUORVIK1 ";
     for (int i = 0; i < kChannelCount; ++i) beacon += kSymbolAlphabet[anySymbol(random)];
     beacon += noise(64);
     beacons.push_back(beacon);
@@ -105,11 +105,11 @@ TEST(LargeInput, IllFormedBytesAroundAndInsideBeaconLines) {
   EXPECT_EQ(store->FrameCount(), kBeaconLines);
   for (int k = 1; k <= kFrameStoreSize; ++k) {
     TelemetryFrame alone;
-    EXPECT_TRUE(DecodeBeaconLine(beacons[k - 1], alone)) << k;
-    ExpectSameFrame(store->Frames(k), alone, "entry " + std::to_string(k));
+    EXPECT_TRUE(decodeBeaconLine(beacons[k - 1], alone)) << k;
+    expectSameFrame(store->Frames(k), alone, "entry " + std::to_string(k));
     const std::string& label = store->Frames(k).TimeLabel;
-    EXPECT_EQ(SanitizeUtf8(label), label) << k;
-    EXPECT_LE(CodePointCount(label), static_cast<std::size_t>(kTimeLabelLength)) << k;
+    EXPECT_EQ(sanitizeUtf8(label), label) << k;
+    EXPECT_LE(codePointCount(label), static_cast<std::size_t>(kTimeLabelLength)) << k;
   }
   EXPECT_EQ(store->Frames(1).TimeLabel, "10:10");
 }

@@ -12,7 +12,7 @@ namespace quorvik1 {
 inline constexpr std::size_t kFiftyMegabytes = 50u << 20;
 
 // Whole pieces, as few as make at least size bytes.
-inline std::string Repeated(std::string_view piece, std::size_t size) {
+inline std::string repeated(std::string_view piece, std::size_t size) {
   std::string text(piece);
   text.reserve(2 * size);
   while (text.size() < size) text += text;  // doubling: quick also unoptimised

@@ -49,7 +49,7 @@ public:
 
   void step() {
     const int changesBefore = changes_;
-    const int action = Pick(100);
+    const int action = pick(100);
     if (action < 30) {
       insert(fragment());
     } else if (action < 50) {
@@ -79,40 +79,41 @@ public:
     // showed at start-up.
     for (int k = 1; k <= kChannelCount && changes_ > 0; ++k) {
       const QString shown = boxes_[k]->text();
-      const QString stored = QString::fromStdString(DisplayText(store_.Frames(1), k));
+      const QString stored = QString::fromStdString(channelDisplayText(store_.Frames(1), k));
       if (shown != stored) return QStringLiteral("Text1(%1) shows '%2', entry 1 holds '%3'").arg(k).arg(shown, stored);
     }
     const auto on = std::count_if(selectors_.begin(), selectors_.end(), [](auto* s) { return s->isChecked(); });
     if (on != (selected_ < 0 ? 0 : 1)) return QStringLiteral("%1 selectors are on").arg(on);
-    if (selected_ >= 0 && !selectors_[selected_]->isChecked()) return QStringLiteral("Option1(%1) is off").arg(selected_);
+    if (selected_ >= 0 && !selectors_[selected_]->isChecked())
+      return QStringLiteral("Option1(%1) is off").arg(selected_);
     return {};
   }
 
   QString text() const { return text8_->toPlainText(); }
 
 private:
-  int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
+  int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
 
   QString beaconLine() {
-    QString line = QStringLiteral("%1:%2:%3 ").arg(Pick(24)).arg(Pick(60), 2, 10, QLatin1Char('0')).arg(Pick(60));
-    line += Pick(2) ? QStringLiteral("QUORVIK1 ") : QStringLiteral("q uor vik 1");
-    const int length = Pick(40);  // short, full and overlong payloads
+    QString line = QStringLiteral("%1:%2:%3 ").arg(pick(24)).arg(pick(60), 2, 10, QLatin1Char('0')).arg(pick(60));
+    line += pick(2) ? QStringLiteral("QUORVIK1 ") : QStringLiteral("q uor vik 1");
+    const int length = pick(40);  // short, full and overlong payloads
     for (int i = 0; i < length; ++i) {
-      line += QLatin1Char(kSymbolAlphabet[Pick(kSymbolCount)]);
-      if (Pick(6) == 0) line += u' ';
+      line += QLatin1Char(kSymbolAlphabet[pick(kSymbolCount)]);
+      if (pick(6) == 0) line += u' ';
     }
     return line;
   }
 
   QString fragment() {
     static const QString kPieces[] = {
-        QStringLiteral("\n"),     QStringLiteral("\r\n"),  QStringLiteral("CQ CQ DE DK3XY K "),
-        QStringLiteral("QUOR"),   QStringLiteral("VIK1"),  QStringLiteral(":"),
-        QStringLiteral("\t"),     QStringLiteral("E T "),  QStringLiteral("\u00e9\u20ac\U0001F6F0"),
-        QStringLiteral("\u2028"), QStringLiteral("ZZZ"),   QStringLiteral("2017-06-05 12:34"),
+        QStringLiteral("\n"),     QStringLiteral("\r\n"), QStringLiteral("CQ CQ DE DK3XY K "),
+        QStringLiteral("QUOR"),   QStringLiteral("VIK1"), QStringLiteral(":"),
+        QStringLiteral("\t"),     QStringLiteral("E T "), QStringLiteral("\u00e9\u20ac\U0001F6F0"),
+        QStringLiteral("\u2028"), QStringLiteral("ZZZ"),  QStringLiteral("2017-06-05 12:34"),
     };
-    if (Pick(3) == 0) return beaconLine() + u'\n';
-    return kPieces[Pick(static_cast<int>(std::size(kPieces)))];
+    if (pick(3) == 0) return beaconLine() + u'\n';
+    return kPieces[pick(static_cast<int>(std::size(kPieces)))];
   }
 
   // What QTest can type: printable ASCII, Tab, and Return (typed as CR).
@@ -124,7 +125,7 @@ private:
 
   void insert(const QString& fragment) {
     QTextCursor cursor(text8_->document());
-    cursor.setPosition(Pick(text8_->document()->characterCount()));
+    cursor.setPosition(pick(text8_->document()->characterCount()));
     cursor.insertText(fragment);
   }
 
@@ -132,14 +133,14 @@ private:
     const int size = text8_->document()->characterCount() - 1;
     if (size == 0) return insert(fragment());
     QTextCursor cursor(text8_->document());
-    const int from = Pick(size);
+    const int from = pick(size);
     cursor.setPosition(from);
-    cursor.setPosition(std::min(size, from + 1 + Pick(40)), QTextCursor::KeepAnchor);
+    cursor.setPosition(std::min(size, from + 1 + pick(40)), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
   }
 
   void clickSelector() {
-    const int k = Pick(kSelectorCount);
+    const int k = pick(kSelectorCount);
     QRadioButton* selector = selectors_[k];
     if (std::find(std::begin(kOutOfSight), std::end(kOutOfSight), k) != std::end(kOutOfSight)) {
       selector->setFocus();

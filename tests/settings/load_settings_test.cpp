@@ -19,7 +19,7 @@ const UserFolders kNoUserFolders;
 // A program folder of its own for each test.
 class LoadSettingsTest : public testing::Test {
 protected:
-  void WriteConf(const std::string& bytes) { test::WriteBytes(folder_ / "conf.ini", bytes); }
+  void writeConf(const std::string& bytes) { test::writeBytes(folder_ / "conf.ini", bytes); }
 
   const test::ScratchFolder folder_;
   const std::string program_ = folder_.path().string();
@@ -27,7 +27,7 @@ protected:
 };
 
 TEST_F(LoadSettingsTest, WithoutConfIniTheDefaultsStand) {
-  WriteConf("IMAGE_PATH=/elsewhere/\nSCREENSHOT=NO\n");
+  writeConf("IMAGE_PATH=/elsewhere/\nSCREENSHOT=NO\n");
   ASSERT_FALSE(settings_.LoadSettings(program_, kNoUserFolders));
   fs::remove(folder_ / "conf.ini");
 
@@ -37,7 +37,7 @@ TEST_F(LoadSettingsTest, WithoutConfIniTheDefaultsStand) {
 }
 
 TEST_F(LoadSettingsTest, EmptyOrUnreadableConfIniLeavesTheDefaults) {
-  WriteConf("");
+  writeConf("");
   EXPECT_TRUE(settings_.LoadSettings(program_, kNoUserFolders));
   EXPECT_EQ(settings_.ImagePath(), program_ + "/");
 
@@ -49,7 +49,7 @@ TEST_F(LoadSettingsTest, EmptyOrUnreadableConfIniLeavesTheDefaults) {
 }
 
 TEST_F(LoadSettingsTest, CrLfFileSetsBothSettings) {
-  WriteConf("# snapshots\r\n[paths]\r\n image_path = /srv/Quorvik Snaps/ \r\n\r\nSCREENSHOT=No\r\n");
+  writeConf("# snapshots\r\n[paths]\r\n image_path = /srv/Quorvik Snaps/ \r\n\r\nSCREENSHOT=No\r\n");
   EXPECT_FALSE(settings_.LoadSettings(program_, kNoUserFolders));
   EXPECT_EQ(settings_.ImagePath(), "/srv/Quorvik Snaps/");
   EXPECT_EQ(settings_.ConfigPath(), program_ + "/conf.ini");

@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kDefaultPath = "/opt/quorvik1/bin/";
 
-SettingsValues Defaults() {
+SettingsValues defaults() {
   SettingsValues values;
   values.imagePath = kDefaultPath;
   return values;
@@ -25,14 +25,14 @@ struct LinesCase {
   bool showSnapshotButton;
 };
 
-void PrintTo(const LinesCase& c, std::ostream* os) { *os << c.name; }
+void printTo(const LinesCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsLines : public testing::TestWithParam<LinesCase> {};
 
 TEST_P(SettingsLines, LeaveTheExpectedValues) {
   const auto& c = GetParam();
-  auto values = Defaults();
-  for (const auto& line : c.lines) ApplySettingsLine(line, values);
+  auto values = defaults();
+  for (const auto& line : c.lines) applySettingsLine(line, values);
   EXPECT_EQ(values.imagePath, c.imagePath);
   EXPECT_EQ(values.showSnapshotButton, c.showSnapshotButton);
 }
@@ -63,11 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsStream, AcceptsLfAndCrLfAndALastLineWithoutEnd) {
-  for (const char* text : {"IMAGE_PATH=/a/\nSCREENSHOT=YES\nSCREENSHOT=NO",
-                           "IMAGE_PATH=/a/\r\nSCREENSHOT=YES\r\nSCREENSHOT=NO\r\n"}) {
+  for (const char* text :
+       {"IMAGE_PATH=/a/\nSCREENSHOT=YES\nSCREENSHOT=NO", "IMAGE_PATH=/a/\r\nSCREENSHOT=YES\r\nSCREENSHOT=NO\r\n"}) {
     std::istringstream in(text);
-    auto values = Defaults();
-    ApplySettingsStream(in, values);
+    auto values = defaults();
+    applySettingsStream(in, values);
     EXPECT_EQ(values.imagePath, "/a/") << text;
     EXPECT_FALSE(values.showSnapshotButton) << text;
   }
@@ -90,8 +90,8 @@ private:
 TEST(SettingsStream, ReadErrorInTheMiddleEndsTheLoopAndDropsTheTornLine) {
   FailingBuffer buffer("SCREENSHOT=NO\nIMAGE_PATH=/to");
   std::istream in(&buffer);
-  auto values = Defaults();
-  ApplySettingsStream(in, values);
+  auto values = defaults();
+  applySettingsStream(in, values);
   EXPECT_FALSE(values.showSnapshotButton);
   EXPECT_EQ(values.imagePath, kDefaultPath);
   EXPECT_TRUE(in.bad());

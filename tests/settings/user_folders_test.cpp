@@ -27,7 +27,7 @@ TEST(UserFolders, ConfigAndPicturesFolders) {
       {"relative/config", "/home/op", "/home/op/.config"},  // a relative one is ignored
       {"", "", ""},
   };
-  for (const auto& c : configCases) EXPECT_EQ(ConfigFolder(c.xdgConfigHome, c.home), c.config) << c.xdgConfigHome;
+  for (const auto& c : configCases) EXPECT_EQ(configFolder(c.xdgConfigHome, c.home), c.config) << c.xdgConfigHome;
 
   const struct {
     const char* userDirs;
@@ -42,8 +42,8 @@ TEST(UserFolders, ConfigAndPicturesFolders) {
       {"XDG_PICTURES_DIR=\"$HOME\"\n", "/home/op"},
       {"", "/home/op/Pictures"},
   };
-  for (const auto& c : pictureCases) EXPECT_EQ(PicturesFolder(c.userDirs, "/home/op"), c.pictures) << c.userDirs;
-  EXPECT_EQ(PicturesFolder("", ""), "");
+  for (const auto& c : pictureCases) EXPECT_EQ(picturesFolder(c.userDirs, "/home/op"), c.pictures) << c.userDirs;
+  EXPECT_EQ(picturesFolder("", ""), "");
 }
 
 class InstalledSettings : public testing::Test {
@@ -59,12 +59,12 @@ protected:
 };
 
 TEST_F(InstalledSettings, ConfIniBesideTheProgramWinsOverTheUsersOwn) {
-  test::WriteBytes(folders_.config + "/quorvik1/conf.ini", "IMAGE_PATH=/users/\nSCREENSHOT=NO\n");
+  test::writeBytes(folders_.config + "/quorvik1/conf.ini", "IMAGE_PATH=/users/\nSCREENSHOT=NO\n");
   EXPECT_FALSE(settings_.LoadSettings(program_, folders_));
   EXPECT_EQ(settings_.ConfigPath(), folders_.config + "/quorvik1/conf.ini");
   EXPECT_EQ(settings_.ImagePath(), "/users/");
 
-  test::WriteBytes(program_ + "/conf.ini", "IMAGE_PATH=/beside/\n");
+  test::writeBytes(program_ + "/conf.ini", "IMAGE_PATH=/beside/\n");
   EXPECT_TRUE(settings_.LoadSettings(program_, folders_));
   EXPECT_EQ(settings_.ConfigPath(), program_ + "/conf.ini");
   EXPECT_EQ(settings_.ImagePath(), "/beside/");

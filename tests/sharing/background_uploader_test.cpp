@@ -16,10 +16,11 @@ using namespace std::chrono_literals;
 using test::HttpReply;
 using test::LocalHttpServer;
 
-void Add(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+void add(const std::filesystem::path& path, const std::vector<std::string>& lines) {
   archive::Archive archive(path);
-  archive::FrameAdder adder(archive, archive::Source::Live,
-                            archive::ReceptionClock(archive::CivilDate{2026, 12, 1}, archive::StartOfDay({2026, 12, 13})));
+  archive::FrameAdder adder(
+      archive, archive::Source::Live,
+      archive::ReceptionClock(archive::CivilDate{2026, 12, 1}, archive::startOfDay({2026, 12, 13})));
   for (const std::string& line : lines) adder.line(line);
   adder.finish();
 }
@@ -30,7 +31,7 @@ const std::vector<std::string> kFirst = {
 };
 const std::vector<std::string> kLater = {"12:35:27 QUORVIK1 AAAAAA 59N ZZZ GKJCHJCBCMLNOPP DA9O"};
 
-BackgroundUploader::Setup SetupFor(const std::filesystem::path& path, const LocalHttpServer& server) {
+BackgroundUploader::Setup setupFor(const std::filesystem::path& path, const LocalHttpServer& server) {
   BackgroundUploader::Setup setup;
   setup.archivePath = path;
   setup.station.callsign = "VK2ABC";
@@ -63,12 +64,12 @@ private:
 
 TEST(BackgroundUploader, SendsWhatWaitsAtOnceAndWhatArrivesLater) {
   test::ScratchFolder folder;
-  Add(folder / "archive.sqlite", kFirst);
+  add(folder / "archive.sqlite", kFirst);
   LocalHttpServer server([](std::size_t) { return HttpReply{}; });
   Reports reports;
-  BackgroundUploader uploader(SetupFor(folder / "archive.sqlite", server), reports.sink());
+  BackgroundUploader uploader(setupFor(folder / "archive.sqlite", server), reports.sink());
   ASSERT_TRUE(server.waitForRequests(2, 10s));
-  Add(folder / "archive.sqlite", kLater);
+  add(folder / "archive.sqlite", kLater);
   uploader.framesArrived();
   ASSERT_TRUE(server.waitForRequests(3, 10s));
   // Told again with nothing new: nothing goes twice.
@@ -89,13 +90,13 @@ TEST(BackgroundUploader, SendsWhatWaitsAtOnceAndWhatArrivesLater) {
 
 TEST(BackgroundUploader, AFailureIsWaitedOutAndAHangDoesNotHoldUpTheEnd) {
   test::ScratchFolder folder;
-  Add(folder / "archive.sqlite", kFirst);
+  add(folder / "archive.sqlite", kFirst);
   Reports reports;
   {
     LocalHttpServer failing([](std::size_t) { return HttpReply{HttpReply::Kind::Answer, 502, "Bad Gateway"}; });
-    BackgroundUploader uploader(SetupFor(folder / "archive.sqlite", failing), reports.sink());
+    BackgroundUploader uploader(setupFor(folder / "archive.sqlite", failing), reports.sink());
     ASSERT_TRUE(failing.waitForRequests(1, 10s));
-    Add(folder / "archive.sqlite", kLater);
+    add(folder / "archive.sqlite", kLater);
     uploader.framesArrived();
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(failing.requests().size(), 1u);  // waiting out the failure
@@ -108,7 +109,7 @@ TEST(BackgroundUploader, AFailureIsWaitedOutAndAHangDoesNotHoldUpTheEnd) {
   LocalHttpServer hanging([](std::size_t) { return HttpReply{HttpReply::Kind::Hang, 0, ""}; });
   const auto start = std::chrono::steady_clock::now();
   {
-    BackgroundUploader uploader(SetupFor(folder / "archive.sqlite", hanging), reports.sink());
+    BackgroundUploader uploader(setupFor(folder / "archive.sqlite", hanging), reports.sink());
     ASSERT_TRUE(hanging.waitForRequests(1, 10s));
   }
   // The 30 s time-out is not waited out.

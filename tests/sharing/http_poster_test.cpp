@@ -1,7 +1,7 @@
 #include "sharing/http_poster.h"
 
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -32,8 +32,11 @@ TEST(HttpPoster, SendsTheFormAndReadsEveryKindOfAnswer) {
     bool failed;
   } cases[] = {
       {"created", {HttpReply::Kind::Answer, 201, "{}"}, 201, "{}", false},
-      {"rejected with a message", {HttpReply::Kind::Answer, 400, R"({"frame":["bad hex"]})"}, 400,
-       R"({"frame":["bad hex"]})", false},
+      {"rejected with a message",
+       {HttpReply::Kind::Answer, 400, R"({"frame":["bad hex"]})"},
+       400,
+       R"({"frame":["bad hex"]})",
+       false},
       {"server error", {HttpReply::Kind::Answer, 500, "oops"}, 500, "oops", false},
       {"hangs", {HttpReply::Kind::Hang, 0, ""}, 0, "", true},
       {"closes mid-answer", {HttpReply::Kind::CloseMidAnswer, 201, R"({"id":)"}, 0, "", true},
@@ -68,7 +71,7 @@ TEST(HttpPoster, NobodyListeningIsAFailure) {
 }
 
 // A port on 127.0.0.1 that nobody listens on just now.
-int FreePort() {
+int freePort() {
   const int probe = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -80,7 +83,7 @@ int FreePort() {
   return ntohs(address.sin_port);
 }
 
-bool Accepts(int port) {
+bool accepts(int port) {
   const int probe = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -98,20 +101,22 @@ TEST(HttpPoster, AServerWithACertificateNobodyTrustsIsRefused) {
   const std::string certificate = (folder / "certificate.pem").string();
   // Made for this very address, so only the missing trust can fail it.
   ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -addext "
-                         "subjectAltName=IP:127.0.0.1 -days 1 -keyout '" + key + "' -out '" + certificate +
-                         "' 2>/dev/null")
+                         "subjectAltName=IP:127.0.0.1 -days 1 -keyout '" +
+                         key + "' -out '" + certificate + "' 2>/dev/null")
                             .c_str()),
             0);
-  const int port = FreePort();
+  const int port = freePort();
   const std::string accept = "127.0.0.1:" + std::to_string(port);
   const pid_t server = fork();
   if (server == 0) {
-    execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", accept.c_str(), "-cert",
-           certificate.c_str(), "-key", key.c_str(), static_cast<char*>(nullptr));
+    execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", accept.c_str(), "-cert", certificate.c_str(),
+           "-key", key.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  for (int tries = 0; tries < 100 && !Accepts(port); ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  const HttpAnswer answer = HttpPoster(std::chrono::seconds(5)).post("https://" + accept + "/api/", "a=1", "quorvik1/test");
+  for (int tries = 0; tries < 100 && !accepts(port); ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const HttpAnswer answer =
+      HttpPoster(std::chrono::seconds(5)).post("https://" + accept + "/api/", "a=1", "quorvik1/test");
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
   EXPECT_EQ(answer.status, 0);
@@ -122,12 +127,12 @@ TEST(UploadUrl, HttpsAnywhereHttpOnlyToThisMachine) {
   for (const char* allowed :
        {"https://db.example.org/api/telemetry/", "HTTPS://db.example.org", "http://127.0.0.1:8080/api/",
         "http://127.9.8.7/", "http://localhost:1/", "http://[::1]:8080/", "http://2130706433/"}) {
-    EXPECT_EQ(UploadUrlRefusal(allowed), std::nullopt) << allowed;
+    EXPECT_EQ(uploadUrlRefusal(allowed), std::nullopt) << allowed;
   }
   for (const char* refused :
-       {"http://db.example.org/api/", "http://127.0.0.1.example.org/", "http://127.0.0.1@example.org/",
-        "http://[::2]/", "ftp://127.0.0.1/", "file:///etc/passwd", "db.example.org/api", "", "https://"}) {
-    EXPECT_NE(UploadUrlRefusal(refused), std::nullopt) << refused;
+       {"http://db.example.org/api/", "http://127.0.0.1.example.org/", "http://127.0.0.1@example.org/", "http://[::2]/",
+        "ftp://127.0.0.1/", "file:///etc/passwd", "db.example.org/api", "", "https://"}) {
+    EXPECT_NE(uploadUrlRefusal(refused), std::nullopt) << refused;
   }
 }
 

@@ -9,13 +9,13 @@
 namespace quorvik1::sharing {
 namespace {
 
-StationReading Read(const std::string& text) {
+StationReading read(const std::string& text) {
   std::istringstream in(text);
-  return ReadStationSettings(in);
+  return readStationSettings(in);
 }
 
 TEST(StationSettings, ReadsEveryKeyInAnyCaseWithCommentsAndCrLf) {
-  const StationReading reading = Read(
+  const StationReading reading = read(
       "# my station\r\n"
       "callsign = VK2ABC/P\r\n"
       "\r\n"
@@ -32,14 +32,14 @@ TEST(StationSettings, ReadsEveryKeyInAnyCaseWithCommentsAndCrLf) {
   EXPECT_EQ(s.noradId, 99901u);
   EXPECT_EQ(s.uploadUrl, "https://example.org/api/telemetry/");
   EXPECT_TRUE(s.shareFromWindow);
-  EXPECT_EQ(MissingForUpload(s), std::nullopt);
+  EXPECT_EQ(missingForUpload(s), std::nullopt);
 }
 
 TEST(StationSettings, DefaultsSendNothingAndToTheNetwork) {
-  const StationSettings defaults = Read("").settings;
+  const StationSettings defaults = read("").settings;
   EXPECT_EQ(defaults.uploadUrl, kDefaultUploadUrl);
   EXPECT_FALSE(defaults.shareFromWindow);
-  EXPECT_EQ(MissingForUpload(defaults),
+  EXPECT_EQ(missingForUpload(defaults),
             "the station is not set up: set CALLSIGN, LATITUDE, LONGITUDE and NORAD_ID (0, 0 counts as unset)");
 }
 
@@ -51,11 +51,13 @@ struct BadLineCase {
 TEST(StationSettings, BadLinesAreNamedAndLeaveTheSettingAsItWas) {
   const BadLineCase cases[] = {
       {"CALLSIGN", "line 2: no KEY = value in 'CALLSIGN'"},
-      {"CALL = X", "line 2: unknown key 'CALL': choose CALLSIGN, LATITUDE, LONGITUDE, NORAD_ID, UPLOAD_URL or SHARE_FRAMES"},
+      {"CALL = X",
+       "line 2: unknown key 'CALL': choose CALLSIGN, LATITUDE, LONGITUDE, NORAD_ID, UPLOAD_URL or SHARE_FRAMES"},
       {"LATITUDE = 33.8S", "line 2: LATITUDE needs decimal degrees from -90 to 90 (north positive), not '33.8S'"},
       {"LATITUDE = 90.5", "line 2: LATITUDE needs decimal degrees from -90 to 90 (north positive), not '90.5'"},
       {"LATITUDE = 3,5", "line 2: LATITUDE needs decimal degrees from -90 to 90 (north positive), not '3,5'"},
-      {"LONGITUDE = -180.01", "line 2: LONGITUDE needs decimal degrees from -180 to 180 (east positive), not '-180.01'"},
+      {"LONGITUDE = -180.01",
+       "line 2: LONGITUDE needs decimal degrees from -180 to 180 (east positive), not '-180.01'"},
       {"LONGITUDE = nan", "line 2: LONGITUDE needs decimal degrees from -180 to 180 (east positive), not 'nan'"},
       {"NORAD_ID = 0", "line 2: NORAD_ID needs the satellite's catalogue number, not '0'"},
       {"NORAD_ID = -5", "line 2: NORAD_ID needs the satellite's catalogue number, not '-5'"},
@@ -70,10 +72,10 @@ TEST(StationSettings, BadLinesAreNamedAndLeaveTheSettingAsItWas) {
   const std::string good = "CALLSIGN = DL1AB\nLATITUDE = 50\nLONGITUDE = 8\nNORAD_ID = 7\n";
   for (const auto& c : cases) {
     // The bad line comes second; the good lines after it still count.
-    const StationReading reading = Read("# first\n" + std::string(c.line) + "\n" + good);
+    const StationReading reading = read("# first\n" + std::string(c.line) + "\n" + good);
     ASSERT_EQ(reading.problems.size(), 1u) << c.line;
     EXPECT_EQ(reading.problems[0], c.problem);
-    EXPECT_EQ(MissingForUpload(reading.settings), std::nullopt) << c.line;
+    EXPECT_EQ(missingForUpload(reading.settings), std::nullopt) << c.line;
     EXPECT_EQ(reading.settings.uploadUrl, kDefaultUploadUrl) << c.line;
   }
 }
@@ -90,12 +92,12 @@ TEST(StationSettings, UploadNeedsCallsignPositionAndSatellite) {
       {"CALLSIGN=X\nLATITUDE=1\nLONGITUDE=2", "set NORAD_ID"},
   };
   for (const auto& c : cases) {
-    const std::optional<std::string> missing = MissingForUpload(Read(c.text).settings);
+    const std::optional<std::string> missing = missingForUpload(read(c.text).settings);
     ASSERT_TRUE(missing) << c.text;
     EXPECT_EQ(*missing, "the station is not set up: " + std::string(c.missing)) << c.text;
   }
   // Only both at zero is unset: a station on the equator or the prime meridian is real.
-  EXPECT_EQ(MissingForUpload(Read("CALLSIGN=X\nLATITUDE=0\nLONGITUDE=-0.1\nNORAD_ID=3").settings), std::nullopt);
+  EXPECT_EQ(missingForUpload(read("CALLSIGN=X\nLATITUDE=0\nLONGITUDE=-0.1\nNORAD_ID=3").settings), std::nullopt);
 }
 
 TEST(StationSettings, WrittenTextReadsBackTheSame) {
@@ -106,7 +108,7 @@ TEST(StationSettings, WrittenTextReadsBackTheSame) {
   settings.noradId = 43017;
   settings.uploadUrl = "http://127.0.0.1:8080/api/";
   settings.shareFromWindow = true;
-  const StationReading reading = Read(StationSettingsText(settings));
+  const StationReading reading = read(stationSettingsText(settings));
   EXPECT_TRUE(reading.problems.empty());
   EXPECT_EQ(reading.settings.callsign, settings.callsign);
   EXPECT_EQ(reading.settings.latitude, settings.latitude);
@@ -115,7 +117,7 @@ TEST(StationSettings, WrittenTextReadsBackTheSame) {
   EXPECT_EQ(reading.settings.uploadUrl, settings.uploadUrl);
   EXPECT_TRUE(reading.settings.shareFromWindow);
 
-  const StationReading unset = Read(StationSettingsText(StationSettings{}));
+  const StationReading unset = read(stationSettingsText(StationSettings{}));
   EXPECT_TRUE(unset.problems.empty());
   EXPECT_FALSE(unset.settings.latitude);
   EXPECT_FALSE(unset.settings.noradId);
@@ -123,9 +125,9 @@ TEST(StationSettings, WrittenTextReadsBackTheSame) {
 
 TEST(StationSettings, FileMissingIsDefaultsAndProblemsNameTheFile) {
   test::ScratchFolder folder;
-  EXPECT_TRUE(ReadStationSettingsFile((folder / "station.ini").string()).problems.empty());
-  test::WriteBytes(folder / "station.ini", "CALLSIGN = X\nLATITUDE = north\n");
-  const StationReading reading = ReadStationSettingsFile((folder / "station.ini").string());
+  EXPECT_TRUE(readStationSettingsFile((folder / "station.ini").string()).problems.empty());
+  test::writeBytes(folder / "station.ini", "CALLSIGN = X\nLATITUDE = north\n");
+  const StationReading reading = readStationSettingsFile((folder / "station.ini").string());
   EXPECT_EQ(reading.settings.callsign, "X");
   ASSERT_EQ(reading.problems.size(), 1u);
   EXPECT_EQ(reading.problems[0], (folder / "station.ini").string() +
@@ -133,14 +135,14 @@ TEST(StationSettings, FileMissingIsDefaultsAndProblemsNameTheFile) {
                                      "'north'");
   // A folder where the file should be cannot be read.
   std::filesystem::create_directory(folder / "folder.ini");
-  EXPECT_EQ(ReadStationSettingsFile((folder / "folder.ini").string()).problems.size(), 1u);
+  EXPECT_EQ(readStationSettingsFile((folder / "folder.ini").string()).problems.size(), 1u);
 }
 
 TEST(StationSettings, PathFollowsXdgConfigHome) {
-  EXPECT_EQ(StationSettingsPath("/x/cfg", "/home/me"), "/x/cfg/quorvik1/station.ini");
-  EXPECT_EQ(StationSettingsPath(nullptr, "/home/me"), "/home/me/.config/quorvik1/station.ini");
-  EXPECT_EQ(StationSettingsPath("relative", "/home/me"), "/home/me/.config/quorvik1/station.ini");
-  EXPECT_EQ(StationSettingsPath(nullptr, nullptr), "");
+  EXPECT_EQ(stationSettingsPath("/x/cfg", "/home/me"), "/x/cfg/quorvik1/station.ini");
+  EXPECT_EQ(stationSettingsPath(nullptr, "/home/me"), "/home/me/.config/quorvik1/station.ini");
+  EXPECT_EQ(stationSettingsPath("relative", "/home/me"), "/home/me/.config/quorvik1/station.ini");
+  EXPECT_EQ(stationSettingsPath(nullptr, nullptr), "");
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ const std::vector<std::string> kPass = {
     "2026-12-01 12:35:56 QUORVIK1 BAAAAA 48P ZZZ JGHJDFCBAOQNMML DA9O",
 };
 
-StationSettings Station(const std::string& url) {
+StationSettings stationSettings(const std::string& url) {
   StationSettings station;
   station.callsign = "VK2ABC/P";
   station.latitude = -33.86785;
@@ -37,7 +37,7 @@ StationSettings Station(const std::string& url) {
 }
 
 // The fields of a form body, decoded.
-std::map<std::string, std::string> Fields(const std::string& body) {
+std::map<std::string, std::string> formFields(const std::string& body) {
   std::map<std::string, std::string> fields;
   std::size_t start = 0;
   while (start < body.size()) {
@@ -55,10 +55,11 @@ std::map<std::string, std::string> Fields(const std::string& body) {
 }
 
 // The beacon line a request carries, from its hex.
-std::string LineOf(const test::HttpRequest& request) {
-  const std::string hex = Fields(request.body).at("frame");
+std::string lineOf(const test::HttpRequest& request) {
+  const std::string hex = formFields(request.body).at("frame");
   std::string line;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) line += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    line += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
   return line;
 }
 
@@ -66,13 +67,13 @@ class UploadQueueTest : public testing::Test {
 protected:
   UploadQueueTest() : archive_(folder_ / "archive.sqlite") {
     archive::FrameAdder adder(archive_, archive::Source::File,
-                              archive::ReceptionClock(std::nullopt, archive::StartOfDay({2026, 12, 13})));
+                              archive::ReceptionClock(std::nullopt, archive::startOfDay({2026, 12, 13})));
     for (const std::string& line : kPass) adder.line(line);
     adder.finish();
   }
 
   UploadTally run(const LocalHttpServer& server, const QueueChoice& choice = {}) {
-    Uploader uploader(queue_, Station(server.url()), HttpPoster(kShortTimeout), "0.2.0");
+    Uploader uploader(queue_, stationSettings(server.url()), HttpPoster(kShortTimeout), "0.2.0");
     return uploader.run(choice);
   }
 
@@ -87,9 +88,10 @@ protected:
     std::tuple<int, std::string, int> result{-1, "", 0};
     if (sqlite3_step(statement) == SQLITE_ROW) {
       const auto* answer = static_cast<const char*>(sqlite3_column_blob(statement, 1));
-      result = {sqlite3_column_int(statement, 0),
-                std::string(answer == nullptr ? "" : answer, static_cast<std::size_t>(sqlite3_column_bytes(statement, 1))),
-                sqlite3_column_int(statement, 2)};
+      result = {
+          sqlite3_column_int(statement, 0),
+          std::string(answer == nullptr ? "" : answer, static_cast<std::size_t>(sqlite3_column_bytes(statement, 1))),
+          sqlite3_column_int(statement, 2)};
     }
     sqlite3_finalize(statement);
     return result;
@@ -111,11 +113,11 @@ TEST_F(UploadQueueTest, EachCleanFrameGoesOnceInOrderAndARejectionIsKept) {
 
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 4u);
-  EXPECT_EQ(LineOf(requests[0]), kPass[0]);
-  EXPECT_EQ(LineOf(requests[1]), kPass[1]);
-  EXPECT_EQ(LineOf(requests[2]), kPass[3]);  // the suspect line stays home
-  EXPECT_EQ(LineOf(requests[3]), kPass[4]);
-  const auto fields = Fields(requests[2].body);
+  EXPECT_EQ(lineOf(requests[0]), kPass[0]);
+  EXPECT_EQ(lineOf(requests[1]), kPass[1]);
+  EXPECT_EQ(lineOf(requests[2]), kPass[3]);  // the suspect line stays home
+  EXPECT_EQ(lineOf(requests[3]), kPass[4]);
+  const auto fields = formFields(requests[2].body);
   EXPECT_EQ(fields.at("timestamp"), "2026-12-01T12:35:27.000Z");
   EXPECT_EQ(fields.at("source"), "VK2ABC/P");
   EXPECT_EQ(fields.at("noradID"), "99901");
@@ -134,10 +136,10 @@ TEST_F(UploadQueueTest, EachCleanFrameGoesOnceInOrderAndARejectionIsKept) {
   EXPECT_EQ(run(server).sent, 0u);
   EXPECT_EQ(server.requests().size(), 4u);
   EXPECT_EQ(run(server, {.includeSuspect = false, .retryRejected = true}).sent, 1u);
-  EXPECT_EQ(LineOf(server.requests().back()), kPass[1]);
+  EXPECT_EQ(lineOf(server.requests().back()), kPass[1]);
   EXPECT_EQ(std::get<2>(kept(kPass[1])), 2);
   EXPECT_EQ(run(server, {.includeSuspect = true, .retryRejected = false}).sent, 1u);
-  EXPECT_EQ(LineOf(server.requests().back()), kPass[2]);
+  EXPECT_EQ(lineOf(server.requests().back()), kPass[2]);
   EXPECT_EQ(server.requests().size(), 6u);
 }
 
@@ -157,14 +159,14 @@ TEST_F(UploadQueueTest, NoVerdictStopsTheRunAndTheFrameWaitsForTheNext) {
     archive::Archive archive(folder / "archive.sqlite");
     {
       archive::FrameAdder adder(archive, archive::Source::File,
-                                archive::ReceptionClock(std::nullopt, archive::StartOfDay({2026, 12, 13})));
+                                archive::ReceptionClock(std::nullopt, archive::startOfDay({2026, 12, 13})));
       for (const std::string& line : kPass) adder.line(line);
       adder.finish();
     }
     UploadQueue queue(archive);
     {
       LocalHttpServer troubled([&c](std::size_t index) { return index == 1 ? c.trouble : HttpReply{}; });
-      Uploader uploader(queue, Station(troubled.url()), HttpPoster(kShortTimeout), "0.2.0");
+      Uploader uploader(queue, stationSettings(troubled.url()), HttpPoster(kShortTimeout), "0.2.0");
       const UploadTally tally = uploader.run({});
       EXPECT_EQ(tally.sent, 1u);
       ASSERT_TRUE(tally.stoppedBecause);
@@ -173,10 +175,10 @@ TEST_F(UploadQueueTest, NoVerdictStopsTheRunAndTheFrameWaitsForTheNext) {
       EXPECT_EQ(queue.counts({}).pending, 3u);
     }
     LocalHttpServer healthy([](std::size_t) { return HttpReply{}; });
-    Uploader uploader(queue, Station(healthy.url()), HttpPoster(kShortTimeout), "0.2.0");
+    Uploader uploader(queue, stationSettings(healthy.url()), HttpPoster(kShortTimeout), "0.2.0");
     EXPECT_EQ(uploader.run({}).sent, 3u);
     ASSERT_EQ(healthy.requests().size(), 3u);
-    EXPECT_EQ(LineOf(healthy.requests()[0]), kPass[1]);
+    EXPECT_EQ(lineOf(healthy.requests()[0]), kPass[1]);
     EXPECT_EQ(queue.counts({}).pending, 0u);
   }
 }
@@ -203,7 +205,7 @@ TEST(UploadQueueMigration, AnArchiveFromBeforeSharingGainsTheQueueWithEveryFrame
   const std::optional<QueuedFrame> next = queue.next({}, 0);
   ASSERT_TRUE(next);
   EXPECT_EQ(next->frame.line, "x");
-  EXPECT_EQ(UtcTimestamp(next->frame.received), "1970-01-01T00:16:40.000Z");
+  EXPECT_EQ(utcTimestamp(next->frame.received), "1970-01-01T00:16:40.000Z");
 }
 
 }  // namespace

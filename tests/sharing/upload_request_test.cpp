@@ -11,7 +11,7 @@ namespace {
 using std::chrono::milliseconds;
 
 // The body split back into its fields, each decoded, as a server reads it.
-std::map<std::string, std::string> Fields(const std::string& body) {
+std::map<std::string, std::string> formFields(const std::string& body) {
   std::map<std::string, std::string> fields;
   std::size_t start = 0;
   while (start <= body.size()) {
@@ -34,7 +34,7 @@ std::map<std::string, std::string> Fields(const std::string& body) {
   return fields;
 }
 
-StationSettings Station(std::string callsign, double latitude, double longitude) {
+StationSettings stationSettings(std::string callsign, double latitude, double longitude) {
   StationSettings station;
   station.callsign = std::move(callsign);
   station.latitude = latitude;
@@ -51,7 +51,7 @@ TEST(UploadRequest, BodiesCarryEveryFieldAsTheServerReadsIt) {
     std::map<std::string, std::string> expected;  // the fields that differ from case to case
   } cases[] = {
       {"southern and eastern",
-       Station("VK2ABC", -33.86785, 151.20732),
+       stationSettings("VK2ABC", -33.86785, 151.20732),
        {ReceptionTime(milliseconds(1496666096789)), "12:34 QUORVIK1 AB"},
        {{"source", "VK2ABC"},
         {"timestamp", "2017-06-05T12:34:56.789Z"},
@@ -59,11 +59,11 @@ TEST(UploadRequest, BodiesCarryEveryFieldAsTheServerReadsIt) {
         {"latitude", "33.86785S"},
         {"longitude", "151.20732E"}}},
       {"northern and western, rounded to five places",
-       Station("W1AW", 41.714776, -72.727260),
+       stationSettings("W1AW", 41.714776, -72.727260),
        {ReceptionTime(milliseconds(0)), "x"},
        {{"timestamp", "1970-01-01T00:00:00.000Z"}, {"latitude", "41.71478N"}, {"longitude", "72.72726W"}}},
       {"a slash, a plus, a space and an ampersand arrive intact",
-       Station("DL/VK2ABC+1 a&b=c", 0.5, 0),
+       stationSettings("DL/VK2ABC+1 a&b=c", 0.5, 0),
        {ReceptionTime(milliseconds(1)), "a\xff"},
        {{"source", "DL/VK2ABC+1 a&b=c"},
         {"timestamp", "1970-01-01T00:00:00.001Z"},
@@ -71,12 +71,12 @@ TEST(UploadRequest, BodiesCarryEveryFieldAsTheServerReadsIt) {
         {"latitude", "0.50000N"},
         {"longitude", "0.00000E"}}},
       {"non-ASCII callsign",
-       Station("ÖE1XYZ", 48.2, 16.37),
+       stationSettings("ÖE1XYZ", 48.2, 16.37),
        {ReceptionTime(milliseconds(4102444799999)), ""},
        {{"source", "ÖE1XYZ"}, {"timestamp", "2099-12-31T23:59:59.999Z"}, {"frame", ""}}},
   };
   for (const auto& c : cases) {
-    const std::map<std::string, std::string> fields = Fields(UploadFormBody(c.station, c.frame, "0.2.0"));
+    const std::map<std::string, std::string> fields = formFields(uploadFormBody(c.station, c.frame, "0.2.0"));
     EXPECT_EQ(fields.size(), 8u) << c.name;
     EXPECT_EQ(fields.at("noradID"), "99901") << c.name;
     EXPECT_EQ(fields.at("locator"), "longLat") << c.name;
@@ -86,13 +86,14 @@ TEST(UploadRequest, BodiesCarryEveryFieldAsTheServerReadsIt) {
 }
 
 TEST(UploadRequest, EncodingKeepsOnlyUnreservedBytes) {
-  EXPECT_EQ(PercentEncoded("Az09-._~"), "Az09-._~");
-  EXPECT_EQ(PercentEncoded("/+ &=%\n\x80"), "%2F%2B%20%26%3D%25%0A%80");
+  EXPECT_EQ(percentEncoded("Az09-._~"), "Az09-._~");
+  EXPECT_EQ(percentEncoded("/+ &=%\n\x80"), "%2F%2B%20%26%3D%25%0A%80");
 }
 
 TEST(UploadRequest, NumbersIgnoreTheLocale) {
   if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale";
-  const auto fields = Fields(UploadFormBody(Station("X", -1.5, 2.25), {ReceptionTime(milliseconds(0)), ""}, "1"));
+  const auto fields =
+      formFields(uploadFormBody(stationSettings("X", -1.5, 2.25), {ReceptionTime(milliseconds(0)), ""}, "1"));
   std::setlocale(LC_ALL, "C");
   EXPECT_EQ(fields.at("latitude"), "1.50000S");
   EXPECT_EQ(fields.at("longitude"), "2.25000E");

@@ -44,13 +44,13 @@ TEST(Form1Snapshot, ClickSavesTheClientAreaWithoutTheButton) {
   button->show();
   ASSERT_NE(withButton, withoutButton);
 
-  const auto dayBefore = LocalToday();
+  const auto dayBefore = localToday();
   button->click();
   const std::string imagePath = (folder + "/").toStdString();
-  QString name = QString::fromStdString(SnapshotFileName(imagePath, dayBefore));
-  if (!QFile::exists(name)) name = QString::fromStdString(SnapshotFileName(imagePath, LocalToday()));
+  QString name = QString::fromStdString(snapshotFileName(imagePath, dayBefore));
+  if (!QFile::exists(name)) name = QString::fromStdString(snapshotFileName(imagePath, localToday()));
 
-  const BitmapHeader header = ReadBitmapHeader(name);
+  const BitmapHeader header = readBitmapHeader(name);
   EXPECT_TRUE(header.signature);
   EXPECT_EQ(header.width, 662);
   EXPECT_EQ(header.height, 645);
@@ -58,8 +58,7 @@ TEST(Form1Snapshot, ClickSavesTheClientAreaWithoutTheButton) {
   ASSERT_EQ(saved.size(), QSize(662, 645));
   EXPECT_EQ(saved.copy(buttonArea), withoutButton.convertToFormat(saved.format()));
 
-  EXPECT_EQ(statusLine->text(),
-            QString::fromStdString(ConvertedFileName(name.toStdString())) + " converted and saved");
+  EXPECT_EQ(statusLine->text(), QString::fromStdString(convertedFileName(name.toStdString())) + " converted and saved");
   EXPECT_FALSE(button->isHidden());
   const auto calls = environment.converterCalls(1);
   ASSERT_EQ(calls.size(), 1);

@@ -28,8 +28,8 @@ inline constexpr char kFakeConverter[] =
     "for argument in \"$@\"; do printf '%s\\n' \"$argument\" >> \"$log\"; done\n"
     "printf '%s\\n' '--end--' >> \"$log\"\n";
 
-inline const std::chrono::year_month_day kFifthOfJune2017{std::chrono::year(2017),
-                                                          std::chrono::June, std::chrono::day(5)};
+inline const std::chrono::year_month_day kFifthOfJune2017{std::chrono::year(2017), std::chrono::June,
+                                                          std::chrono::day(5)};
 
 // Temporary snapshot folders, a folder for the fake converter, and PATH put
 // back as it was afterwards.
@@ -108,8 +108,7 @@ public:
     QMessageBox::StandardButtons buttons;
   };
 
-  explicit MessageBoxCloser(std::function<void()> whileShown = {})
-      : whileShown_(std::move(whileShown)) {
+  explicit MessageBoxCloser(std::function<void()> whileShown = {}) : whileShown_(std::move(whileShown)) {
     QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { closeShownBox(); });
     timer_.start(10);
   }
@@ -142,7 +141,7 @@ struct BitmapHeader {
   quint16 bitsPerPixel = 0;
 };
 
-inline BitmapHeader ReadBitmapHeader(const QString& fileName) {
+inline BitmapHeader readBitmapHeader(const QString& fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) return {};
   const QByteArray bytes = file.read(30);
@@ -152,8 +151,8 @@ inline BitmapHeader ReadBitmapHeader(const QString& fileName) {
     for (int i = size - 1; i >= 0; --i) value = (value << 8) | static_cast<quint8>(bytes[at + i]);
     return value;
   };
-  return {bytes.startsWith("BM"), static_cast<qint32>(little(18, 4)),
-          static_cast<qint32>(little(22, 4)), static_cast<quint16>(little(28, 2))};
+  return {bytes.startsWith("BM"), static_cast<qint32>(little(18, 4)), static_cast<qint32>(little(22, 4)),
+          static_cast<quint16>(little(28, 2))};
 }
 
 }  // namespace quorvik1::testing_support

@@ -9,7 +9,7 @@ namespace {
 
 using namespace std::chrono;
 
-TEST(SnapshotFileName, GluesPathPrefixAndDayMonthYear) {
+TEST(snapshotFileName, GluesPathPrefixAndDayMonthYear) {
   struct Case {
     const char* imagePath;
     year_month_day date;
@@ -21,10 +21,10 @@ TEST(SnapshotFileName, GluesPathPrefixAndDayMonthYear) {
       {"/srv/snaps", 2000y / January / 1d, "/srv/snapsquorvik1_01012000.bmp"},
       {"", 2017y / June / 5d, "quorvik1_05062017.bmp"},
   };
-  for (const auto& c : cases) EXPECT_EQ(SnapshotFileName(c.imagePath, c.date), c.expected) << c.expected;
+  for (const auto& c : cases) EXPECT_EQ(snapshotFileName(c.imagePath, c.date), c.expected) << c.expected;
 }
 
-TEST(ConvertedFileName, ReplacesEveryLowerCaseBmp) {
+TEST(convertedFileName, ReplacesEveryLowerCaseBmp) {
   const std::pair<const char*, const char*> cases[] = {
       {"/srv/snaps/quorvik1_05062017.bmp", "/srv/snaps/quorvik1_05062017.png"},
       {"/home/bmp files/bmpbmp/quorvik1_05062017.bmp", "/home/png files/pngpng/quorvik1_05062017.png"},
@@ -32,17 +32,17 @@ TEST(ConvertedFileName, ReplacesEveryLowerCaseBmp) {
       {"/a/bmbmp.Bmp", "/a/bmpng.Bmp"},
       {"", ""},
   };
-  for (const auto& [from, to] : cases) EXPECT_EQ(ConvertedFileName(from), to) << from;
+  for (const auto& [from, to] : cases) EXPECT_EQ(convertedFileName(from), to) << from;
 }
 
 // The words of the converter's fixed command line, the file name one word
 // of its own whatever it holds.
 TEST(Converter, ArgumentsAreTheFixedWordsWithTheNameAsOneArgument) {
   const std::string name = "/srv/my snaps; touch x $(id)/quorvik1_05062017.bmp";
-  const auto arguments = ConverterArguments(name);
-  const std::vector<std::string> expected = {
-      "-out", "png", "-transpcolor", "240", "240", "240", "-colors", "256",
-      "-quiet", "-crop", "1", "95", "659", "525", "-D", name};
+  const auto arguments = converterArguments(name);
+  const std::vector<std::string> expected = {"-out",    "png", "-transpcolor", "240",   "240", "240",
+                                             "-colors", "256", "-quiet",       "-crop", "1",   "95",
+                                             "659",     "525", "-D",           name};
   EXPECT_EQ(arguments, expected);
 
   std::string joined(kConverterProgram);

@@ -11,7 +11,7 @@
 #include "snapshot/take_snapshot.h"
 
 // Readable colours in failure messages.
-inline void PrintTo(const QColor& colour, std::ostream* os) { *os << colour.name().toStdString(); }
+inline void printTo(const QColor& colour, std::ostream* os) { *os << colour.name().toStdString(); }
 
 namespace quorvik1::testing_support {
 

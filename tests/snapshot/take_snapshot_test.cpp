@@ -14,17 +14,17 @@ namespace {
 using namespace testing_support;
 using std::chrono::year_month_day;
 
-QString SnapshotName(const QString& imagePath, const year_month_day& date) {
-  return QString::fromStdString(SnapshotFileName(imagePath.toStdString(), date));
+QString snapshotNameIn(const QString& imagePath, const year_month_day& date) {
+  return QString::fromStdString(snapshotFileName(imagePath.toStdString(), date));
 }
 
-DateSource Fixed(const year_month_day& date) {
+DateSource fixed(const year_month_day& date) {
   return [date] { return date; };
 }
 
-QStringList ExpectedArguments(const QString& fileName) {
+QStringList expectedArguments(const QString& fileName) {
   QStringList arguments;
-  for (const auto& word : ConverterArguments(fileName.toStdString())) {
+  for (const auto& word : converterArguments(fileName.toStdString())) {
     arguments << QString::fromStdString(word);
   }
   return arguments;
@@ -40,9 +40,9 @@ protected:
     return folder;
   }
   void takeSnapshot(const year_month_day& date) {
-    TakeSnapshot(window_.controls(), imagePath_.toStdString(), Fixed(date));
+    TakeSnapshot(window_.controls(), imagePath_.toStdString(), fixed(date));
   }
-  QString snapshotName(const year_month_day& date) const { return SnapshotName(imagePath_, date); }
+  QString snapshotName(const year_month_day& date) const { return snapshotNameIn(imagePath_, date); }
 
   SnapshotEnvironment environment_;
   StandInWindow window_;
@@ -57,7 +57,7 @@ TEST_F(TakeSnapshotTest, SavesTheBitmapWithoutTheButtonAndHandsItToTheConverter)
   takeSnapshot(kFifthOfJune2017);
 
   const QString name = folder + "/quorvik1_05062017.bmp";
-  const BitmapHeader header = ReadBitmapHeader(name);
+  const BitmapHeader header = readBitmapHeader(name);
   EXPECT_TRUE(header.signature);
   EXPECT_EQ(header.width, 662);
   EXPECT_EQ(header.height, 645);
@@ -72,7 +72,7 @@ TEST_F(TakeSnapshotTest, SavesTheBitmapWithoutTheButtonAndHandsItToTheConverter)
 
   const auto calls = environment_.converterCalls(1);
   ASSERT_EQ(calls.size(), 1);
-  EXPECT_EQ(calls[0], ExpectedArguments(name));
+  EXPECT_EQ(calls[0], expectedArguments(name));
   EXPECT_EQ(calls[0].last(), name);
 }
 
@@ -122,7 +122,7 @@ TEST_F(TakeSnapshotTest, ConverterMissingShowsTheBoxAndKeepsTheSavedText) {
 
   EXPECT_EQ(window_.statusLine->text(), name + " saved");
   EXPECT_FALSE(window_.button->isHidden());
-  EXPECT_TRUE(ReadBitmapHeader(name).signature);
+  EXPECT_TRUE(readBitmapHeader(name).signature);
 }
 
 // Nothing is started and nothing claims success when the bitmap is not written.
@@ -134,8 +134,7 @@ TEST_F(TakeSnapshotTest, BitmapThatCannotBeWrittenIsReportedPlainly) {
   };
   const QString missing = environment_.root() + "/no such folder";
   const Case cases[] = {
-      {"folder does not exist",
-       [&] { imagePath_ = missing + "/"; },
+      {"folder does not exist", [&] { imagePath_ = missing + "/"; },
        [&] { return "folder " + missing + " does not exist"; }},
       {"disk full",
        [&] {

@@ -13,8 +13,7 @@
 namespace quorvik1 {
 namespace {
 
-constexpr const char* kStation =
-    "CALLSIGN = VK2ABC\nLATITUDE = -33.86785\nLONGITUDE = 151.20732\nNORAD_ID = 99901\n";
+constexpr const char* kStation = "CALLSIGN = VK2ABC\nLATITUDE = -33.86785\nLONGITUDE = 151.20732\nNORAD_ID = 99901\n";
 
 class StationDialogTest : public testing::Test {
 protected:
@@ -29,7 +28,7 @@ protected:
 
 TEST_F(StationDialogTest, ShowsTheFileAndWritesWhatWasEditedWhole) {
   std::filesystem::create_directories(folder_ / "quorvik1");
-  test::WriteBytes(path(), kStation);
+  test::writeBytes(path(), kStation);
   StationDialog dialog(path(), [] { return sharing::QueueCounts{12, 340, 2}; });
   EXPECT_EQ(field(dialog, "Callsign")->text(), "VK2ABC");
   EXPECT_EQ(field(dialog, "Latitude")->text(), "-33.86785");
@@ -46,7 +45,7 @@ TEST_F(StationDialogTest, ShowsTheFileAndWritesWhatWasEditedWhole) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   ASSERT_EQ(saved.count(), 1);
 
-  const sharing::StationReading reading = sharing::ReadStationSettingsFile(path());
+  const sharing::StationReading reading = sharing::readStationSettingsFile(path());
   EXPECT_TRUE(reading.problems.empty());
   EXPECT_EQ(reading.settings.callsign, "DL/VK2ABC");
   EXPECT_EQ(reading.settings.latitude, -33.86785);
@@ -83,19 +82,19 @@ TEST_F(StationDialogTest, BadFieldsAreNamedAndNothingIsWritten) {
 
 TEST_F(StationDialogTest, AFileItCannotWriteIsNamed) {
   // A file where the folder should be stops root as well as anyone.
-  test::WriteBytes(folder_ / "quorvik1", "not a folder");
+  test::writeBytes(folder_ / "quorvik1", "not a folder");
   StationDialog dialog(path(), {});
   field(dialog, "Callsign")->setText("X1");
   save(dialog);
   EXPECT_TRUE(problems(dialog).startsWith("Cannot save " + QString::fromStdString(path())))
       << problems(dialog).toStdString();
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
-  EXPECT_EQ(test::ReadBytes(folder_ / "quorvik1"), "not a folder");
+  EXPECT_EQ(test::readBytes(folder_ / "quorvik1"), "not a folder");
 }
 
 TEST_F(StationDialogTest, ABadLineInTheFileIsShownOnOpening) {
   std::filesystem::create_directories(folder_ / "quorvik1");
-  test::WriteBytes(path(), std::string(kStation) + "LATITUDE = north\n");
+  test::writeBytes(path(), std::string(kStation) + "LATITUDE = north\n");
   StationDialog dialog(path(), {});
   EXPECT_TRUE(problems(dialog).contains("line 5: LATITUDE needs")) << problems(dialog).toStdString();
   EXPECT_EQ(field(dialog, "Latitude")->text(), "-33.86785");

@@ -20,10 +20,11 @@ using namespace std::chrono_literals;
 using test::HttpReply;
 using test::LocalHttpServer;
 
-void Add(const std::filesystem::path& path, const std::string& line) {
+void add(const std::filesystem::path& path, const std::string& line) {
   archive::Archive archive(path);
-  archive::FrameAdder adder(archive, archive::Source::Text,
-                            archive::ReceptionClock(archive::CivilDate{2026, 12, 1}, archive::StartOfDay({2026, 12, 13})));
+  archive::FrameAdder adder(
+      archive, archive::Source::Text,
+      archive::ReceptionClock(archive::CivilDate{2026, 12, 1}, archive::startOfDay({2026, 12, 13})));
   adder.line(line);
   adder.finish();
 }
@@ -35,15 +36,17 @@ TEST(WindowSharing, SendsWhileTheSettingIsOnAndTheDialogTurnsItOff) {
   LocalHttpServer server([](std::size_t index) {
     return index == 1 ? HttpReply{HttpReply::Kind::Answer, 400, "no"} : HttpReply{};
   });
-  test::WriteBytes(settingsPath, "CALLSIGN = VK2ABC\nLATITUDE = -33.9\nLONGITUDE = 151.2\nNORAD_ID = 99901\n"
-                                 "UPLOAD_URL = " + server.url() + "\nSHARE_FRAMES = YES\n");
-  Add(archivePath, "12:34:00 QUORVIK1 AAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N");
+  test::writeBytes(settingsPath,
+                   "CALLSIGN = VK2ABC\nLATITUDE = -33.9\nLONGITUDE = 151.2\nNORAD_ID = 99901\n"
+                   "UPLOAD_URL = " +
+                       server.url() + "\nSHARE_FRAMES = YES\n");
+  add(archivePath, "12:34:00 QUORVIK1 AAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N");
 
   QWidget window;
   WindowSharing sharing(archivePath, settingsPath, &window);
   EXPECT_TRUE(sharing.sharing());
   ASSERT_TRUE(server.waitForRequests(1, 10s));
-  Add(archivePath, "12:34:29 QUORVIK1 BAAAAA 49N ZZZ KKDKDDCBDPPLNMQ DA8P");
+  add(archivePath, "12:34:29 QUORVIK1 BAAAAA 49N ZZZ KKDKDDCBDPPLNMQ DA8P");
   sharing.framesArrived();
   ASSERT_TRUE(server.waitForRequests(2, 10s));
 
@@ -59,7 +62,7 @@ TEST(WindowSharing, SendsWhileTheSettingIsOnAndTheDialogTurnsItOff) {
   dialog->findChild<QCheckBox*>("ShareFrames")->setChecked(false);
   dialog->findChild<QPushButton*>("Save")->click();
   EXPECT_FALSE(sharing.sharing());
-  Add(archivePath, "12:35:27 QUORVIK1 AAAAAA 59N ZZZ GKJCHJCBCMLNOPP DA9O");
+  add(archivePath, "12:35:27 QUORVIK1 AAAAAA 59N ZZZ GKJCHJCBCMLNOPP DA9O");
   sharing.framesArrived();
   EXPECT_FALSE(server.waitForRequests(3, 500ms));
 }

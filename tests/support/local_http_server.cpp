@@ -16,7 +16,7 @@ namespace {
 constexpr int kPollMilliseconds = 50;
 
 // Waits for something to read; false once the server stops.
-bool WaitReadable(int fd, const std::atomic<bool>& stopping) {
+bool waitReadable(int fd, const std::atomic<bool>& stopping) {
   while (!stopping) {
     pollfd entry{fd, POLLIN, 0};
     const int ready = poll(&entry, 1, kPollMilliseconds);
@@ -26,12 +26,12 @@ bool WaitReadable(int fd, const std::atomic<bool>& stopping) {
   return false;
 }
 
-std::string Lower(std::string text) {
+std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
 }
 
-std::string Trimmed(const std::string& text) {
+std::string trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
@@ -39,14 +39,14 @@ std::string Trimmed(const std::string& text) {
 
 // The request head and as much of the body as its Content-Length says; an
 // empty method when the client went away first.
-HttpRequest ReadRequest(int connection, const std::atomic<bool>& stopping) {
+HttpRequest readRequest(int connection, const std::atomic<bool>& stopping) {
   std::string data;
   std::size_t headEnd = std::string::npos;
   std::size_t wanted = std::string::npos;
   HttpRequest request;
   char buffer[4096];
   while (wanted == std::string::npos || data.size() < wanted) {
-    if (!WaitReadable(connection, stopping)) return {};
+    if (!waitReadable(connection, stopping)) return {};
     const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
     if (got <= 0) return {};
     data.append(buffer, static_cast<std::size_t>(got));
@@ -59,7 +59,7 @@ HttpRequest ReadRequest(int connection, const std::atomic<bool>& stopping) {
       const std::size_t lineEnd = data.find("\r\n", lineStart);
       const std::string line = data.substr(lineStart, lineEnd - lineStart);
       const std::size_t colon = line.find(':');
-      if (colon != std::string::npos) request.headers[Lower(line.substr(0, colon))] = Trimmed(line.substr(colon + 1));
+      if (colon != std::string::npos) request.headers[lower(line.substr(0, colon))] = trimmed(line.substr(colon + 1));
       lineStart = lineEnd + 2;
     }
     const auto length = request.headers.find("content-length");
@@ -69,7 +69,7 @@ HttpRequest ReadRequest(int connection, const std::atomic<bool>& stopping) {
   return request;
 }
 
-void SendAll(int connection, const std::string& bytes) {
+void sendAll(int connection, const std::string& bytes) {
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     const ssize_t done = send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -78,9 +78,10 @@ void SendAll(int connection, const std::string& bytes) {
   }
 }
 
-std::string Head(int status, std::size_t length) {
-  return "HTTP/1.1 " + std::to_string(status) + " Test\r\nContent-Type: application/json\r\nContent-Length: " +
-         std::to_string(length) + "\r\nConnection: close\r\n\r\n";
+std::string head(int status, std::size_t length) {
+  return "HTTP/1.1 " + std::to_string(status) +
+         " Test\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(length) +
+         "\r\nConnection: close\r\n\r\n";
 }
 
 }  // namespace
@@ -123,7 +124,7 @@ bool LocalHttpServer::waitForRequests(std::size_t count, std::chrono::millisecon
 }
 
 void LocalHttpServer::serve() {
-  while (WaitReadable(listener_, stopping_)) {
+  while (waitReadable(listener_, stopping_)) {
     const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (connection < 0) continue;
     answer(connection);
@@ -132,7 +133,7 @@ void LocalHttpServer::serve() {
 }
 
 void LocalHttpServer::answer(int connection) {
-  HttpRequest request = ReadRequest(connection, stopping_);
+  HttpRequest request = readRequest(connection, stopping_);
   if (request.method.empty()) return;
   std::size_t index = 0;
   {
@@ -144,17 +145,17 @@ void LocalHttpServer::answer(int connection) {
   const HttpReply reply = reply_(index);
   switch (reply.kind) {
     case HttpReply::Kind::Answer:
-      SendAll(connection, Head(reply.status, reply.body.size()) + reply.body);
+      sendAll(connection, head(reply.status, reply.body.size()) + reply.body);
       break;
     case HttpReply::Kind::Hang: {
       // Until the client hangs up (a read of nothing) or the test ends.
       char byte = 0;
-      while (WaitReadable(connection, stopping_) && recv(connection, &byte, 1, 0) > 0) {
+      while (waitReadable(connection, stopping_) && recv(connection, &byte, 1, 0) > 0) {
       }
       break;
     }
     case HttpReply::Kind::CloseMidAnswer:
-      SendAll(connection, Head(reply.status, 2 * reply.body.size() + 2) + reply.body);
+      sendAll(connection, head(reply.status, 2 * reply.body.size() + 2) + reply.body);
       break;
   }
 }

@@ -9,7 +9,7 @@ namespace quorvik1::test {
 // Answers the message box that a handler may open while it runs, and keeps
 // what the box said.
 class MessageBoxWatcher {
- public:
+public:
   MessageBoxWatcher() {
     QObject::connect(&poll_, &QTimer::timeout, [this] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -25,7 +25,7 @@ class MessageBoxWatcher {
   QString text() const { return text_; }
   QMessageBox::Icon icon() const { return icon_; }
 
- private:
+private:
   QTimer poll_;
   bool shown_ = false;
   QString text_;

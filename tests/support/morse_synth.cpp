@@ -3,6 +3,7 @@
 #include <fftw3.h>
 #include <sndfile.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -10,7 +11,6 @@
 #include <limits>
 #include <numbers>
 #include <random>
-#include <unistd.h>
 
 #include "listening/morse_code.h"
 
@@ -26,7 +26,7 @@ struct Interval {
 };
 
 // When the key is down, in seconds from the start of the first line.
-std::vector<Interval> KeyIntervals(const KeyedSignal& signal, double& end) {
+std::vector<Interval> keyIntervals(const KeyedSignal& signal, double& end) {
   const double unit = 1.2 / signal.wpm;
   std::vector<Interval> intervals;
   double t = signal.start;
@@ -42,7 +42,7 @@ std::vector<Interval> KeyIntervals(const KeyedSignal& signal, double& end) {
         ++wordGaps;
         continue;
       }
-      const std::string_view code = listening::MorseCode(c);
+      const std::string_view code = listening::morseCode(c);
       if (code.empty()) continue;
       if (!first) t += (wordGaps > 0 ? 7 * wordGaps : 3) * unit - unit;  // the element gap was already added
       first = false;
@@ -61,7 +61,7 @@ std::vector<Interval> KeyIntervals(const KeyedSignal& signal, double& end) {
 }
 
 // The key's envelope at time t: raised-cosine edges centred on each change.
-double Envelope(const std::vector<Interval>& intervals, std::size_t& next, double t) {
+double envelopeAt(const std::vector<Interval>& intervals, std::size_t& next, double t) {
   while (next < intervals.size() && intervals[next].off + kEdgeSeconds < t) ++next;
   if (next == intervals.size()) return 0;
   const Interval& i = intervals[next];
@@ -75,7 +75,7 @@ double Envelope(const std::vector<Interval>& intervals, std::size_t& next, doubl
 
 // A receiver's filter: everything outside [low, high] Hz taken out, over
 // the whole audio at once.
-void PassBand(std::vector<double>& mix, double rate, double low, double high) {
+void passBand(std::vector<double>& mix, double rate, double low, double high) {
   const int n = static_cast<int>(mix.size());
   std::vector<std::complex<float>> x(mix.begin(), mix.end());
   auto* data = reinterpret_cast<fftwf_complex*>(x.data());
@@ -94,7 +94,7 @@ void PassBand(std::vector<double>& mix, double rate, double low, double high) {
 
 // The middle of the first gap of at least a letter gap that begins after
 // from: where rig control's retuning lands between characters.
-double LetterGapAfter(const std::vector<Interval>& intervals, double from, double unit) {
+double letterGapAfter(const std::vector<Interval>& intervals, double from, double unit) {
   for (std::size_t i = 0; i + 1 < intervals.size(); ++i) {
     if (intervals[i].off >= from && intervals[i + 1].on - intervals[i].off > 2.5 * unit) {
       return (intervals[i].off + intervals[i + 1].on) / 2;
@@ -105,28 +105,28 @@ double LetterGapAfter(const std::vector<Interval>& intervals, double from, doubl
 
 }  // namespace
 
-double SendingSeconds(const std::string& line, double wpm) {
+double sendingSeconds(const std::string& line, double wpm) {
   KeyedSignal signal;
   signal.text = line;
   signal.wpm = wpm;
   signal.start = 0;
   double end = 0;
-  KeyIntervals(signal, end);
+  keyIntervals(signal, end);
   return end;
 }
 
-double StepSeconds(const KeyedSignal& signal) {
+double stepSeconds(const KeyedSignal& signal) {
   if (signal.step == 0) return std::numeric_limits<double>::infinity();
   double end = 0;
-  return LetterGapAfter(KeyIntervals(signal, end), signal.stepAfter, 1.2 / signal.wpm);
+  return letterGapAfter(keyIntervals(signal, end), signal.stepAfter, 1.2 / signal.wpm);
 }
 
-std::vector<float> Synthesize(const Scene& scene) {
+std::vector<float> synthesize(const Scene& scene) {
   std::vector<std::vector<Interval>> keys;
   double end = 0;
   for (const KeyedSignal& signal : scene.keyed) {
     double last = 0;
-    keys.push_back(KeyIntervals(signal, last));
+    keys.push_back(keyIntervals(signal, last));
     end = std::max(end, last);
   }
   const auto count = static_cast<std::size_t>((end + scene.tail) * scene.rate);
@@ -136,12 +136,12 @@ std::vector<float> Synthesize(const Scene& scene) {
     const double amplitude = scene.amplitude * std::pow(10.0, signal.level / 20);
     std::size_t next = 0;
     double phase = 0;
-    const double stepAt = StepSeconds(signal);
+    const double stepAt = stepSeconds(signal);
     for (std::size_t n = 0; n < count; ++n) {
       const double t = n / scene.rate;
       const double frequency = signal.tone + signal.drift * t + (t >= stepAt ? signal.step : 0);
       phase += 2 * std::numbers::pi * frequency / scene.rate;
-      const double envelope = Envelope(keys[s], next, t);
+      const double envelope = envelopeAt(keys[s], next, t);
       if (envelope == 0) continue;
       double fade = 1;
       if (signal.fadeDepth > 0) {
@@ -165,7 +165,7 @@ std::vector<float> Synthesize(const Scene& scene) {
     std::normal_distribution<double> gauss(0.0, std::sqrt(variance));
     for (double& x : mix) x += gauss(random);
   }
-  if (scene.filterHigh > 0) PassBand(mix, scene.rate, scene.filterLow, scene.filterHigh);
+  if (scene.filterHigh > 0) passBand(mix, scene.rate, scene.filterLow, scene.filterHigh);
   for (const double click : scene.clicks) {
     const auto n = static_cast<std::size_t>(click * scene.rate);
     for (std::size_t k = n; k < n + 3 && k < count; ++k) mix[k] = (k % 2 ? -0.95 : 0.95);
@@ -175,7 +175,7 @@ std::vector<float> Synthesize(const Scene& scene) {
   return samples;
 }
 
-bool WriteSound(const std::string& path, const std::vector<float>& samples, double rate, int format, int channels) {
+bool writeSound(const std::string& path, const std::vector<float>& samples, double rate, int format, int channels) {
   SF_INFO info{};
   info.samplerate = static_cast<int>(rate);
   info.channels = channels;
@@ -187,13 +187,13 @@ bool WriteSound(const std::string& path, const std::vector<float>& samples, doub
   return sf_close(file) == 0 && written == frames;
 }
 
-std::string SoundBytes(const std::vector<float>& samples, double rate, int format, int channels) {
+std::string soundBytes(const std::vector<float>& samples, double rate, int format, int channels) {
   char path[] = "/tmp/quorvik1-sound-XXXXXX";
   const int fd = ::mkstemp(path);
   if (fd < 0) return {};
   ::close(fd);
   std::string bytes;
-  if (WriteSound(path, samples, rate, format, channels)) {
+  if (writeSound(path, samples, rate, format, channels)) {
     if (FILE* f = std::fopen(path, "rb")) {
       char buffer[1 << 16];
       std::size_t n;
@@ -205,7 +205,7 @@ std::string SoundBytes(const std::vector<float>& samples, double rate, int forma
   return bytes;
 }
 
-std::string RawPcmBytes(const std::vector<float>& samples) {
+std::string rawPcmBytes(const std::vector<float>& samples) {
   std::string bytes(samples.size() * 2, '\0');
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const auto v = static_cast<std::int16_t>(std::lround(std::clamp(samples[i], -1.0F, 1.0F) * 32767));

@@ -15,7 +15,7 @@
 namespace quorvik1::testing {
 
 struct KeyedSignal {
-  std::string text;       // lines split by '\n', each sent as one transmission; a blank is a word gap, two blanks two
+  std::string text;  // lines split by '\n', each sent as one transmission; a blank is a word gap, two blanks two
   double wpm = 20;
   double tone = 700;      // Hz
   double level = 0;       // dB against the first signal
@@ -39,30 +39,30 @@ struct Scene {
   std::vector<Carrier> carriers;
   std::optional<double> snr;  // dB; no noise when not given
   std::uint32_t seed = 1;
-  double tail = 2.0;              // seconds after the last mark
-  std::vector<double> clicks;     // times of full-scale impulses
-  double amplitude = 0.25;        // peak of the first signal's tone
-  double filterLow = 0;           // Hz: a receiver's filter over signals and noise,
-  double filterHigh = 0;          // none when filterHigh is 0
+  double tail = 2.0;           // seconds after the last mark
+  std::vector<double> clicks;  // times of full-scale impulses
+  double amplitude = 0.25;     // peak of the first signal's tone
+  double filterLow = 0;        // Hz: a receiver's filter over signals and noise,
+  double filterHigh = 0;       // none when filterHigh is 0
 };
 
-std::vector<float> Synthesize(const Scene& scene);
+std::vector<float> synthesize(const Scene& scene);
 
 // Seconds that a text takes to send at a speed, gaps inside it included.
-double SendingSeconds(const std::string& line, double wpm);
+double sendingSeconds(const std::string& line, double wpm);
 
 // When the signal's retuning step happens, in seconds (infinity without one).
-double StepSeconds(const KeyedSignal& signal);
+double stepSeconds(const KeyedSignal& signal);
 
 // Writes mono audio with libsndfile; format is a libsndfile SF_FORMAT_*
 // value. Returns false when the file cannot be written.
-bool WriteSound(const std::string& path, const std::vector<float>& samples, double rate, int format, int channels = 1);
+bool writeSound(const std::string& path, const std::vector<float>& samples, double rate, int format, int channels = 1);
 
 // The bytes of a sound file of the given format, made in memory; samples
 // are interleaved when there are several channels.
-std::string SoundBytes(const std::vector<float>& samples, double rate, int format, int channels = 1);
+std::string soundBytes(const std::vector<float>& samples, double rate, int format, int channels = 1);
 
 // Signed 16-bit little-endian bytes, as arecord writes them.
-std::string RawPcmBytes(const std::vector<float>& samples);
+std::string rawPcmBytes(const std::vector<float>& samples);
 
 }  // namespace quorvik1::testing

@@ -14,7 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool WaitFor(const std::filesystem::path& path) {
+bool waitFor(const std::filesystem::path& path) {
   for (int i = 0; i < 200; ++i) {
     if (std::filesystem::exists(path)) return true;
     std::this_thread::sleep_for(50ms);
@@ -30,8 +30,14 @@ PrivateSoundServer::PrivateSoundServer() {
   const std::string folder = folder_.path().string();
   const std::string fifo = folder + "/in.fifo";
   std::vector<std::string> arguments = {
-      "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=false", "--disable-shm=true",
-      "--load=module-native-protocol-unix auth-anonymous=1", "--load=module-null-sink sink_name=nullsink",
+      "pulseaudio",
+      "-n",
+      "--daemonize=no",
+      "--exit-idle-time=-1",
+      "--use-pid-file=false",
+      "--disable-shm=true",
+      "--load=module-native-protocol-unix auth-anonymous=1",
+      "--load=module-null-sink sink_name=nullsink",
       "--load=module-pipe-source source_name=beacon file=" + fifo + " format=s16le rate=48000 channels=1"};
   // Its home and runtime folder are the scratch folder: nothing of the
   // user's is read or written.
@@ -52,7 +58,7 @@ PrivateSoundServer::PrivateSoundServer() {
     ::execvpe("pulseaudio", argv.data(), envp.data());
     ::_exit(127);
   }
-  if (pid_ < 0 || !WaitFor(folder_ / "pulse" / "native") || !WaitFor(fifo)) return;
+  if (pid_ < 0 || !waitFor(folder_ / "pulse" / "native") || !waitFor(fifo)) return;
   writer_ = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
 }
 
@@ -75,7 +81,8 @@ void PrivateSoundServer::play(std::string_view pcm, double speed) {
     const ssize_t count = ::write(writer_, pcm.data() + done, std::min(kChunk, pcm.size() - done));
     if (count <= 0) return;
     done += static_cast<std::size_t>(count);
-    std::this_thread::sleep_until(begun + std::chrono::microseconds(static_cast<long>(done / 2 / 48000.0 / speed * 1e6)));
+    std::this_thread::sleep_until(begun +
+                                  std::chrono::microseconds(static_cast<long>(done / 2 / 48000.0 / speed * 1e6)));
   }
 }
 

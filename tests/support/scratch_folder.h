@@ -51,13 +51,13 @@ private:
   std::filesystem::path previous_;
 };
 
-inline std::string ReadBytes(const std::filesystem::path& file) {
+inline std::string readBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + file.string());
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-inline void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
+inline void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
   std::ofstream out(file, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + file.string());

@@ -16,7 +16,7 @@
 namespace quorvik1::test {
 namespace {
 
-sockaddr_in At(const char* address, std::uint16_t port) {
+sockaddr_in at(const char* address, std::uint16_t port) {
   sockaddr_in where{};
   where.sin_family = AF_INET;
   where.sin_port = htons(port);
@@ -27,7 +27,7 @@ sockaddr_in At(const char* address, std::uint16_t port) {
 class UdpSocket {
 public:
   explicit UdpSocket(const char* address) : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
-    const sockaddr_in local = At(address, 0);
+    const sockaddr_in local = at(address, 0);
     if (fd_ < 0 || ::bind(fd_, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
       throw std::runtime_error(std::string("cannot bind a UDP socket to ") + address);
     }
@@ -43,7 +43,7 @@ public:
     return ntohs(bound.sin_port);
   }
   void sendTo(std::uint16_t port, std::string_view bytes) const {
-    const sockaddr_in to = At("127.0.0.1", port);
+    const sockaddr_in to = at("127.0.0.1", port);
     ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
   }
 
@@ -53,9 +53,9 @@ private:
 
 }  // namespace
 
-std::uint16_t FreeUdpPort() { return UdpSocket("127.0.0.1").port(); }
+std::uint16_t freeUdpPort() { return UdpSocket("127.0.0.1").port(); }
 
-void SendUdpAudio(std::uint16_t port, std::string_view audio, double speed, bool strangerNoise) {
+void sendUdpAudio(std::uint16_t port, std::string_view audio, double speed, bool strangerNoise) {
   const UdpSocket sender("127.0.0.1");
   const UdpSocket stranger("127.0.0.2");
   std::mt19937 random(7);
@@ -72,7 +72,8 @@ void SendUdpAudio(std::uint16_t port, std::string_view audio, double speed, bool
     sender.sendTo(port, datagram);
     done += whole;
     if (strangerNoise && i % 5 == 0) stranger.sendTo(port, noise);
-    std::this_thread::sleep_until(begun + std::chrono::microseconds(static_cast<long>(done / 2 / 48000.0 / speed * 1e6)));
+    std::this_thread::sleep_until(begun +
+                                  std::chrono::microseconds(static_cast<long>(done / 2 / 48000.0 / speed * 1e6)));
   }
 }
 
