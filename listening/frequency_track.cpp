@@ -6,7 +6,10 @@
 namespace quorvik1::listening {
 
 FrequencyTrack::FrequencyTrack(double binHz, double frameSeconds, FrequencyTrackTuning tuning)
-    : binHz_(binHz), frameSeconds_(frameSeconds), tuning_(tuning) {}
+    : binHz_(binHz),
+      frameSeconds_(frameSeconds),
+      secondFrames_(std::max<std::int64_t>(1, std::lround(1.0 / frameSeconds))),
+      tuning_(tuning) {}
 
 void FrequencyTrack::start(double hz) {
   following_ = true;
@@ -15,6 +18,7 @@ void FrequencyTrack::start(double hz) {
   lastHeard_ = frame_;
   elsewhere_.clear();
   step_.reset();
+  heardFrames_.clear();
 }
 
 bool FrequencyTrack::strongestPeak(std::span<const float> power, double around, double halfWidth, double outside,
@@ -57,6 +61,8 @@ bool FrequencyTrack::take(std::span<const float> power, double noisePerBin, doub
     const double fastest = tuning_.fastestRate * frameSeconds_;
     rate_ = std::clamp(rate_ + tuning_.rateGain * offset, -fastest, fastest);
     lastHeard_ = frame_;
+    heardFrames_.push_back(frame_);
+    while (heardFrames_.front() <= frame_ - secondFrames_) heardFrames_.pop_front();
     return true;
   }
   double there = 0;
@@ -87,15 +93,20 @@ void FrequencyTrack::considerStep() {
     }
   }
   if (since < tuning_.stepFrames || before > 0) return;
-  Step step{frame_ - lastHeard_, hz_, {}};
-  for (const Peak& peak : elsewhere_) {
-    if (peak.frame > lastHeard_ && std::abs(peak.hz - candidate) <= tuning_.stepSameHz)
-      step.peaks.emplace_back(frame_ - peak.frame, peak.hz);
+  // heardFrames_ holds the second before lastHeard_.
+  if (static_cast<int>(heardFrames_.size()) >= tuning_.stepHeardBefore &&
+      silentSeconds() <= tuning_.stepLongestQuietSeconds) {
+    Step step{frame_ - lastHeard_, hz_, {}};
+    for (const Peak& peak : elsewhere_) {
+      if (peak.frame > lastHeard_ && std::abs(peak.hz - candidate) <= tuning_.stepSameHz)
+        step.peaks.emplace_back(frame_ - peak.frame, peak.hz);
+    }
+    step_ = std::move(step);
   }
-  step_ = std::move(step);
   hz_ = candidate;
   lastHeard_ = frame_;
   elsewhere_.clear();
+  heardFrames_.clear();
 }
 
 std::optional<FrequencyTrack::Step> FrequencyTrack::takeStep() {

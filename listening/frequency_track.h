@@ -31,6 +31,13 @@ struct FrequencyTrackTuning {
   int stepFrames = 4;
   double stepSameHz = 16;
   double quietHistorySeconds = 1.5;
+  // Only a step of a signal heard solidly (this many peaks in the second
+  // before it fell silent) and silent no longer than a retune between two
+  // characters takes is told: a weak signal's track loses it for seconds,
+  // wanders on its learnt rate and finds it again through a "step" (taken
+  // as retuning, such finds cost 6 frames of 16 at -9 dB).
+  int stepHeardBefore = 12;
+  double stepLongestQuietSeconds = 1.0;
   // A peak this far under a stronger one within stepHz is that one's
   // keying sidebands: without this a strong signal that stepped 100 Hz
   // (ebook2cw, +20 dB) drew the track along its sidebands instead of a
@@ -89,14 +96,16 @@ private:
 
   double binHz_;
   double frameSeconds_;
+  std::int64_t secondFrames_;
   FrequencyTrackTuning tuning_;
   bool following_ = false;
   double hz_ = 0;
   double rate_ = 0;  // Hz per frame
   std::int64_t frame_ = 0;
   std::int64_t lastHeard_ = 0;
-  std::deque<Peak> elsewhere_;  // peaks near but not where the signal was
-  std::optional<Step> step_;    // not yet told
+  std::deque<Peak> elsewhere_;            // peaks near but not where the signal was
+  std::optional<Step> step_;              // not yet told
+  std::deque<std::int64_t> heardFrames_;  // frames the signal was heard in, the last second of it
 };
 
 }  // namespace quorvik1::listening

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 #include "listening/limits.h"
@@ -15,6 +16,8 @@ namespace {
 // Windows for the level estimate: 20 ms, shorter than any dot.
 constexpr double kLevelWindowSeconds = 0.02;
 constexpr double kFadingBlockSeconds = 1.0;
+// The speed taken where the rough reading tells none.
+constexpr double kUnknownSpeedWpm = 20;
 // The mixture's fit, and the share of key-down windows it starts from.
 constexpr int kMixtureIterations = 15;
 constexpr double kFirstShare = 0.4;
@@ -198,19 +201,36 @@ Levels estimateLevels(const Transmission& t) {
   return levels;
 }
 
-double estimateUnit(const Transmission& t, const Levels& levels) {
-  const double slowest = secondsPerUnit(kFoundWpm.lowest) * t.rate;
-  const double fastest = secondsPerUnit(kFoundWpm.highest) * t.rate;
+namespace {
+
+// The rough reading that times the unit: a two-state Viterbi over key up
+// and key down, sample by sample, each judged over itself and its
+// neighbours; kSwitchCost nats per change keeps noise from flickering it.
+constexpr int kRoughHalfWidth = 1;  // samples either side
+constexpr float kSwitchCost = 2.0F;
+// A run's misfit to the nearest of 1, 3 and 7 units (squared log ratio)
+// is capped here, so that a run the rough reading got wrong costs no more
+// than this.
+constexpr double kMisfitCap = 0.3;
+// A mark this far (log ratio) from a dot or a dash of the unit says nothing
+// of it.
+constexpr double kMarkFitsLog = 0.3;
+constexpr double kUnitStep = 1.015;  // the grid of units tried
+constexpr double kUnitMargin = 0.1;  // beyond the speeds searched
+
+struct Run {
+  int length;  // samples
+  bool mark;
+};
+
+std::vector<Run> roughRuns(const Transmission& t, const Levels& levels) {
   const std::size_t n = t.samples.size();
   const double steadyAmplitude = std::sqrt(levels.snr * t.noiseVariance);
-  constexpr int kHalf = 1;
-  constexpr float kSwitch = 2.0F;
-  // Viterbi over up and down.
   std::vector<std::uint8_t> from(2 * n);
-  float up = 0, down = -kSwitch;
+  float up = 0, down = -kSwitchCost;
   for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t begin = i >= kHalf ? i - kHalf : 0;
-    const std::size_t end = std::min(n, i + kHalf + 1);
+    const std::size_t begin = i >= kRoughHalfWidth ? i - kRoughHalfWidth : 0;
+    const std::size_t end = std::min(n, i + kRoughHalfWidth + 1);
     Complex sum = 0;
     for (std::size_t k = begin; k < end; ++k) sum += t.samples[k];
     const double len = static_cast<double>(end - begin);
@@ -219,8 +239,8 @@ double estimateUnit(const Transmission& t, const Levels& levels) {
     const float llr = static_cast<float>(
         (logBesselI0(static_cast<float>(2 * a * std::abs(sum) / t.noiseVariance)) - len * a * a / t.noiseVariance) /
         len);
-    const float upFromUp = up, upFromDown = down - kSwitch;
-    const float downFromDown = down, downFromUp = up - kSwitch;
+    const float upFromUp = up, upFromDown = down - kSwitchCost;
+    const float downFromDown = down, downFromUp = up - kSwitchCost;
     from[2 * i] = upFromDown > upFromUp;
     from[2 * i + 1] = !(downFromUp > downFromDown);
     const float newUp = std::max(upFromUp, upFromDown);
@@ -234,20 +254,25 @@ double estimateUnit(const Transmission& t, const Levels& levels) {
     state[i] = static_cast<std::uint8_t>(s);
     s = from[2 * i + s];
   }
-  std::vector<std::pair<int, bool>> runs;  // length, key down
+  std::vector<Run> runs;
   for (std::size_t i = 0; i < n;) {
     std::size_t j = i;
     while (j < n && state[j] == state[i]) ++j;
-    runs.emplace_back(static_cast<int>(j - i), state[i] == 1);
+    runs.push_back({static_cast<int>(j - i), state[i] == 1});
     i = j;
   }
   // Leading and trailing silence say nothing about the speed.
-  if (!runs.empty() && !runs.front().second) runs.erase(runs.begin());
-  if (!runs.empty() && !runs.back().second) runs.pop_back();
+  if (!runs.empty() && !runs.front().mark) runs.erase(runs.begin());
+  if (!runs.empty() && !runs.back().mark) runs.pop_back();
+  return runs;
+}
 
-  constexpr double kCap = 0.3;
-  const auto misfit = [&](double length, bool mark, double unit) {
-    double best = kCap;
+// The unit that makes the runs the best multiples of 1, 3 and 7 units
+// (marks 1 and 3), on a grid over the speeds searched; none when no run
+// tells anything.
+std::optional<double> bestFittingUnit(const std::vector<Run>& runs, double fastest, double slowest) {
+  const auto misfit = [](double length, bool mark, double unit) {
+    double best = kMisfitCap;
     for (const int units : {1, 3, 7}) {
       if (mark && units == 7) continue;
       const double x = std::log(length / (units * unit));
@@ -255,32 +280,46 @@ double estimateUnit(const Transmission& t, const Levels& levels) {
     }
     return best;
   };
-  double bestUnit = secondsPerUnit(20) * t.rate;
+  std::optional<double> bestUnit;
   double bestCost = 1e300;
-  bool any = false;
-  for (double unit = fastest * 0.9; unit <= slowest * 1.1; unit *= 1.015) {
+  for (double unit = fastest * (1 - kUnitMargin); unit <= slowest * (1 + kUnitMargin); unit *= kUnitStep) {
     double cost = 0;
-    for (const auto& [length, mark] : runs) {
-      if (mark && length < 2) continue;
-      cost += misfit(length, mark, unit);
+    bool any = false;
+    for (const Run& run : runs) {
+      if (run.mark && run.length < 2) continue;
+      cost += misfit(run.length, run.mark, unit);
       any = true;
     }
+    if (!any) return std::nullopt;
     if (cost < bestCost) {
       bestCost = cost;
       bestUnit = unit;
     }
   }
-  if (!any) return secondsPerUnit(20) * t.rate;
-  // The marks that fit, each telling the unit.
+  return bestUnit;
+}
+
+// The unit again, finer than the grid: from the marks that fit it, each a
+// dot or a dash of it.
+double unitFromMarks(const std::vector<Run>& runs, double unit) {
   double sum = 0, weight = 0;
-  for (const auto& [length, mark] : runs) {
-    if (!mark || length < 2) continue;
-    const int units = std::abs(std::log(length / bestUnit)) < std::abs(std::log(length / (3 * bestUnit))) ? 1 : 3;
-    if (std::abs(std::log(length / (units * bestUnit))) > 0.3) continue;
-    sum += length;
+  for (const Run& run : runs) {
+    if (!run.mark || run.length < 2) continue;
+    const int units = std::abs(std::log(run.length / unit)) < std::abs(std::log(run.length / (3 * unit))) ? 1 : 3;
+    if (std::abs(std::log(run.length / (units * unit))) > kMarkFitsLog) continue;
+    sum += run.length;
     weight += units;
   }
-  return weight > 0 ? sum / weight : bestUnit;
+  return weight > 0 ? sum / weight : unit;
+}
+
+}  // namespace
+
+double estimateUnit(const Transmission& t, const Levels& levels) {
+  const std::vector<Run> runs = roughRuns(t, levels);
+  const std::optional<double> unit =
+      bestFittingUnit(runs, secondsPerUnit(kFoundWpm.highest) * t.rate, secondsPerUnit(kFoundWpm.lowest) * t.rate);
+  return unit ? unitFromMarks(runs, *unit) : secondsPerUnit(kUnknownSpeedWpm) * t.rate;
 }
 
 }  // namespace quorvik1::listening

@@ -63,31 +63,70 @@ struct MarkShape {
   bool operator==(const MarkShape&) const = default;
 };
 
-// State key: grammar state, tree node, whether a mark comes next, speed.
 enum Phase : std::uint32_t { kMarkNext = 0, kGapNext = 1, kPaused = 2 };
-
-// The state also remembers whether an earlier line of the same
-// transmission held a beacon.
-constexpr std::uint32_t kEarlierBeacon = 1U << 20;
-
-constexpr std::uint32_t searchKey(int grammar, int node, Phase phase, int speed, std::uint32_t earlier = 0) {
-  return static_cast<std::uint32_t>(grammar) | static_cast<std::uint32_t>(node) << 8 |
-         static_cast<std::uint32_t>(phase) << 15 | static_cast<std::uint32_t>(speed) << 17 | earlier;
-}
-constexpr std::uint32_t earlierOf(std::uint32_t key) { return key & kEarlierBeacon; }
-constexpr int grammarOf(std::uint32_t key) { return static_cast<int>(key & 0xFF); }
-constexpr int nodeOf(std::uint32_t key) { return static_cast<int>((key >> 8) & 0x7F); }
-constexpr Phase phaseOf(std::uint32_t key) { return static_cast<Phase>((key >> 15) & 3); }
-constexpr int speedOf(std::uint32_t key) { return static_cast<int>((key >> 17) & 7); }
 
 // After a character, the gap that follows it: many readings at one time
 // step end a character into the same state (the payload's next symbol,
 // free text), and only the best of them can lead anywhere, so each such
-// gap is laid out once, from the best. The kind of gap rides above the key.
+// gap is laid out once, from the best.
 enum GapAfter : std::uint32_t { kLetter, kWord, kWordAtNewSpeed };
-constexpr std::uint32_t withGap(std::uint32_t key, GapAfter gap) { return key | static_cast<std::uint32_t>(gap) << 21; }
-constexpr std::uint32_t withoutGap(std::uint32_t key) { return key & ((1U << 21) - 1); }
-constexpr GapAfter gapOf(std::uint32_t key) { return static_cast<GapAfter>(key >> 21); }
+
+// Where a reading stands: its state in the line grammar and node in the
+// Morse tree, whether a mark comes next, its speed, whether an earlier line
+// of the same transmission held a beacon, and, only while a character's gap
+// waits to be laid out, which gap follows. Packed into one word: the key of
+// the tables that keep the best reading per state.
+struct SearchState {
+  int grammar = LineGrammar::kStart;
+  int node = kMorseRoot;
+  Phase phase = kMarkNext;
+  int speed = 0;
+  bool earlierBeacon = false;
+  GapAfter gap = kLetter;
+
+  static constexpr int kGrammarBits = 8;
+  static constexpr int kNodeBits = 7;
+  static constexpr int kPhaseBits = 2;
+  static constexpr int kSpeedBits = 3;
+  static constexpr int kEarlierBits = 1;
+  static constexpr int kGapBits = 2;
+  static constexpr int kNodeShift = kGrammarBits;
+  static constexpr int kPhaseShift = kNodeShift + kNodeBits;
+  static constexpr int kSpeedShift = kPhaseShift + kPhaseBits;
+  static constexpr int kEarlierShift = kSpeedShift + kSpeedBits;
+  static constexpr int kGapShift = kEarlierShift + kEarlierBits;
+  static constexpr int kBits = kGapShift + kGapBits;
+
+  static constexpr std::uint32_t field(std::uint32_t key, int shift, int bits) {
+    return (key >> shift) & ((1U << bits) - 1);
+  }
+
+  constexpr std::uint32_t key() const {
+    return static_cast<std::uint32_t>(grammar) | static_cast<std::uint32_t>(node) << kNodeShift |
+           static_cast<std::uint32_t>(phase) << kPhaseShift | static_cast<std::uint32_t>(speed) << kSpeedShift |
+           static_cast<std::uint32_t>(earlierBeacon) << kEarlierShift | static_cast<std::uint32_t>(gap) << kGapShift;
+  }
+  static constexpr SearchState of(std::uint32_t key) {
+    return {static_cast<int>(field(key, 0, kGrammarBits)),
+            static_cast<int>(field(key, kNodeShift, kNodeBits)),
+            static_cast<Phase>(field(key, kPhaseShift, kPhaseBits)),
+            static_cast<int>(field(key, kSpeedShift, kSpeedBits)),
+            field(key, kEarlierShift, kEarlierBits) != 0,
+            static_cast<GapAfter>(field(key, kGapShift, kGapBits))};
+  }
+};
+static_assert(LineGrammar::kStateCount <= 1 << SearchState::kGrammarBits);
+static_assert(kMorseNodeCount <= 1 << SearchState::kNodeBits);
+static_assert(kPaused < 1U << SearchState::kPhaseBits);
+static_assert(kSpeeds <= 1 << SearchState::kSpeedBits);
+static_assert(kWordAtNewSpeed < 1U << SearchState::kGapBits);
+// The tables mark an empty place with every bit set, which no state is.
+static_assert(SearchState::kBits < 32);
+
+constexpr std::uint32_t searchKey(int grammar, int node, Phase phase, int speed, bool earlierBeacon,
+                                  GapAfter gap = kLetter) {
+  return SearchState{grammar, node, phase, speed, earlierBeacon, gap}.key();
+}
 
 struct Candidate {
   std::uint32_t key;
@@ -289,7 +328,7 @@ private:
     Slot& slot = slotAt(t);
     // A line starts at the expected speed; the search moves off it where
     // the marks say so.
-    slot.offer({searchKey(LineGrammar::kStart, kMorseRoot, kMarkNext, kSpeeds / 2), 0.0F, -1, 0, 0});
+    slot.offer({searchKey(LineGrammar::kStart, kMorseRoot, kMarkNext, kSpeeds / 2, false), 0.0F, -1, 0, 0});
     std::vector<Candidate>& candidates = beam_;
     candidates.clear();
     slot.moveTo(candidates);
@@ -303,8 +342,9 @@ private:
     for (const Candidate& c : candidates) {
       if (c.score < best - kBeamNats) continue;
       const auto id = static_cast<std::int32_t>(arena_.size());
-      arena_.push_back({c.parent, t, c.first, c.second, phaseOf(c.key) == kGapNext});
-      switch (phaseOf(c.key)) {
+      const Phase phase = SearchState::of(c.key).phase;
+      arena_.push_back({c.parent, t, c.first, c.second, phase == kGapNext});
+      switch (phase) {
         case kPaused:
           // The pause goes on, or the next mark starts now.
           if (t < steps_) slotAt(t + 1).offer({c.key, c.score, id, 0, 0});
@@ -333,12 +373,12 @@ private:
   }
 
   void expandMark(int t, const Candidate& c, std::int32_t id) {
-    const int s = speedOf(c.key);
-    const int node = nodeOf(c.key);
+    const SearchState state = SearchState::of(c.key);
+    const int s = state.speed;
     for (const Kind kind : {kDot, kDash}) {
-      const int child = kind == kDot ? dotChild(node) : dashChild(node);
+      const int child = kind == kDot ? dotChild(state.node) : dashChild(state.node);
       if (child >= kMorseNodeCount || !morseNodeLeadsSomewhere(child)) continue;
-      const std::uint32_t key = searchKey(grammarOf(c.key), child, kGapNext, s, earlierOf(c.key));
+      const std::uint32_t key = searchKey(state.grammar, child, kGapNext, s, state.earlierBeacon);
       const auto& durations = durations_[s][kind];
       for (std::size_t i = 0; i < durations.size(); ++i) {
         const int d = durations[i].steps;
@@ -367,12 +407,13 @@ private:
   }
 
   void expandGap(int t, const Candidate& c, std::int32_t id) {
-    const int s = speedOf(c.key);
-    const int node = nodeOf(c.key);
-    const int grammar = grammarOf(c.key);
+    const SearchState state = SearchState::of(c.key);
+    const int s = state.speed;
+    const int node = state.node;
+    const int grammar = state.grammar;
     const bool more = (dotChild(node) < kMorseNodeCount && morseNodeLeadsSomewhere(dotChild(node))) ||
                       (dashChild(node) < kMorseNodeCount && morseNodeLeadsSomewhere(dashChild(node)));
-    const std::uint32_t earlier = earlierOf(c.key);
+    const bool earlier = state.earlierBeacon;
     if (more) offerGaps(t, kIntraGap, s, searchKey(grammar, node, kMarkNext, s, earlier), c.score, id, 0, 0);
 
     const char character = morseCharacterAt(node);
@@ -382,7 +423,7 @@ private:
     for (int i = 0; i < count; ++i) {
       const float score = c.score + steps[i].cost;
       gapsAfterCharacters_.offer(
-          {withGap(searchKey(steps[i].next, kMorseRoot, kMarkNext, s, earlier), kLetter), score, id, character, 0});
+          {searchKey(steps[i].next, kMorseRoot, kMarkNext, s, earlier, kLetter), score, id, character, 0});
       LineGrammar::Gap gaps[LineGrammar::kMostGaps];
       const int gapCount = LineGrammar::space(steps[i].next, gaps);
       for (int g = 0; g < gapCount; ++g) {
@@ -390,34 +431,35 @@ private:
         const float spaced = score + gaps[g].cost;
         const char blank = gaps[g].newLine ? '\n' : ' ';
         gapsAfterCharacters_.offer(
-            {withGap(searchKey(afterSpace, kMorseRoot, kMarkNext, s, earlier), kWord), spaced, id, character, blank});
+            {searchKey(afterSpace, kMorseRoot, kMarkNext, s, earlier, kWord), spaced, id, character, blank});
         for (const int to : {s - 1, s + 1}) {
           if (to < 0 || to >= kSpeeds) continue;
-          gapsAfterCharacters_.offer(
-              {withGap(searchKey(afterSpace, kMorseRoot, kMarkNext, to, earlier), kWordAtNewSpeed), spaced, id,
-               character, blank});
+          gapsAfterCharacters_.offer({searchKey(afterSpace, kMorseRoot, kMarkNext, to, earlier, kWordAtNewSpeed),
+                                      spaced, id, character, blank});
         }
         offerAfter(t, pauseSteps_[s],
                    {searchKey(afterSpace, kMorseRoot, kPaused, s, earlier), spaced + kPause, id, character, blank});
       }
       float endCost = 0;
       if (LineGrammar::end(steps[i].next, endCost)) {
-        const bool beacon = earlier != 0 || LineGrammar::beaconComplete(steps[i].next);
+        const bool beacon = earlier || LineGrammar::beaconComplete(steps[i].next);
         finals_.push_back({score + endCost, id, character, beacon});
         offerAfter(t, breakSteps_[s],
-                   {searchKey(LineGrammar::kStart, kMorseRoot, kPaused, s, beacon ? kEarlierBeacon : 0),
-                    score + endCost + kPause, id, character, '\n'});
+                   {searchKey(LineGrammar::kStart, kMorseRoot, kPaused, s, beacon), score + endCost + kPause, id,
+                    character, '\n'});
       }
     }
   }
 
   void layOutGap(int t, const Candidate& after) {
-    const std::uint32_t key = withoutGap(after.key);
-    const int s = speedOf(key);
-    const std::vector<Duration>& durations = gapOf(after.key) == kLetter ? durations_[s][kLetterGap]
-                                             : gapOf(after.key) == kWord ? durations_[s][kWordGap]
-                                                                         : changes_[s];
-    offerGaps(t, durations, key, after.score, after.parent, after.first, after.second);
+    SearchState state = SearchState::of(after.key);
+    const GapAfter gap = state.gap;
+    state.gap = kLetter;
+    const int s = state.speed;
+    const std::vector<Duration>& durations = gap == kLetter ? durations_[s][kLetterGap]
+                                             : gap == kWord ? durations_[s][kWordGap]
+                                                            : changes_[s];
+    offerGaps(t, durations, state.key(), after.score, after.parent, after.first, after.second);
   }
 
   std::string textOf(const Final& f) const {

@@ -89,7 +89,6 @@ constexpr double kStepSmoothSeconds = 3.0;
 // them; a step of tens of hertz inside the second either side scatters them
 // wider than this.
 constexpr double kStepScatterHz = 8.0;
-constexpr double kLongestStepQuietSeconds = 1.0;
 constexpr double kFewestHeard = 20;
 constexpr int kProminenceBins = 100;
 
@@ -245,10 +244,6 @@ void ToneFinder::startTrack(double hz) {
 // behind, changes its tone where the signal changed its place, and the
 // peaks heard at the new place while the step was still in doubt count.
 void ToneFinder::takeStep(const FrequencyTrack::Step& step) {
-  // Retuning lands between characters; a track that has heard nothing for
-  // longer has wandered off a weak signal and only finds it again (at -9 dB
-  // such finds, taken as steps, cost 6 frames of 16).
-  if (step.lastHeardAgo * kShortHop / rate_ > kLongestStepQuietSeconds) return;
   const std::int64_t now = framesTaken_ - 1;
   const std::int64_t lastOld = frameCentre(now - step.lastHeardAgo);
   const std::int64_t firstNew = frameCentre(now - (step.peaks.empty() ? 0 : step.peaks.front().first));
