@@ -25,7 +25,7 @@ constexpr float kNoScore = -std::numeric_limits<float>::infinity();
 constexpr std::array<double, 5> kSpeedFactors{0.84, 0.92, 1.0, 1.09, 1.19};
 constexpr int kSpeeds = static_cast<int>(kSpeedFactors.size());
 
-enum Kind { kDot, kDash, kIntraGap, kLetterGap, kWordGap, kKinds };
+enum Kind { Dot, Dash, IntraGap, LetterGap, WordGap, Kinds };
 
 struct KindShape {
   int units;
@@ -37,7 +37,7 @@ struct KindShape {
 
 // A beacon is keyed by a machine: marks and gaps vary little, word gaps
 // may stretch.
-constexpr std::array<KindShape, kKinds> kShapes{{
+constexpr std::array<KindShape, Kinds> kShapes{{
     {1, 0.55, 1.7, 0.15, 0.15},
     {3, 0.7, 1.4, 0.12, 0.12},
     {1, 0.5, 1.8, 0.18, 0.18},
@@ -63,13 +63,13 @@ struct MarkShape {
   bool operator==(const MarkShape&) const = default;
 };
 
-enum Phase : std::uint32_t { kMarkNext = 0, kGapNext = 1, kPaused = 2 };
+enum Phase : std::uint32_t { MarkNext = 0, GapNext = 1, Paused = 2 };
 
 // After a character, the gap that follows it: many readings at one time
 // step end a character into the same state (the payload's next symbol,
 // free text), and only the best of them can lead anywhere, so each such
 // gap is laid out once, from the best.
-enum GapAfter : std::uint32_t { kLetter, kWord, kWordAtNewSpeed };
+enum GapAfter : std::uint32_t { Letter, Word, WordAtNewSpeed };
 
 // Where a reading stands: its state in the line grammar and node in the
 // Morse tree, whether a mark comes next, its speed, whether an earlier line
@@ -79,10 +79,10 @@ enum GapAfter : std::uint32_t { kLetter, kWord, kWordAtNewSpeed };
 struct SearchState {
   int grammar = LineGrammar::kStart;
   int node = kMorseRoot;
-  Phase phase = kMarkNext;
+  Phase phase = MarkNext;
   int speed = 0;
   bool earlierBeacon = false;
-  GapAfter gap = kLetter;
+  GapAfter gap = Letter;
 
   static constexpr int kGrammarBits = 8;
   static constexpr int kNodeBits = 7;
@@ -117,14 +117,14 @@ struct SearchState {
 };
 static_assert(LineGrammar::kStateCount <= 1 << SearchState::kGrammarBits);
 static_assert(kMorseNodeCount <= 1 << SearchState::kNodeBits);
-static_assert(kPaused < 1U << SearchState::kPhaseBits);
+static_assert(Paused < 1U << SearchState::kPhaseBits);
 static_assert(kSpeeds <= 1 << SearchState::kSpeedBits);
-static_assert(kWordAtNewSpeed < 1U << SearchState::kGapBits);
+static_assert(WordAtNewSpeed < 1U << SearchState::kGapBits);
 // The tables mark an empty place with every bit set, which no state is.
 static_assert(SearchState::kBits < 32);
 
 constexpr std::uint32_t searchKey(int grammar, int node, Phase phase, int speed, bool earlierBeacon,
-                                  GapAfter gap = kLetter) {
+                                  GapAfter gap = Letter) {
   return SearchState{grammar, node, phase, speed, earlierBeacon, gap}.key();
 }
 
@@ -286,23 +286,23 @@ public:
     int longest = 1;
     for (int s = 0; s < kSpeeds; ++s) {
       units_[s] = unitSteps * kSpeedFactors[s];
-      for (int k = 0; k < kKinds; ++k) {
+      for (int k = 0; k < Kinds; ++k) {
         durations_[s][k] = durations(kShapes[k], units_[s]);
         longest = std::max(longest, durations_[s][k].back().steps);
       }
       // A change of speed is taken on word gaps of about the new speed's
       // length only: enough to follow drift, without trying every length.
-      const auto& word = durations_[s][kWordGap];
+      const auto& word = durations_[s][WordGap];
       const float likeliest = std::max_element(word.begin(), word.end(), [](const Duration& a, const Duration& b) {
                                 return a.prior < b.prior;
                               })->prior;
       for (const Duration& d : word) {
         if (d.prior >= likeliest - kChangeWindow) changes_[s].push_back({d.steps, d.prior + kSpeedChange});
       }
-      pauseSteps_[s] = durations_[s][kWordGap].back().steps + 1;
+      pauseSteps_[s] = durations_[s][WordGap].back().steps + 1;
       breakSteps_[s] = static_cast<int>(std::ceil(kBreakUnits * units_[s]));
       longest = std::max(longest, breakSteps_[s]);
-      for (const Kind kind : {kDot, kDash}) {
+      for (const Kind kind : {Dot, Dash}) {
         for (const Duration& d : durations_[s][kind]) {
           const MarkShape shape{d.steps, evidence_.chunks(d.steps, units_[s] * evidence_.step())};
           const auto known = std::find(markShapes_.begin(), markShapes_.end(), shape);
@@ -328,7 +328,7 @@ private:
     Slot& slot = slotAt(t);
     // A line starts at the expected speed; the search moves off it where
     // the marks say so.
-    slot.offer({searchKey(LineGrammar::kStart, kMorseRoot, kMarkNext, kSpeeds / 2, false), 0.0F, -1, 0, 0});
+    slot.offer({searchKey(LineGrammar::kStart, kMorseRoot, MarkNext, kSpeeds / 2, false), 0.0F, -1, 0, 0});
     std::vector<Candidate>& candidates = beam_;
     candidates.clear();
     slot.moveTo(candidates);
@@ -343,16 +343,16 @@ private:
       if (c.score < best - kBeamNats) continue;
       const auto id = static_cast<std::int32_t>(arena_.size());
       const Phase phase = SearchState::of(c.key).phase;
-      arena_.push_back({c.parent, t, c.first, c.second, phase == kGapNext});
+      arena_.push_back({c.parent, t, c.first, c.second, phase == GapNext});
       switch (phase) {
-        case kPaused:
+        case Paused:
           // The pause goes on, or the next mark starts now.
           if (t < steps_) slotAt(t + 1).offer({c.key, c.score, id, 0, 0});
           [[fallthrough]];
-        case kMarkNext:
+        case MarkNext:
           expandMark(t, c, id);
           break;
-        case kGapNext:
+        case GapNext:
           expandGap(t, c, id);
           break;
       }
@@ -375,10 +375,10 @@ private:
   void expandMark(int t, const Candidate& c, std::int32_t id) {
     const SearchState state = SearchState::of(c.key);
     const int s = state.speed;
-    for (const Kind kind : {kDot, kDash}) {
-      const int child = kind == kDot ? dotChild(state.node) : dashChild(state.node);
+    for (const Kind kind : {Dot, Dash}) {
+      const int child = kind == Dot ? dotChild(state.node) : dashChild(state.node);
       if (child >= kMorseNodeCount || !morseNodeLeadsSomewhere(child)) continue;
-      const std::uint32_t key = searchKey(state.grammar, child, kGapNext, s, state.earlierBeacon);
+      const std::uint32_t key = searchKey(state.grammar, child, GapNext, s, state.earlierBeacon);
       const auto& durations = durations_[s][kind];
       for (std::size_t i = 0; i < durations.size(); ++i) {
         const int d = durations[i].steps;
@@ -414,7 +414,7 @@ private:
     const bool more = (dotChild(node) < kMorseNodeCount && morseNodeLeadsSomewhere(dotChild(node))) ||
                       (dashChild(node) < kMorseNodeCount && morseNodeLeadsSomewhere(dashChild(node)));
     const bool earlier = state.earlierBeacon;
-    if (more) offerGaps(t, kIntraGap, s, searchKey(grammar, node, kMarkNext, s, earlier), c.score, id, 0, 0);
+    if (more) offerGaps(t, IntraGap, s, searchKey(grammar, node, MarkNext, s, earlier), c.score, id, 0, 0);
 
     const char character = morseCharacterAt(node);
     if (character == 0) return;
@@ -423,7 +423,7 @@ private:
     for (int i = 0; i < count; ++i) {
       const float score = c.score + steps[i].cost;
       gapsAfterCharacters_.offer(
-          {searchKey(steps[i].next, kMorseRoot, kMarkNext, s, earlier, kLetter), score, id, character, 0});
+          {searchKey(steps[i].next, kMorseRoot, MarkNext, s, earlier, Letter), score, id, character, 0});
       LineGrammar::Gap gaps[LineGrammar::kMostGaps];
       const int gapCount = LineGrammar::space(steps[i].next, gaps);
       for (int g = 0; g < gapCount; ++g) {
@@ -431,21 +431,21 @@ private:
         const float spaced = score + gaps[g].cost;
         const char blank = gaps[g].newLine ? '\n' : ' ';
         gapsAfterCharacters_.offer(
-            {searchKey(afterSpace, kMorseRoot, kMarkNext, s, earlier, kWord), spaced, id, character, blank});
+            {searchKey(afterSpace, kMorseRoot, MarkNext, s, earlier, Word), spaced, id, character, blank});
         for (const int to : {s - 1, s + 1}) {
           if (to < 0 || to >= kSpeeds) continue;
-          gapsAfterCharacters_.offer({searchKey(afterSpace, kMorseRoot, kMarkNext, to, earlier, kWordAtNewSpeed),
-                                      spaced, id, character, blank});
+          gapsAfterCharacters_.offer(
+              {searchKey(afterSpace, kMorseRoot, MarkNext, to, earlier, WordAtNewSpeed), spaced, id, character, blank});
         }
         offerAfter(t, pauseSteps_[s],
-                   {searchKey(afterSpace, kMorseRoot, kPaused, s, earlier), spaced + kPause, id, character, blank});
+                   {searchKey(afterSpace, kMorseRoot, Paused, s, earlier), spaced + kPause, id, character, blank});
       }
       float endCost = 0;
       if (LineGrammar::end(steps[i].next, endCost)) {
         const bool beacon = earlier || LineGrammar::beaconComplete(steps[i].next);
         finals_.push_back({score + endCost, id, character, beacon});
         offerAfter(t, breakSteps_[s],
-                   {searchKey(LineGrammar::kStart, kMorseRoot, kPaused, s, beacon), score + endCost + kPause, id,
+                   {searchKey(LineGrammar::kStart, kMorseRoot, Paused, s, beacon), score + endCost + kPause, id,
                     character, '\n'});
       }
     }
@@ -454,11 +454,11 @@ private:
   void layOutGap(int t, const Candidate& after) {
     SearchState state = SearchState::of(after.key);
     const GapAfter gap = state.gap;
-    state.gap = kLetter;
+    state.gap = Letter;
     const int s = state.speed;
-    const std::vector<Duration>& durations = gap == kLetter ? durations_[s][kLetterGap]
-                                             : gap == kWord ? durations_[s][kWordGap]
-                                                            : changes_[s];
+    const std::vector<Duration>& durations = gap == Letter ? durations_[s][LetterGap]
+                                             : gap == Word ? durations_[s][WordGap]
+                                                           : changes_[s];
     offerGaps(t, durations, state.key(), after.score, after.parent, after.first, after.second);
   }
 
@@ -530,14 +530,14 @@ private:
   const MarkEvidence& evidence_;
   int steps_;
   double units_[kSpeeds] = {};
-  std::vector<Duration> durations_[kSpeeds][kKinds];
+  std::vector<Duration> durations_[kSpeeds][Kinds];
   int pauseSteps_[kSpeeds] = {};
   int breakSteps_[kSpeeds] = {};
   std::vector<Duration> changes_[kSpeeds];
   // Marks of every length and chunking the speeds allow, each speed's
   // durations pointing into them.
   std::vector<MarkShape> markShapes_;
-  std::vector<int> shapeOf_[kSpeeds][kDash + 1];
+  std::vector<int> shapeOf_[kSpeeds][Dash + 1];
   std::vector<float> shapeLlr_;
   std::vector<int> shapeLlrAt_;  // the step each was last worked out for
   std::vector<Slot> slots_;

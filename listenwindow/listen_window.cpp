@@ -150,7 +150,7 @@ void ListenWindow::takeNews() {
   if (session_) applyNews(session_->takeNews());
 }
 
-void ListenWindow::applyNews(listening::LiveNews news) {
+void ListenWindow::applyNews(listening::LiveNews&& news) {
   waterfall_->addRows(news.rows);
   if (!news.rows.empty()) level_->setValue(std::clamp(static_cast<int>(std::lround(news.level)), level_->minimum(), 0));
   if (!news.lines.empty() || news.following) dropLinesInProgress();

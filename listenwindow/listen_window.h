@@ -48,7 +48,7 @@ protected:
 private:
   void fillSources();
   void takeNews();
-  void applyNews(listening::LiveNews news);
+  void applyNews(listening::LiveNews&& news);
   void showState();
   void dropLinesInProgress();
   void showLinesInProgress();
