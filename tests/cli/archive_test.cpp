@@ -6,31 +6,10 @@
 #include <vector>
 
 #include "program_runner.h"
+#include "tests/support/month_of_passes.h"
 
 namespace quorvik1::testing {
 namespace {
-
-// A month of passes: two a day, ten frames each, every seventh line damaged,
-// chatter between them. Dated lines, so that they sort as they stand.
-std::string monthOfPasses(bool dated) {
-  static constexpr std::string_view kSymbols = "ABCDFGHIJKLMNOPQRSUVWXYZ0123456789";
-  std::string log;
-  int n = 0;
-  for (int day = 1; day <= 30; ++day) {
-    for (const int hour : {9, 21}) {
-      log += "cw skimmer: QSO with the satellite\r\n";
-      for (int frame = 0; frame < 10; ++frame, ++n) {
-        char label[32];
-        std::snprintf(label, sizeof label, "2026-11-%02d %02d:%02d:%02d", day, hour, frame * 30 / 60, frame * 30 % 60);
-        std::string line = std::string(dated ? label : label + 11) + " QUORVIK1 ";
-        for (int k = 0; k < 31; ++k) line += kSymbols[static_cast<std::size_t>((n * 7 + k * 13) % 34)];
-        if (n % 7 == 3) line.pop_back();
-        log += line + "\r\n";
-      }
-    }
-  }
-  return log;
-}
 
 // decode's objects without their line numbers, and the archive's without
 // them and their reception time: the same frames whatever the input's
@@ -47,7 +26,7 @@ struct ArchiveFolder {
 
 TEST(ArchiveCommands, AMonthAddedTwiceExportsExactlyWhatDecodeWrites) {
   ArchiveFolder archive;
-  const std::string log = monthOfPasses(true);
+  const std::string log = test::monthOfPasses(true);
   const std::string half = log.substr(0, log.size() / 2);
   writeBytes(archive.folder / "month.log", log);
 
@@ -79,7 +58,7 @@ TEST(ArchiveCommands, AMonthAddedTwiceExportsExactlyWhatDecodeWrites) {
 TEST(ArchiveCommands, ExportTakesARangeAndLeavesSuspectFramesOutOnRequest) {
   ArchiveFolder archive;
   // The first day's bare labels on --date, from standard input.
-  const std::string month = monthOfPasses(false);
+  const std::string month = test::monthOfPasses(false);
   const std::string day = month.substr(0, month.find("cw skimmer", month.find("cw skimmer", 1) + 1));
   const ProgramResult added =
       runProgram({"archive", "add", "--date", "2026-11-07", "--archive", archive.path}, {.input = day});

@@ -10,9 +10,11 @@
 #include <QTextCursor>
 
 #include "archive/archive.h"
+#include "archive/frame_adder.h"
 #include "listenwindow/listen_window.h"
 #include "mainwindow/form1.h"
 #include "tests/support/message_box_watcher.h"
+#include "tests/support/month_of_passes.h"
 #include "tests/support/scratch_folder.h"
 
 namespace quorvik1 {
@@ -105,6 +107,36 @@ TEST_F(ArchiveRecorderTest, ALineHeardInTheListenWindowIsKeptAsHeardFromAudio) {
     EXPECT_LE(frame.received, after);
   });
   EXPECT_EQ(frames, 1);
+}
+
+TEST_F(ArchiveRecorderTest, AMonthPastedIsKeptAsArchiveAddKeepsIt) {
+  const std::string log = test::monthOfPasses(true, "\n");
+  using Kept = std::vector<std::pair<std::string, archive::UtcSeconds>>;
+  const auto keptIn = [](archive::Archive& archive) {
+    Kept frames;
+    archive.forEachFrame({}, false, [&](const archive::StoredFrame& f) { frames.emplace_back(f.line, f.received); });
+    return frames;
+  };
+  Kept added;
+  {
+    archive::Archive reference(data_.path() / "added.sqlite");
+    archive::FrameAdder adder(reference, archive::Source::Text,
+                              archive::ReceptionClock(std::nullopt, archive::utcNow()));
+    std::size_t from = 0;
+    for (std::size_t end; (end = log.find('\n', from)) != std::string::npos; from = end + 1)
+      adder.line(std::string_view(log).substr(from, end - from));
+    EXPECT_EQ(adder.finish().added, 600u);
+    added = keptIn(reference);
+  }
+
+  Form1 form;
+  form.inputBox()->insertPlainText(QString::fromStdString(log));
+  form.archiveRecorder()->waitUntilArchived();
+  // A second paste of the same month adds nothing.
+  form.inputBox()->insertPlainText(QString::fromStdString(log));
+  form.archiveRecorder()->waitUntilArchived();
+  archive::Archive kept(archive::defaultArchivePath());
+  EXPECT_EQ(keptIn(kept), added);
 }
 
 TEST_F(ArchiveRecorderTest, AnArchiveThatCannotBeWrittenIsToldOnceAndArchivingStops) {
