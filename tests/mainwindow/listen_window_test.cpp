@@ -110,7 +110,13 @@ TEST_F(ListenWindowTest, StopFinishesTheLineInProgress) {
   button("Start")->click();
   const std::string pass = passBytes(0);
   test::sendUdpAudio(port_, pass.substr(0, pass.size() * 3 / 4 / 2 * 2), 20);
-  QTest::qWait(1000);
+  // Sent twenty times faster than it plays: Stop once the second line shows
+  // as in progress, so that what was sent has been heard however slow the
+  // build (the sanitizers') is.
+  auto* heard = window_->findChild<QPlainTextEdit*>(QStringLiteral("HeardText"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return heard->document()->lastBlock().text().contains(QStringLiteral("12:34:29 QUORVIK1")); }, 60000))
+      << heard->toPlainText().toStdString();
   button("Stop")->click();
   const QStringList lines = inputText().split('\n');
   ASSERT_EQ(lines.size(), 3) << inputText().toStdString();
