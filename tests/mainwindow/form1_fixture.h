@@ -42,6 +42,8 @@ protected:
     return values;
   }
 
+public:
+  // The window under test, which the tests' own helpers reach too.
   Form1 form;
 };
 

@@ -58,6 +58,8 @@ protected:
     return chart;
   }
 
+public:
+  // Made by open(), after the test has written the limits it starts with.
   std::unique_ptr<Form1> form;
 };
 
