@@ -156,7 +156,7 @@ std::string limitsFileText(std::string_view previousText, const Limits& limits) 
     if (read.kind == ReadLine::Kind::Limit || read.kind == ReadLine::Kind::Empty) lastLine(read.meaning) = number;
   });
 
-  std::string text = previousText.empty() ? std::string(kNewFileHeader) : std::string();
+  std::string text;
   LineOfLimit written;
   const auto writeLimit = [&](const LimitKeyMeaning& m) {
     written(m) = 1;
@@ -190,6 +190,9 @@ std::string limitsFileText(std::string_view previousText, const Limits& limits) 
         break;
     }
   });
+  // A new file, or one whose every line was a limit now unset: the header
+  // says what the file is, and saving the saved file then keeps it as is.
+  if (text.empty()) text = kNewFileHeader;
   for (const ChannelInfo& channel : kChannelMap) {
     if (channel.kind != ChannelKind::Value) continue;
     for (const LimitRange range : {LimitRange::Warning, LimitRange::Alarm}) {

@@ -154,12 +154,16 @@ TEST(limitsFileText, KeepsCommentsAndBadLinesAndPutsEachLimitOnItsLine) {
 // A line ended CR CR LF keeps one CR after the line's end is taken off;
 // written back before an LF, it became a line end of its own, so every
 // save changed the file again.
+// And a file whose only line was a limit left empty came out empty, which
+// a second save then gave the new file's header (found by fuzzing).
 TEST(limitsFileText, SavingTheSavedFileChangesNothingWhateverTheLineEnds) {
-  const std::string before = "# kept\r\r\nBATTERY_TEMP_WARN_HIGH = -5\r\r\nnot a limit\r\r\n";
-  const Limits limits = readLimits(before).written;
-  const std::string saved = limitsFileText(before, limits);
-  EXPECT_EQ(limitsFileText(saved, limits), saved);
-  EXPECT_EQ(saved.find('\r'), std::string::npos);
+  for (const std::string before :
+       {"# kept\r\r\nBATTERY_TEMP_WARN_HIGH = -5\r\r\nnot a limit\r\r\n", "BATTERY_VOLT_WARN_HIGH ="}) {
+    const Limits limits = readLimits(before).written;
+    const std::string saved = limitsFileText(before, limits);
+    EXPECT_EQ(limitsFileText(saved, limits), saved) << before;
+    EXPECT_EQ(saved.find('\r'), std::string::npos) << before;
+  }
 }
 
 TEST(limitsFileText, ANewFileExplainsItself) {
