@@ -302,13 +302,25 @@ struct Score {
   double cer() const { return 100.0 * errors / std::max<std::size_t>(1, characters); }
 };
 
-std::vector<std::string> listenWithOurs(const std::vector<float>& audio, double& seconds) {
-  std::vector<std::string> lines;
+std::vector<listening::HeardLine> listenWithOurs(const std::vector<float>& audio, double& seconds) {
+  std::vector<listening::HeardLine> lines;
   const auto begin = std::chrono::steady_clock::now();
-  listening::Listener listener(kRate, {}, [&](const listening::HeardLine& line) { lines.push_back(line.text); });
+  listening::Listener listener(kRate, {}, [&](const listening::HeardLine& line) { lines.push_back(line); });
   listener.feed(audio);
   listener.finish();
   seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  return lines;
+}
+
+// Our lines on the beacon's signal: a neighbour's own text, heard on a
+// signal of its own, is no error of the beacon's (multimon-ng, which hears
+// one signal, is scored on all it writes).
+std::vector<std::string> beaconSignalLines(const std::vector<listening::HeardLine>& heard, const Condition& c) {
+  std::vector<std::string> lines;
+  for (const listening::HeardLine& line : heard) {
+    if (c.neighbour == 0 || std::abs(line.tone - (kTone + c.neighbour)) > std::abs(c.neighbour) / 2)
+      lines.push_back(line.text);
+  }
   return lines;
 }
 
@@ -343,10 +355,13 @@ int main(int argc, char** argv) {
         for (const std::string& beacon : beacons) {
           const Recording r = record(keyer, c, beacon, wpm, snr, seed++, folder);
           audioSeconds += r.audio.size() / kRate;
-          const auto heard = listenWithOurs(r.audio, ourSeconds);
-          // SAVE=FOLDER keeps each row's first recording, to listen to.
-          if (std::getenv("SAVE") && seed == 2) {
-            std::string name = std::string(c.name) + " " + std::to_string(static_cast<int>(snr)) + ".wav";
+          const auto heardLines = listenWithOurs(r.audio, ourSeconds);
+          const auto heard = beaconSignalLines(heardLines, c);
+          // SAVE=FOLDER keeps each row's first recording and every one heard
+          // wrong, to listen to.
+          if (std::getenv("SAVE") && (seed == 2 || !frameRight(beacon, heard))) {
+            std::string name = std::string(c.name) + " " + std::to_string(static_cast<int>(snr)) + " dB " +
+                               std::to_string(seed - 1) + ".wav";
             std::replace(name.begin(), name.end(), '/', '-');
             testing::writeSound(std::string(std::getenv("SAVE")) + "/" + name, r.audio, kRate,
                                 SF_FORMAT_WAV | SF_FORMAT_PCM_16);
@@ -354,7 +369,8 @@ int main(int argc, char** argv) {
           ours.add(r, heard, false);
           if (show && !frameRight(beacon, heard)) {
             std::fprintf(stderr, "%s %+.0f dB %.0f WPM: sent %s\n", c.name, snr, wpm, beacon.c_str());
-            for (const auto& l : heard) std::fprintf(stderr, "    heard %s\n", l.c_str());
+            for (const auto& l : heardLines)
+              std::fprintf(stderr, "    heard %4.0f Hz %5.1f-%5.1f s: %s\n", l.tone, l.start, l.end, l.text.c_str());
           }
           const auto other = bench::multimonLines(r.audio, kRate, folder);
           if (show && !frameRight(beacon, splitAtBeacons(other))) {
