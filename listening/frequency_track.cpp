@@ -31,7 +31,9 @@ bool FrequencyTrack::strongestPeak(std::span<const float> power, double around, 
     if (std::abs(k * binHz_ - around) < outside) continue;
     if (power[k] > threshold && (best < 0 || power[k] > power[best])) best = k;
   }
-  if (best < 0) return false;
+  // The strongest bin at the edge of the range may be the flank of a
+  // stronger signal just outside it, not a peak.
+  if (best < 0 || power[best - 1] > power[best] || power[best + 1] > power[best]) return false;
   const double left = std::log(power[best - 1] + 1e-30);
   const double middle = std::log(power[best] + 1e-30);
   const double right = std::log(power[best + 1] + 1e-30);

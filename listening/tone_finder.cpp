@@ -268,8 +268,13 @@ void ToneFinder::trackBack() {
     const int slot = ((historyNext_ - 1 - ago) % kHistoryFrames + kHistoryFrames) % kHistoryFrames;
     for (int k = 0; k < bins; ++k) power[lowBin_ + k] = history_[static_cast<std::size_t>(k) * kHistoryFrames + slot];
     double heard = 0;
-    if (back.take(power, noiseVariance_ * short_.noiseGain(), heard))
-      heard_.emplace_front(frameCentre(framesTaken_ - 1 - ago), heard);
+    const double was = back.hz();
+    const bool heardIt = back.take(power, noiseVariance_ * short_.noiseGain(), heard);
+    // Running back, the track catches up with fast drift by short jumps;
+    // one as far as another signal is no step of this one: the signal had
+    // not begun, and the track found a neighbour keyed before it.
+    if (std::abs(back.hz() - was) > kSignalsApartBins * rate_ / kShortSize) break;
+    if (heardIt) heard_.emplace_front(frameCentre(framesTaken_ - 1 - ago), heard);
   }
 }
 

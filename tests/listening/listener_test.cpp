@@ -139,6 +139,18 @@ std::vector<Case> cases() {
                      {"CQ CQ CQ DE N0CALL N0CALL K", kBeacon}});
   }
   {
+    // Keyed first, the caller is where the beacon's lock and the track
+    // running back from it must not wander before the beacon begins.
+    testing::KeyedSignal caller = keyedSignal("CQ CQ CQ DE N0CALL N0CALL K", 17, 850);
+    caller.start = 0.2;
+    testing::KeyedSignal beacon = keyedSignal(kBeacon, 24, 700);
+    beacon.start = 1.5;
+    cases.push_back({"a station as loud 150 Hz away keying first, +20 dB",
+                     Scene({beacon, caller}, 20),
+                     {},
+                     {"CQ CQ CQ DE N0CALL N0CALL K", kBeacon}});
+  }
+  {
     testing::Scene scene = Scene({keyedSignal(kBeacon, 20, 600)}, 0);
     for (double t = 0.3; t < 40; t += 0.37) scene.clicks.push_back(t);
     cases.push_back({"a click every 0.37 s", scene, {}, {kBeacon}});
