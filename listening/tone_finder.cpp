@@ -20,6 +20,9 @@ constexpr int kJudgeEvery = 3;          // while locked, keyed-ness every six
 constexpr int kLongSize = 8192;
 constexpr int kLongHop = 4096;
 constexpr double kLongWeight = 0.35;
+// After this long a place the signal has left is 15 dB down in the long
+// spectrum's running mean (0.65 per hop of half a second, eight hops).
+constexpr double kLongMemorySeconds = 4.0;
 
 constexpr double kCleanFloor = 1e-5;
 // The power of a bin of noise alone is exponential: its quartile and 85th
@@ -255,16 +258,24 @@ void ToneFinder::takeStep(const FrequencyTrack::Step& step) {
 
 // The lock comes a little into the signal: a track runs back from it
 // through the frames kept, so the demodulator, which runs behind, has the
-// signal's pitch from its first mark. Done once the noise at the new tone
-// is known, which sets what a peak is.
+// signal's pitch from its first mark. It runs back from the first peak the
+// track heard, not from the lock, which the first judgement may place a
+// little off a drifting signal (33 Hz at 10 Hz/s, outside the track's
+// reach); so it waits until the track has heard the signal, and the noise
+// at the new tone, which sets what a peak is, is known.
 void ToneFinder::trackBack() {
+  if (!tone_ || fixed_) {
+    trackBack_ = false;
+    return;
+  }
+  if (heard_.empty()) return;
   trackBack_ = false;
-  if (!tone_ || fixed_) return;
   FrequencyTrack back(rate_ / kShortSize, kShortHop / rate_);
-  back.start(*tone_);
+  back.start(heard_.front().second);
+  const std::int64_t firstHeard = (heard_.front().first - kShortSize / 2) / kShortHop;
   const int bins = highBin_ - lowBin_ + 1;
   std::vector<float> power(kShortSize / 2 + 1, 0.0F);
-  for (int ago = 1; ago < historyFrames_; ++ago) {
+  for (auto ago = static_cast<int>(framesTaken_ - firstHeard); ago < historyFrames_; ++ago) {
     const int slot = ((historyNext_ - 1 - ago) % kHistoryFrames + kHistoryFrames) % kHistoryFrames;
     for (int k = 0; k < bins; ++k) power[lowBin_ + k] = history_[static_cast<std::size_t>(k) * kHistoryFrames + slot];
     double heard = 0;
@@ -341,6 +352,9 @@ double ToneFinder::refine(double around, double halfWidth) const {
   for (int k = first; k <= last; ++k) {
     if (longPower_[k] > longPower_[best]) best = k;
   }
+  // The strongest bin at the edge of the range may be the flank of a
+  // stronger signal just outside it: no place for this one.
+  if (longPower_[best - 1] > longPower_[best] || longPower_[best + 1] > longPower_[best]) return around;
   const double left = std::log(longPower_[best - 1] + 1e-30);
   const double middle = std::log(longPower_[best] + 1e-30);
   const double right = std::log(longPower_[best + 1] + 1e-30);
@@ -364,6 +378,9 @@ void ToneFinder::placeFromLongSpectrum() {
   if (track_.following() && track_.silentSeconds() < kTrackHeardSeconds && !heard_.empty()) {
     const Fit before = fitAt(heard_.back().first - static_cast<std::int64_t>(kSmoothSeconds * rate_));
     if (before.valid && !before.steady) return;
+    // Nor after a step, while the long spectrum still holds the old place.
+    const auto longMemory = static_cast<std::int64_t>(kLongMemorySeconds * rate_);
+    if (!steps_.empty() && steps_.back().sample > frameCentre(framesTaken_) - longMemory) return;
   }
   const double placed = refine(*tone_, kDriftSearchHz);
   if (!track_.following() || std::abs(placed - *tone_) > kTrackMovedHz) startTrack(placed);
