@@ -398,9 +398,18 @@ void ToneFinder::placeFromLongSpectrum() {
 // band before a lock.
 void ToneFinder::measureNoise(const std::vector<double>& mean, int centre) {
   const int bins = static_cast<int>(mean.size());
+  // A drifting signal has keyed the bins it swept through within the
+  // history: their means hold its marks (at -60 Hz/s the noise came out
+  // 2.4 times too high), so they are passed over like the tone's own.
+  std::vector<bool> visited(bins, false);
+  for (const auto& [sample, hz] : heard_) {
+    const int k = static_cast<int>(std::lround(hz * kShortSize / rate_)) - lowBin_;
+    for (int j = std::max(0, k - kNoiseNearest + 1); j <= std::min(bins - 1, k + kNoiseNearest - 1); ++j)
+      visited[j] = true;
+  }
   std::vector<double> wide;
   for (int k = centre - kWideNoiseBins; centre >= 0 && k <= centre + kWideNoiseBins; ++k) {
-    if (k >= 0 && k < bins && std::abs(k - centre) >= kNoiseNearest) wide.push_back(mean[k]);
+    if (k >= 0 && k < bins && std::abs(k - centre) >= kNoiseNearest && !visited[k]) wide.push_back(mean[k]);
   }
   if (wide.size() < 4) wide = mean;
   std::nth_element(wide.begin(), wide.begin() + wide.size() / 2, wide.end());
@@ -517,6 +526,7 @@ void ToneFinder::evaluate() {
   for (double& s : score) s /= usual;
 
   findKeyedTones(score, mean);
+  ++judgements_;
   const auto strongest = static_cast<int>(std::max_element(score.begin(), score.end()) - score.begin());
   if (fixed_) {
   } else if (!tone_ && followOnly_) {
@@ -537,9 +547,12 @@ void ToneFinder::evaluate() {
     }
     // A rival must be louder too: the keying's own sidebands and a weaker
     // second signal never take the lock, a signal that went quiet loses it.
+    // Nor is a place the track has heard the signal at a rival: a fast
+    // drift keys each bin only briefly, and the places it passed a few
+    // seconds ago score higher than where it is now.
     const bool rival = !followOnly_ && std::abs(strongest - locked) > kSignalsApartBins &&
                        score[strongest] >= kLockScore && score[strongest] > kRivalFactor * here &&
-                       mean[strongest] > power;
+                       mean[strongest] > power && !heardNear((strongest + lowBin_) * binHz, kSignalsApartBins * binHz);
     if (rival && (rivalBin_ < 0 || std::abs(strongest - rivalBin_) <= 2)) {
       rivalBin_ = strongest;
       if (++rivalCount_ >= kRivalEvaluations) {

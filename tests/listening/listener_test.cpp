@@ -208,7 +208,8 @@ TEST(Listener, HearsWhatWasSent) {
 // the lock outside the track's reach, and the tone of the first marks came
 // from where the lock was; after a step the long spectrum, which still
 // held the old place, moved the lock back and lost what the track had
-// heard.
+// heard. Drifting fast, a place the signal had left seconds before scored
+// higher than where it was, took the lock as a rival and cut the line.
 TEST(Listener, HearsRecordingsKeyedByAnotherKeyer) {
   const struct {
     const char* file;
@@ -216,6 +217,7 @@ TEST(Listener, HearsRecordingsKeyedByAnotherKeyer) {
   } rows[] = {
       {"drift-10-hz-per-second.ogg", "12:36:25 QUORVIK1 BAAAAA 39O ZZZ HGGGJDACDLMNPQO CA9Q"},
       {"step-100-hz-24-wpm.ogg", "12:34:29 QUORVIK1 BAAAAA 49N ZZZ KKDKDDCBDPPLNMQ DA8P"},
+      {"drift-minus-60-hz-per-second.ogg", "12:35:27 QUORVIK1 AAAAAA 59N ZZZ GKJCHJCBCMLNOPP DA9O"},
   };
   for (const auto& row : rows) {
     const auto source = SoundFileSource::open(std::string(QUORVIK1_TEST_DATA) + "/" + row.file);
