@@ -469,21 +469,17 @@ void ToneFinder::findKeyedTones(const std::vector<double>& score, const std::vec
   }
 }
 
-void ToneFinder::evaluate() {
+// Each bin's mean power over the history and, for a judgement of which
+// signals are keyed, its quartile and 85th percentile: a keyed tone's bin
+// swings between them, noise and a carrier do not.
+ToneFinder::BinLevels ToneFinder::binLevels(bool judge) {
   const int bins = highBin_ - lowBin_ + 1;
   // About 125 frames are enough for the levels: every fourth once the
   // history is full.
   const int stride = std::max(1, historyFrames_ / kJudgedFrames);
   const int frames = (historyFrames_ + stride - 1) / stride;
-  std::vector<double> low(bins), high(bins), mean(bins);
+  BinLevels levels{std::vector<double>(bins), std::vector<double>(bins), std::vector<double>(bins)};
   scratch_.resize(frames);
-  // The keyed judgement is the costly part: while a lock holds, it is made
-  // every few times only, and the tone is merely followed in between.
-  const bool judge = !tone_ || ++sinceJudged_ >= kJudgeEvery;
-  const double binHz = rate_ / kShortSize;
-  const auto binOf = [&](double hz) {
-    return std::clamp(static_cast<int>(std::lround(hz / binHz)) - lowBin_, 0, bins - 1);
-  };
   for (int k = 0; k < bins; ++k) {
     const float* row = history_.data() + static_cast<std::size_t>(k) * kHistoryFrames;
     double sum = 0;
@@ -491,32 +487,33 @@ void ToneFinder::evaluate() {
       scratch_[f] = row[stride * f];
       sum += scratch_[f];
     }
-    mean[k] = sum / frames;
+    levels.mean[k] = sum / frames;
     if (!judge) continue;
     auto quarter = scratch_.begin() + frames / 4;
     std::nth_element(scratch_.begin(), quarter, scratch_.end());
-    low[k] = *quarter;
+    levels.low[k] = *quarter;
     auto upper = scratch_.begin() + frames * 85 / 100;
     std::nth_element(quarter, upper, scratch_.end());
-    high[k] = *upper;
+    levels.high[k] = *upper;
   }
-  if (!judge) {
-    if (!fixed_) placeFromLongSpectrum();
-    measureNoise(mean, binOf(*tone_));
-    if (trackBack_) trackBack();
-    return;
-  }
-  sinceJudged_ = 0;
+  return levels;
+}
+
+// How keyed each bin is: its swing over the floor where it is, in units of
+// the band's usual swing.
+std::vector<double> ToneFinder::keyedScores(const BinLevels& levels) const {
+  const auto bins = static_cast<int>(levels.mean.size());
   // Without noise (a clean recording) the floor is what lies 50 dB under the
   // strongest sound, so the faint byproducts of keying never count as keyed.
-  const double cleanFloor = kCleanFloor * *std::max_element(mean.begin(), mean.end()) + 1e-30;
+  const double cleanFloor = kCleanFloor * *std::max_element(levels.mean.begin(), levels.mean.end()) + 1e-30;
   std::vector<double> score(bins);
   std::vector<double> nearby;
   for (int k = 0; k < bins; ++k) {
-    nearby.assign(low.begin() + std::max(0, k - kFloorBins), low.begin() + std::min(bins, k + kFloorBins + 1));
+    nearby.assign(levels.low.begin() + std::max(0, k - kFloorBins),
+                  levels.low.begin() + std::min(bins, k + kFloorBins + 1));
     std::nth_element(nearby.begin(), nearby.begin() + nearby.size() / 2, nearby.end());
-    const double floor = std::max({low[k], nearby[nearby.size() / 2], cleanFloor});
-    score[k] = (high[k] - low[k]) / (low[k] + floor);
+    const double floor = std::max({levels.low[k], nearby[nearby.size() / 2], cleanFloor});
+    score[k] = (levels.high[k] - levels.low[k]) / (levels.low[k] + floor);
   }
   std::vector<double> sorted = score;
   std::nth_element(sorted.begin(), sorted.begin() + bins / 2, sorted.end());
@@ -524,51 +521,79 @@ void ToneFinder::evaluate() {
   // above that of steady noise.
   const double usual = std::max(sorted[bins / 2], kNoiseAloneScore);
   for (double& s : score) s /= usual;
+  return score;
+}
 
-  findKeyedTones(score, mean);
-  ++judgements_;
+// The first lock, on the most keyed signal (or the one to follow); then a
+// rival that has been stronger twice in a row takes it over, and otherwise
+// the lock is placed again on the long spectrum.
+void ToneFinder::takeLock(const std::vector<double>& score, const std::vector<double>& mean) {
+  if (fixed_) return;
+  const double binHz = rate_ / kShortSize;
   const auto strongest = static_cast<int>(std::max_element(score.begin(), score.end()) - score.begin());
-  if (fixed_) {
-  } else if (!tone_ && followOnly_) {
+  if (!tone_ && followOnly_) {
     tone_ = refine(followFrom_, kFirstSearchHz);
     startTrack(*tone_);
-  } else if (!tone_) {
+    return;
+  }
+  if (!tone_) {
     if (score[strongest] >= kLockScore) {
       tone_ = refine((strongest + lowBin_) * binHz, kFirstSearchHz);
       startTrack(*tone_);
     }
-  } else {
-    const int locked = binOf(*tone_);
-    double here = 0;
-    double power = 0;
-    for (int k = std::max(0, locked - 2); k <= std::min(bins - 1, locked + 2); ++k) {
-      here = std::max(here, score[k]);
-      power = std::max(power, mean[k]);
-    }
-    // A rival must be louder too: the keying's own sidebands and a weaker
-    // second signal never take the lock, a signal that went quiet loses it.
-    // Nor is a place the track has heard the signal at a rival: a fast
-    // drift keys each bin only briefly, and the places it passed a few
-    // seconds ago score higher than where it is now.
-    const bool rival = !followOnly_ && std::abs(strongest - locked) > kSignalsApartBins &&
-                       score[strongest] >= kLockScore && score[strongest] > kRivalFactor * here &&
-                       mean[strongest] > power && !heardNear((strongest + lowBin_) * binHz, kSignalsApartBins * binHz);
-    if (rival && (rivalBin_ < 0 || std::abs(strongest - rivalBin_) <= 2)) {
-      rivalBin_ = strongest;
-      if (++rivalCount_ >= kRivalEvaluations) {
-        tone_ = refine((strongest + lowBin_) * binHz, kFirstSearchHz);
-        startTrack(*tone_);
-        rivalBin_ = -1;
-        rivalCount_ = 0;
-      }
-    } else {
-      rivalBin_ = rival ? strongest : -1;
-      rivalCount_ = rival ? 1 : 0;
-      placeFromLongSpectrum();
-    }
+    return;
   }
+  const auto bins = static_cast<int>(score.size());
+  const int locked = binOf(*tone_);
+  double here = 0;
+  double power = 0;
+  for (int k = std::max(0, locked - 2); k <= std::min(bins - 1, locked + 2); ++k) {
+    here = std::max(here, score[k]);
+    power = std::max(power, mean[k]);
+  }
+  // A rival must be louder too: the keying's own sidebands and a weaker
+  // second signal never take the lock, a signal that went quiet loses it.
+  // Nor is a place the track has heard the signal at a rival: a fast
+  // drift keys each bin only briefly, and the places it passed a few
+  // seconds ago score higher than where it is now.
+  const bool rival = !followOnly_ && std::abs(strongest - locked) > kSignalsApartBins &&
+                     score[strongest] >= kLockScore && score[strongest] > kRivalFactor * here &&
+                     mean[strongest] > power && !heardNear((strongest + lowBin_) * binHz, kSignalsApartBins * binHz);
+  if (rival && (rivalBin_ < 0 || std::abs(strongest - rivalBin_) <= 2)) {
+    rivalBin_ = strongest;
+    if (++rivalCount_ >= kRivalEvaluations) {
+      tone_ = refine((strongest + lowBin_) * binHz, kFirstSearchHz);
+      startTrack(*tone_);
+      rivalBin_ = -1;
+      rivalCount_ = 0;
+    }
+  } else {
+    rivalBin_ = rival ? strongest : -1;
+    rivalCount_ = rival ? 1 : 0;
+    placeFromLongSpectrum();
+  }
+}
 
-  measureNoise(mean, tone_ ? binOf(*tone_) : -1);
+int ToneFinder::binOf(double hz) const {
+  return std::clamp(static_cast<int>(std::lround(hz * kShortSize / rate_)) - lowBin_, 0, highBin_ - lowBin_);
+}
+
+// Every two seconds. The keyed judgement is the costly part: while a lock
+// holds, it is made every few times only, and the tone is merely followed
+// in between.
+void ToneFinder::evaluate() {
+  const bool judge = !tone_ || ++sinceJudged_ >= kJudgeEvery;
+  const BinLevels levels = binLevels(judge);
+  if (judge) {
+    sinceJudged_ = 0;
+    const std::vector<double> score = keyedScores(levels);
+    findKeyedTones(score, levels.mean);
+    ++judgements_;
+    takeLock(score, levels.mean);
+  } else if (!fixed_) {
+    placeFromLongSpectrum();
+  }
+  measureNoise(levels.mean, tone_ ? binOf(*tone_) : -1);
   if (trackBack_) trackBack();
 }
 

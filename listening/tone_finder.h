@@ -59,6 +59,15 @@ private:
   void takeShortFrame(std::span<const float> power);
   void takeLongFrame(std::span<const float> power);
   void evaluate();
+  struct BinLevels {
+    std::vector<double> low;
+    std::vector<double> high;
+    std::vector<double> mean;
+  };
+  BinLevels binLevels(bool judge);
+  std::vector<double> keyedScores(const BinLevels& levels) const;
+  void takeLock(const std::vector<double>& score, const std::vector<double>& mean);
+  int binOf(double hz) const;
   void findKeyedTones(const std::vector<double>& score, const std::vector<double>& mean);
   void measureNoise(const std::vector<double>& mean, int centre);
   double noiseBeside(int centre, int bins);
