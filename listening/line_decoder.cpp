@@ -114,8 +114,17 @@ std::vector<HeardLine> decodeTransmission(const Transmission& transmission, std:
   const int block = std::max(1, static_cast<int>(std::lround(kPhaseBlockSeconds * transmission.rate)));
   if (found.best.score - found.runnerUp < kSureEnough) phase = trackPhase(transmission, found.marks, block);
   if (phase) evidence.setPhase(std::move(*phase), block);
-  // Without a phase to follow, a rough reading is made again at the usual steps.
-  if (phase || weak) found = searchLine(evidence, unitSteps);
+  if (phase && !weak) {
+    // A reading along the phase is kept only where it explains the line
+    // better than the reading without: marks the phase reference misjudges
+    // (a keyer that starts its tone afresh for each character) count
+    // against themselves there.
+    SearchResult coherent = searchLine(evidence, unitSteps);
+    if (coherent.best.score > found.best.score) found = std::move(coherent);
+  } else if (phase || weak) {
+    // Without a phase to follow, a rough reading is made again at the usual steps.
+    found = searchLine(evidence, unitSteps);
+  }
 
   Reading chosen = found.best;
   float runnerUp = found.runnerUp;

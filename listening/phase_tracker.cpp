@@ -13,6 +13,9 @@ constexpr double kLargestOffsetHz = 1.5;
 constexpr double kOffsetStepHz = 0.01;
 constexpr double kPhaseSeconds = 0.7;
 constexpr double kCoherence = 0.5;
+// Marks this close may belong to one character: the longest, a digit of
+// five dashes, lasts about a second at 20 WPM.
+constexpr double kOtherCharacterSeconds = 0.6;
 
 }  // namespace
 
@@ -40,17 +43,23 @@ std::optional<std::vector<Complex>> trackPhase(const Transmission& t, const std:
   }
   for (std::size_t i = 0; i < marks.size(); ++i) phasor[i] *= std::polar(1.0, -2 * std::numbers::pi * offset * time[i]);
 
-  const auto reference = [&](double at) {
+  // The phase at a moment from the marks around it, those nearer than
+  // apart left out.
+  const auto reference = [&](double at, double apart) {
     std::complex<double> sum = 0;
     for (std::size_t i = 0; i < marks.size(); ++i) {
       const double x = (time[i] - at) / kPhaseSeconds;
-      if (std::abs(x) < 3) sum += phasor[i] * std::exp(-x * x);
+      if (std::abs(x) < 3 && std::abs(time[i] - at) >= apart) sum += phasor[i] * std::exp(-x * x);
     }
     return std::abs(sum) > 0 ? sum / std::abs(sum) : std::complex<double>(1, 0);
   };
+  // Each mark is judged against the marks of other characters only: a
+  // keyer that starts its tone afresh for every character keeps the phase
+  // within one, and a reference made across such jumps would turn marks
+  // into evidence against themselves.
   double along = 0, total = 0;
   for (std::size_t i = 0; i < marks.size(); ++i) {
-    along += std::real(phasor[i] * std::conj(reference(time[i])));
+    along += std::real(phasor[i] * std::conj(reference(time[i], kOtherCharacterSeconds)));
     total += std::abs(phasor[i]);
   }
   if (total <= 0 || along / total < kCoherence) return std::nullopt;
@@ -58,7 +67,7 @@ std::optional<std::vector<Complex>> trackPhase(const Transmission& t, const std:
   std::vector<Complex> phase((t.samples.size() + block - 1) / block);
   for (std::size_t b = 0; b < phase.size(); ++b) {
     const double at = (b + 0.5) * block / t.rate;
-    phase[b] = Complex(reference(at) * std::polar(1.0, 2 * std::numbers::pi * offset * at));
+    phase[b] = Complex(reference(at, 0) * std::polar(1.0, 2 * std::numbers::pi * offset * at));
   }
   return phase;
 }

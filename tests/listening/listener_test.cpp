@@ -213,7 +213,10 @@ TEST(Listener, HearsWhatWasSent) {
 // One recording after another, on a tone of its own, as a pass with
 // rig control can give them: the first chain's lock moved onto the new
 // line late, losing its time label, while a chain of its own heard it
-// whole; and that chain, made for one signal, took no step.
+// whole; and that chain, made for one signal, took no step. Fading and
+// not sure of its first reading, a line was read again along the tone's
+// phase, which this keyer starts afresh for every character: the marks
+// then counted against themselves.
 TEST(Listener, HearsRecordingsKeyedByAnotherKeyer) {
   const std::string drift10 = "drift-10-hz-per-second.ogg";
   const std::string drift60 = "drift-minus-60-hz-per-second.ogg";
@@ -221,14 +224,15 @@ TEST(Listener, HearsRecordingsKeyedByAnotherKeyer) {
   const std::string drift10Sent = "12:36:25 QUORVIK1 BAAAAA 39O ZZZ HGGGJDACDLMNPQO CA9Q";
   const std::string drift60Sent = "12:35:27 QUORVIK1 AAAAAA 59N ZZZ GKJCHJCBCMLNOPP DA9O";
   const std::string step100Sent = "12:34:29 QUORVIK1 BAAAAA 49N ZZZ KKDKDDCBDPPLNMQ DA8P";
+  const std::string fading = "fading-10-db-at-0.3-hz.ogg";
+  const std::string fadingSent = "12:34:00 QUORVIK1 AAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N";
   const struct {
     std::vector<std::string> files;  // one after another
     std::vector<std::string> expected;
   } rows[] = {
-      {{drift10}, {drift10Sent}},
-      {{step100}, {step100Sent}},
-      {{drift60}, {drift60Sent}},
-      {{drift10, step100}, {drift10Sent, step100Sent}},
+      {{drift10}, {drift10Sent}}, {{step100}, {step100Sent}},
+      {{drift60}, {drift60Sent}}, {{drift10, step100}, {drift10Sent, step100Sent}},
+      {{fading}, {fadingSent}},
   };
   for (const auto& row : rows) {
     std::vector<float> audio;
