@@ -24,12 +24,13 @@ constexpr double kIdleTone = 1000;
 constexpr double kQuietUnitsToRead = 6;
 // Each reading costs the length of the transmission so far: after one
 // that ended nothing, the next is made at a word gap's quiet only once the
-// transmission has grown by this part, else once the quiet lasts longer
-// than a word gap, as after the last word of a line; so the end waits a
-// few units longer at most. A weak signal seldom stays above the squelch's
-// mark threshold for a whole word, so long quiet spells come often within
-// its lines: it waits for the growth alone.
-constexpr double kGrowthToReadAgain = 0.25;
+// transmission has grown by half (a quarter cost the -13 dB pass a tenth
+// more processor time), else once the quiet lasts longer than a word gap,
+// as after the last word of a line; so the end waits two units longer at
+// most. A weak signal seldom stays above the squelch's mark threshold for
+// a whole word, so long quiet spells come often within its lines: it waits
+// for the growth alone (and, at worst, for the silence that ends it).
+constexpr double kGrowthToReadAgain = 0.5;
 constexpr double kLongQuietUnits = 8;
 // How often the line in progress is read again for whoever watches it.
 constexpr double kProgressSeconds = 1.0;
