@@ -103,7 +103,10 @@ struct Listener::Parts {
         ++i;
       }
     }
-    for (const double hz : chains.front()->finder().keyedTones()) {
+    const ToneFinder& finder = chains.front()->finder();
+    if (finder.judgements() == judgementsSeen) return;
+    judgementsSeen = finder.judgements();
+    for (const double hz : finder.keyedTones()) {
       if (chains.size() >= kMostSignals) break;
       if (followed(hz) || letGoRecently(hz)) continue;
       auto chain =
@@ -179,6 +182,7 @@ struct Listener::Parts {
   std::deque<HeardLine> handedOut;
   std::vector<std::pair<double, std::int64_t>> letGo;  // tone and when
   bool toldNone = true;
+  int judgementsSeen = 0;  // of the first chain's finder
 };
 
 Listener::Listener(double rate, const ListenSettings& settings, OnLine heard)

@@ -20,6 +20,9 @@ constexpr int kJudgeEvery = 3;          // while locked, keyed-ness every six
 constexpr int kLongSize = 8192;
 constexpr int kLongHop = 4096;
 constexpr double kLongWeight = 0.35;
+// After this long a place the signal has left is 15 dB down in the long
+// spectrum's running mean (0.65 per hop of half a second, eight hops).
+constexpr double kLongMemorySeconds = 4.0;
 
 constexpr double kCleanFloor = 1e-5;
 // The power of a bin of noise alone is exponential: its quartile and 85th
@@ -255,16 +258,24 @@ void ToneFinder::takeStep(const FrequencyTrack::Step& step) {
 
 // The lock comes a little into the signal: a track runs back from it
 // through the frames kept, so the demodulator, which runs behind, has the
-// signal's pitch from its first mark. Done once the noise at the new tone
-// is known, which sets what a peak is.
+// signal's pitch from its first mark. It runs back from the first peak the
+// track heard, not from the lock, which the first judgement may place a
+// little off a drifting signal (33 Hz at 10 Hz/s, outside the track's
+// reach); so it waits until the track has heard the signal, and the noise
+// at the new tone, which sets what a peak is, is known.
 void ToneFinder::trackBack() {
+  if (!tone_ || fixed_) {
+    trackBack_ = false;
+    return;
+  }
+  if (heard_.empty()) return;
   trackBack_ = false;
-  if (!tone_ || fixed_) return;
   FrequencyTrack back(rate_ / kShortSize, kShortHop / rate_);
-  back.start(*tone_);
+  back.start(heard_.front().second);
+  const std::int64_t firstHeard = (heard_.front().first - kShortSize / 2) / kShortHop;
   const int bins = highBin_ - lowBin_ + 1;
   std::vector<float> power(kShortSize / 2 + 1, 0.0F);
-  for (int ago = 1; ago < historyFrames_; ++ago) {
+  for (auto ago = static_cast<int>(framesTaken_ - firstHeard); ago < historyFrames_; ++ago) {
     const int slot = ((historyNext_ - 1 - ago) % kHistoryFrames + kHistoryFrames) % kHistoryFrames;
     for (int k = 0; k < bins; ++k) power[lowBin_ + k] = history_[static_cast<std::size_t>(k) * kHistoryFrames + slot];
     double heard = 0;
@@ -341,6 +352,9 @@ double ToneFinder::refine(double around, double halfWidth) const {
   for (int k = first; k <= last; ++k) {
     if (longPower_[k] > longPower_[best]) best = k;
   }
+  // The strongest bin at the edge of the range may be the flank of a
+  // stronger signal just outside it: no place for this one.
+  if (longPower_[best - 1] > longPower_[best] || longPower_[best + 1] > longPower_[best]) return around;
   const double left = std::log(longPower_[best - 1] + 1e-30);
   const double middle = std::log(longPower_[best] + 1e-30);
   const double right = std::log(longPower_[best + 1] + 1e-30);
@@ -364,6 +378,9 @@ void ToneFinder::placeFromLongSpectrum() {
   if (track_.following() && track_.silentSeconds() < kTrackHeardSeconds && !heard_.empty()) {
     const Fit before = fitAt(heard_.back().first - static_cast<std::int64_t>(kSmoothSeconds * rate_));
     if (before.valid && !before.steady) return;
+    // Nor after a step, while the long spectrum still holds the old place.
+    const auto longMemory = static_cast<std::int64_t>(kLongMemorySeconds * rate_);
+    if (!steps_.empty() && steps_.back().sample > frameCentre(framesTaken_) - longMemory) return;
   }
   const double placed = refine(*tone_, kDriftSearchHz);
   if (!track_.following() || std::abs(placed - *tone_) > kTrackMovedHz) startTrack(placed);
@@ -381,9 +398,18 @@ void ToneFinder::placeFromLongSpectrum() {
 // band before a lock.
 void ToneFinder::measureNoise(const std::vector<double>& mean, int centre) {
   const int bins = static_cast<int>(mean.size());
+  // A drifting signal has keyed the bins it swept through within the
+  // history: their means hold its marks (at -60 Hz/s the noise came out
+  // 2.4 times too high), so they are passed over like the tone's own.
+  std::vector<bool> visited(bins, false);
+  for (const auto& [sample, hz] : heard_) {
+    const int k = static_cast<int>(std::lround(hz * kShortSize / rate_)) - lowBin_;
+    for (int j = std::max(0, k - kNoiseNearest + 1); j <= std::min(bins - 1, k + kNoiseNearest - 1); ++j)
+      visited[j] = true;
+  }
   std::vector<double> wide;
   for (int k = centre - kWideNoiseBins; centre >= 0 && k <= centre + kWideNoiseBins; ++k) {
-    if (k >= 0 && k < bins && std::abs(k - centre) >= kNoiseNearest) wide.push_back(mean[k]);
+    if (k >= 0 && k < bins && std::abs(k - centre) >= kNoiseNearest && !visited[k]) wide.push_back(mean[k]);
   }
   if (wide.size() < 4) wide = mean;
   std::nth_element(wide.begin(), wide.begin() + wide.size() / 2, wide.end());
@@ -443,21 +469,17 @@ void ToneFinder::findKeyedTones(const std::vector<double>& score, const std::vec
   }
 }
 
-void ToneFinder::evaluate() {
+// Each bin's mean power over the history and, for a judgement of which
+// signals are keyed, its quartile and 85th percentile: a keyed tone's bin
+// swings between them, noise and a carrier do not.
+ToneFinder::BinLevels ToneFinder::binLevels(bool judge) {
   const int bins = highBin_ - lowBin_ + 1;
   // About 125 frames are enough for the levels: every fourth once the
   // history is full.
   const int stride = std::max(1, historyFrames_ / kJudgedFrames);
   const int frames = (historyFrames_ + stride - 1) / stride;
-  std::vector<double> low(bins), high(bins), mean(bins);
+  BinLevels levels{std::vector<double>(bins), std::vector<double>(bins), std::vector<double>(bins)};
   scratch_.resize(frames);
-  // The keyed judgement is the costly part: while a lock holds, it is made
-  // every few times only, and the tone is merely followed in between.
-  const bool judge = !tone_ || ++sinceJudged_ >= kJudgeEvery;
-  const double binHz = rate_ / kShortSize;
-  const auto binOf = [&](double hz) {
-    return std::clamp(static_cast<int>(std::lround(hz / binHz)) - lowBin_, 0, bins - 1);
-  };
   for (int k = 0; k < bins; ++k) {
     const float* row = history_.data() + static_cast<std::size_t>(k) * kHistoryFrames;
     double sum = 0;
@@ -465,32 +487,33 @@ void ToneFinder::evaluate() {
       scratch_[f] = row[stride * f];
       sum += scratch_[f];
     }
-    mean[k] = sum / frames;
+    levels.mean[k] = sum / frames;
     if (!judge) continue;
     auto quarter = scratch_.begin() + frames / 4;
     std::nth_element(scratch_.begin(), quarter, scratch_.end());
-    low[k] = *quarter;
+    levels.low[k] = *quarter;
     auto upper = scratch_.begin() + frames * 85 / 100;
     std::nth_element(quarter, upper, scratch_.end());
-    high[k] = *upper;
+    levels.high[k] = *upper;
   }
-  if (!judge) {
-    if (!fixed_) placeFromLongSpectrum();
-    measureNoise(mean, binOf(*tone_));
-    if (trackBack_) trackBack();
-    return;
-  }
-  sinceJudged_ = 0;
+  return levels;
+}
+
+// How keyed each bin is: its swing over the floor where it is, in units of
+// the band's usual swing.
+std::vector<double> ToneFinder::keyedScores(const BinLevels& levels) const {
+  const auto bins = static_cast<int>(levels.mean.size());
   // Without noise (a clean recording) the floor is what lies 50 dB under the
   // strongest sound, so the faint byproducts of keying never count as keyed.
-  const double cleanFloor = kCleanFloor * *std::max_element(mean.begin(), mean.end()) + 1e-30;
+  const double cleanFloor = kCleanFloor * *std::max_element(levels.mean.begin(), levels.mean.end()) + 1e-30;
   std::vector<double> score(bins);
   std::vector<double> nearby;
   for (int k = 0; k < bins; ++k) {
-    nearby.assign(low.begin() + std::max(0, k - kFloorBins), low.begin() + std::min(bins, k + kFloorBins + 1));
+    nearby.assign(levels.low.begin() + std::max(0, k - kFloorBins),
+                  levels.low.begin() + std::min(bins, k + kFloorBins + 1));
     std::nth_element(nearby.begin(), nearby.begin() + nearby.size() / 2, nearby.end());
-    const double floor = std::max({low[k], nearby[nearby.size() / 2], cleanFloor});
-    score[k] = (high[k] - low[k]) / (low[k] + floor);
+    const double floor = std::max({levels.low[k], nearby[nearby.size() / 2], cleanFloor});
+    score[k] = (levels.high[k] - levels.low[k]) / (levels.low[k] + floor);
   }
   std::vector<double> sorted = score;
   std::nth_element(sorted.begin(), sorted.begin() + bins / 2, sorted.end());
@@ -498,47 +521,79 @@ void ToneFinder::evaluate() {
   // above that of steady noise.
   const double usual = std::max(sorted[bins / 2], kNoiseAloneScore);
   for (double& s : score) s /= usual;
+  return score;
+}
 
-  findKeyedTones(score, mean);
+// The first lock, on the most keyed signal (or the one to follow); then a
+// rival that has been stronger twice in a row takes it over, and otherwise
+// the lock is placed again on the long spectrum.
+void ToneFinder::takeLock(const std::vector<double>& score, const std::vector<double>& mean) {
+  if (fixed_) return;
+  const double binHz = rate_ / kShortSize;
   const auto strongest = static_cast<int>(std::max_element(score.begin(), score.end()) - score.begin());
-  if (fixed_) {
-  } else if (!tone_ && followOnly_) {
+  if (!tone_ && followOnly_) {
     tone_ = refine(followFrom_, kFirstSearchHz);
     startTrack(*tone_);
-  } else if (!tone_) {
+    return;
+  }
+  if (!tone_) {
     if (score[strongest] >= kLockScore) {
       tone_ = refine((strongest + lowBin_) * binHz, kFirstSearchHz);
       startTrack(*tone_);
     }
-  } else {
-    const int locked = binOf(*tone_);
-    double here = 0;
-    double power = 0;
-    for (int k = std::max(0, locked - 2); k <= std::min(bins - 1, locked + 2); ++k) {
-      here = std::max(here, score[k]);
-      power = std::max(power, mean[k]);
-    }
-    // A rival must be louder too: the keying's own sidebands and a weaker
-    // second signal never take the lock, a signal that went quiet loses it.
-    const bool rival = !followOnly_ && std::abs(strongest - locked) > kSignalsApartBins &&
-                       score[strongest] >= kLockScore && score[strongest] > kRivalFactor * here &&
-                       mean[strongest] > power;
-    if (rival && (rivalBin_ < 0 || std::abs(strongest - rivalBin_) <= 2)) {
-      rivalBin_ = strongest;
-      if (++rivalCount_ >= kRivalEvaluations) {
-        tone_ = refine((strongest + lowBin_) * binHz, kFirstSearchHz);
-        startTrack(*tone_);
-        rivalBin_ = -1;
-        rivalCount_ = 0;
-      }
-    } else {
-      rivalBin_ = rival ? strongest : -1;
-      rivalCount_ = rival ? 1 : 0;
-      placeFromLongSpectrum();
-    }
+    return;
   }
+  const auto bins = static_cast<int>(score.size());
+  const int locked = binOf(*tone_);
+  double here = 0;
+  double power = 0;
+  for (int k = std::max(0, locked - 2); k <= std::min(bins - 1, locked + 2); ++k) {
+    here = std::max(here, score[k]);
+    power = std::max(power, mean[k]);
+  }
+  // A rival must be louder too: the keying's own sidebands and a weaker
+  // second signal never take the lock, a signal that went quiet loses it.
+  // Nor is a place the track has heard the signal at a rival: a fast
+  // drift keys each bin only briefly, and the places it passed a few
+  // seconds ago score higher than where it is now.
+  const bool rival = !followOnly_ && std::abs(strongest - locked) > kSignalsApartBins &&
+                     score[strongest] >= kLockScore && score[strongest] > kRivalFactor * here &&
+                     mean[strongest] > power && !heardNear((strongest + lowBin_) * binHz, kSignalsApartBins * binHz);
+  if (rival && (rivalBin_ < 0 || std::abs(strongest - rivalBin_) <= 2)) {
+    rivalBin_ = strongest;
+    if (++rivalCount_ >= kRivalEvaluations) {
+      tone_ = refine((strongest + lowBin_) * binHz, kFirstSearchHz);
+      startTrack(*tone_);
+      rivalBin_ = -1;
+      rivalCount_ = 0;
+    }
+  } else {
+    rivalBin_ = rival ? strongest : -1;
+    rivalCount_ = rival ? 1 : 0;
+    placeFromLongSpectrum();
+  }
+}
 
-  measureNoise(mean, tone_ ? binOf(*tone_) : -1);
+int ToneFinder::binOf(double hz) const {
+  return std::clamp(static_cast<int>(std::lround(hz * kShortSize / rate_)) - lowBin_, 0, highBin_ - lowBin_);
+}
+
+// Every two seconds. The keyed judgement is the costly part: while a lock
+// holds, it is made every few times only, and the tone is merely followed
+// in between.
+void ToneFinder::evaluate() {
+  const bool judge = !tone_ || ++sinceJudged_ >= kJudgeEvery;
+  const BinLevels levels = binLevels(judge);
+  if (judge) {
+    sinceJudged_ = 0;
+    const std::vector<double> score = keyedScores(levels);
+    findKeyedTones(score, levels.mean);
+    ++judgements_;
+    takeLock(score, levels.mean);
+  } else if (!fixed_) {
+    placeFromLongSpectrum();
+  }
+  measureNoise(levels.mean, tone_ ? binOf(*tone_) : -1);
   if (trackBack_) trackBack();
 }
 

@@ -42,6 +42,10 @@ public:
   // Every keyed signal that stood out of the noise at the last judgement
   // of the whole band, in Hz, strongest first: the lock's own and others.
   const std::vector<double>& keyedTones() const { return keyedTones_; }
+  // How many judgements have been made: a drifting signal leaves keyed
+  // places behind it, which are its own only while its track remembers
+  // them, so the list is news only when just made.
+  int judgements() const { return judgements_; }
 
   // Whether the signal followed was heard within halfWidth of hz in the
   // last seconds kept: where a drifting signal has been keys there too.
@@ -55,6 +59,15 @@ private:
   void takeShortFrame(std::span<const float> power);
   void takeLongFrame(std::span<const float> power);
   void evaluate();
+  struct BinLevels {
+    std::vector<double> low;
+    std::vector<double> high;
+    std::vector<double> mean;
+  };
+  BinLevels binLevels(bool judge);
+  std::vector<double> keyedScores(const BinLevels& levels) const;
+  void takeLock(const std::vector<double>& score, const std::vector<double>& mean);
+  int binOf(double hz) const;
   void findKeyedTones(const std::vector<double>& score, const std::vector<double>& mean);
   void measureNoise(const std::vector<double>& mean, int centre);
   double noiseBeside(int centre, int bins);
@@ -92,6 +105,7 @@ private:
   bool haveLong_ = false;
   std::optional<double> tone_;
   std::vector<double> keyedTones_;
+  int judgements_ = 0;
   bool fixed_ = false;
   bool followOnly_ = false;
   double followFrom_ = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "decoding/frame_decoder.h"
+#include "listening/sound_file_source.h"
 #include "tests/support/morse_synth.h"
 
 namespace quorvik1::listening {
@@ -198,6 +199,32 @@ TEST(Listener, HearsWhatWasSent) {
       EXPECT_GE(line.confidence, kLowConfidence) << c.name << ": " << line.text;
       EXPECT_EQ(line.beacon, line.text == kBeacon || line.text == kShortBeacon) << c.name << ": " << line.text;
     }
+  }
+}
+
+// Beacon lines keyed by another keyer (ebook2cw, Ogg/Vorbis at 8 kHz) under
+// the field bench's conditions, +20 dB: each was heard wrong once, where our
+// own synthesizer's audio was not. Drifting, the first judgement placed
+// the lock outside the track's reach, and the tone of the first marks came
+// from where the lock was; after a step the long spectrum, which still
+// held the old place, moved the lock back and lost what the track had
+// heard. Drifting fast, a place the signal had left seconds before scored
+// higher than where it was, took the lock as a rival and cut the line.
+TEST(Listener, HearsRecordingsKeyedByAnotherKeyer) {
+  const struct {
+    const char* file;
+    const char* expected;
+  } rows[] = {
+      {"drift-10-hz-per-second.ogg", "12:36:25 QUORVIK1 BAAAAA 39O ZZZ HGGGJDACDLMNPQO CA9Q"},
+      {"step-100-hz-24-wpm.ogg", "12:34:29 QUORVIK1 BAAAAA 49N ZZZ KKDKDDCBDPPLNMQ DA8P"},
+      {"drift-minus-60-hz-per-second.ogg", "12:35:27 QUORVIK1 AAAAAA 59N ZZZ GKJCHJCBCMLNOPP DA9O"},
+  };
+  for (const auto& row : rows) {
+    const auto source = SoundFileSource::open(std::string(QUORVIK1_TEST_DATA) + "/" + row.file);
+    std::vector<float> audio;
+    std::vector<float> block(4096);
+    while (const std::size_t got = source->read(block)) audio.insert(audio.end(), block.begin(), block.begin() + got);
+    EXPECT_EQ(texts(listen(audio, source->rate())), std::vector<std::string>{row.expected}) << row.file;
   }
 }
 

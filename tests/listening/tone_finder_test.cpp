@@ -119,17 +119,23 @@ TEST(ToneFinder, NeverLocksOnACarrierAlone) {
   EXPECT_FALSE(findTone(scene).has_value());
 }
 
-// The noise near the tone, as the variance of white noise per sample.
+// The noise near the tone, as the variance of white noise per sample; a
+// drifting signal has keyed the bins it swept through, which are no noise.
 TEST(ToneFinder, MeasuresTheNoise) {
-  testing::Scene scene;
-  scene.rate = kRate;
-  scene.keyed = {keyed(700)};
-  scene.snr = 0;
-  ToneFinder finder(kRate, 300, 3000);
-  finder.process(testing::synthesize(scene));
-  // 0 dB in 2.5 kHz for a tone of amplitude 0.25.
-  const double variance = 0.25 * 0.25 / 2 * (kRate / 2) / 2500;
-  EXPECT_NEAR(finder.noiseVariance() / variance, 1.0, 0.1);
+  for (const double drift : {0.0, -60.0, 60.0}) {
+    testing::Scene scene;
+    scene.rate = kRate;
+    testing::KeyedSignal signal = keyed(drift < 0 ? 2400 : 700);
+    signal.text = "QUORVIK1 BAAAAA 49O ZZZ AAAAAAAAAAAAAAA BA9P";
+    signal.drift = drift;
+    scene.keyed = {signal};
+    scene.snr = 0;
+    ToneFinder finder(kRate, 300, 3000);
+    finder.process(testing::synthesize(scene));
+    // 0 dB in 2.5 kHz for a tone of amplitude 0.25.
+    const double variance = 0.25 * 0.25 / 2 * (kRate / 2) / 2500;
+    EXPECT_NEAR(finder.noiseVariance() / variance, 1.0, 0.1) << drift << " Hz/s";
+  }
 }
 
 }  // namespace
