@@ -112,6 +112,10 @@ TransmissionReading decodeTransmission(const Transmission& transmission, const R
     unit = secondsPerUnit(*hints.wpm) * transmission.rate;
   } else if (hints.settledUnit) {
     unit = *hints.settledUnit * transmission.rate;
+  } else if (hints.wholeBeaconAtEnd) {
+    // No other speeds are tried: where the estimate is off, no beacon is
+    // found, and the reading once the silence has ended the line tries them.
+    unit = estimateUnit(transmission, levels);
   } else {
     const std::optional<double> lastUnit =
         hints.lastWpm ? std::optional(secondsPerUnit(*hints.lastWpm) * transmission.rate) : std::nullopt;

@@ -27,9 +27,10 @@ constexpr double kQuietUnitsToRead = 6;
 // transmission has grown by half (a quarter cost the -13 dB pass a tenth
 // more processor time), else once the quiet lasts longer than a word gap,
 // as after the last word of a line; so the end waits two units longer at
-// most. A weak signal seldom stays above the squelch's mark threshold for
-// a whole word, so long quiet spells come often within its lines: it waits
-// for the growth alone (and, at worst, for the silence that ends it).
+// most. A weak signal is read for its end once only: it seldom stays above
+// the squelch's mark threshold for a whole word, so its quiet spells come
+// every second or two, and its readings seldom end a line with confidence
+// (on the -13 dB pass none did), so its lines end with the silence.
 constexpr double kGrowthToReadAgain = 0.5;
 constexpr double kLongQuietUnits = 8;
 // How often the line in progress is read again for whoever watches it.
@@ -135,8 +136,8 @@ void SignalChain::endIfWholeBeacon() {
   const bool quiet = quietUnits >= kQuietUnitsToRead;
   if (!quiet) readQuiet_ = false;
   const bool grown = heardUnits >= (1 + kGrowthToReadAgain) * readUnits_;
-  const bool readForEnd = quiet && !readQuiet_ && heardUnits >= shortestBeaconUnits_ &&
-                          (grown || (!readWeak_ && quietUnits >= kLongQuietUnits));
+  const bool readForEnd = quiet && !readQuiet_ && !readWeak_ && heardUnits >= shortestBeaconUnits_ &&
+                          (grown || quietUnits >= kLongQuietUnits);
   if (readForEnd) {
     readQuiet_ = true;
     readUnits_ = heardUnits;
