@@ -154,7 +154,9 @@ void SignalChain::endIfWholeBeacon() {
   }
   std::string text;
   for (const HeardLine& line : lines) text += (text.empty() ? "" : " ") + line.text;
-  if (!lines.empty()) lastReading_ = Reading{std::move(lines), detector_.lastMark()};
+  // A weak reading for the end tried no other speeds: the silence's end
+  // reads the line again.
+  if (!lines.empty() && (readForProgress || !readWeak_)) lastReading_ = Reading{std::move(lines), detector_.lastMark()};
   setInProgress(LineInProgress{soFar.tone, std::move(text)});
 }
 
