@@ -30,7 +30,7 @@ constexpr double kQuietUnitsToRead = 6;
 // most. A weak signal is read for its end once only: it seldom stays above
 // the squelch's mark threshold for a whole word, so its quiet spells come
 // every second or two, and its readings seldom end a line with confidence
-// (on the -13 dB pass none did), so its lines end with the silence.
+// (on the -13 dB pass one line of 22), so its lines end with the silence.
 constexpr double kGrowthToReadAgain = 0.5;
 constexpr double kLongQuietUnits = 8;
 // How often the line in progress is read again for whoever watches it.
