@@ -29,8 +29,8 @@ constexpr double kPriorWindows = 5;
 // own for every window, smoothed over about a unit either side, taken only
 // where it explains the window energies better than one level a second by
 // more than it could by chance.
-constexpr double kFastSmoothSeconds = 0.03;  // standard deviation of the smoothing
-constexpr double kFastReachSeconds = 0.5;    // across a word gap
+constexpr double kFastSmoothSeconds[] = {0.03, 0.06, 0.12, 0.25};  // standard deviation of the smoothing
+constexpr double kFastReachSeconds = 0.5;                          // across a word gap
 // A window judged at its own level must be this much likelier a mark
 // (odds) before it counts whatever the level around: about 6 times the
 // noise's energy, which noise alone reaches once in 400 windows.
@@ -129,10 +129,11 @@ std::vector<double> slowLevels(const std::vector<double>& z, const std::vector<d
 // around it, and the fit is scored by how well it foretells each window.
 // Where no mark is near, the slow level.
 std::vector<double> followFading(const std::vector<double>& z, const Mixture& m, const std::vector<double>& slow,
-                                 double windowSeconds) {
+                                 double windowSeconds, double smoothSeconds) {
   const std::size_t n = z.size();
-  const double spread = kFastSmoothSeconds / windowSeconds;
-  const auto reach = static_cast<std::size_t>(std::ceil(kFastReachSeconds / windowSeconds));
+  const double spread = smoothSeconds / windowSeconds;
+  const auto reach =
+      static_cast<std::size_t>(std::ceil(std::max(kFastReachSeconds, 3 * smoothSeconds) / windowSeconds));
   std::vector<double> weight(reach + 1);
   for (std::size_t d = 0; d <= reach; ++d) weight[d] = std::exp(-0.5 * d * d / (spread * spread));
   const double floor = kDeepestFade * m.lambda;
@@ -181,10 +182,18 @@ Levels estimateLevels(const Transmission& t) {
   std::vector<double> slowPerWindow(count);
   for (std::size_t j = 0; j < count; ++j)
     slowPerWindow[j] = slow[std::min(blocks - 1, static_cast<std::size_t>(j / blockWindows))];
-  const std::vector<double> fast = followFading(z, m, slowPerWindow, window / t.rate);
-  double gain = 0;
-  for (std::size_t j = 0; j < count; ++j)
-    gain += logLikelihood(z[j], fast[j], m.share) - logLikelihood(z[j], slowPerWindow[j], m.share);
+  std::vector<double> fast;
+  double gain = -1e300;
+  for (const double smooth : kFastSmoothSeconds) {
+    std::vector<double> candidate = followFading(z, m, slowPerWindow, window / t.rate, smooth);
+    double candidateGain = 0;
+    for (std::size_t j = 0; j < count; ++j)
+      candidateGain += logLikelihood(z[j], candidate[j], m.share) - logLikelihood(z[j], slowPerWindow[j], m.share);
+    if (candidateGain > gain) {
+      gain = candidateGain;
+      fast = std::move(candidate);
+    }
+  }
   levels.fading = gain > std::max(kFastGainAtLeast, kFastGainPerSecond * count * window / t.rate);
 
   const auto amplitude = [&](double lambda) {

@@ -64,12 +64,24 @@ struct Listener::Parts {
     const auto recentLength = static_cast<std::size_t>(kRecentSeconds * kWorkingRate);
     for (std::size_t at = 0; at < work.size(); at += piece) {
       const std::span<const float> part(work.data() + at, std::min(piece, work.size() - at));
+      tellEachWhereOthersAre();
       for (const auto& chain : chains) chain->feed(part);
       recent.insert(recent.end(), part.begin(), part.end());
       if (recent.size() > recentLength)
         recent.erase(recent.begin(), recent.end() - static_cast<std::ptrdiff_t>(recentLength));
       taken += static_cast<std::int64_t>(part.size());
       if (!settings.tone) followOtherSignals();
+    }
+  }
+
+  void tellEachWhereOthersAre() {
+    for (const auto& chain : chains) {
+      std::vector<double> others;
+      for (const auto& other : chains) {
+        const std::optional<double> tone = other->tone();
+        if (other != chain && tone) others.push_back(*tone);
+      }
+      chain->followedElsewhere(std::move(others));
     }
   }
 

@@ -35,6 +35,9 @@ public:
     followFrom_ = hz;
   }
 
+  // The signals other chains follow, which this one leaves to them.
+  void followedElsewhere(std::vector<double> hz) { finder_.followedElsewhere(std::move(hz)); }
+
   // At most a quarter of a second of audio at the working rate.
   void feed(std::span<const float> piece);
   void finish();

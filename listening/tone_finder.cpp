@@ -231,6 +231,12 @@ std::optional<double> ToneFinder::toneAt(std::int64_t sample) const {
   return tone_;
 }
 
+bool ToneFinder::followedElsewhere(double hz) const {
+  const double halfWidth = kSignalsApartBins * rate_ / kShortSize;
+  return std::any_of(elsewhere_.begin(), elsewhere_.end(),
+                     [&](double other) { return std::abs(other - hz) < halfWidth; });
+}
+
 bool ToneFinder::heardNear(double hz, double halfWidth) const {
   if (tone_ && std::abs(*tone_ - hz) < halfWidth) return true;
   return std::any_of(heard_.begin(), heard_.end(),
@@ -305,9 +311,9 @@ void ToneFinder::takeShortFrame(std::span<const float> power) {
     double heard = 0;
     const bool tookPeak = track_.take(power, noiseVariance_ * short_.noiseGain(), heard);
     if (const std::optional<FrequencyTrack::Step> step = track_.takeStep()) {
-      // Made for one signal beside others, the track holds to it: a
-      // neighbour keying on where it fell silent is not its step.
-      if (followOnly_) {
+      // A signal another chain follows, keying on where this one fell
+      // silent, is not its step: the track holds to its own.
+      if (followedElsewhere(track_.hz())) {
         startTrack(step->fromHz);
       } else {
         takeStep(*step);
@@ -556,9 +562,12 @@ void ToneFinder::takeLock(const std::vector<double>& score, const std::vector<do
   // Nor is a place the track has heard the signal at a rival: a fast
   // drift keys each bin only briefly, and the places it passed a few
   // seconds ago score higher than where it is now.
+  // And a signal another chain follows is heard there, whole, already.
+  const double strongestHz = (strongest + lowBin_) * binHz;
   const bool rival = !followOnly_ && std::abs(strongest - locked) > kSignalsApartBins &&
                      score[strongest] >= kLockScore && score[strongest] > kRivalFactor * here &&
-                     mean[strongest] > power && !heardNear((strongest + lowBin_) * binHz, kSignalsApartBins * binHz);
+                     mean[strongest] > power && !heardNear(strongestHz, kSignalsApartBins * binHz) &&
+                     !followedElsewhere(strongestHz);
   if (rival && (rivalBin_ < 0 || std::abs(strongest - rivalBin_) <= 2)) {
     rivalBin_ = strongest;
     if (++rivalCount_ >= kRivalEvaluations) {

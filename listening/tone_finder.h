@@ -30,6 +30,10 @@ public:
   // however loud: a chain made for one signal among several.
   void follow(double hz);
 
+  // The signals other chains follow, in Hz: never a rival to the lock nor a
+  // place to step to, for each is heard whole by its own chain.
+  void followedElsewhere(std::vector<double> hz) { elsewhere_ = std::move(hz); }
+
   // The tone in Hz, once a keyed signal stands out of the noise.
   std::optional<double> tone() const { return tone_; }
 
@@ -59,6 +63,7 @@ private:
   void takeShortFrame(std::span<const float> power);
   void takeLongFrame(std::span<const float> power);
   void evaluate();
+  bool followedElsewhere(double hz) const;
   struct BinLevels {
     std::vector<double> low;
     std::vector<double> high;
@@ -108,6 +113,7 @@ private:
   int judgements_ = 0;
   bool fixed_ = false;
   bool followOnly_ = false;
+  std::vector<double> elsewhere_;  // tones other chains follow
   double followFrom_ = 0;
   int rivalBin_ = -1;
   int rivalCount_ = 0;

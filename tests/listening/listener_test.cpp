@@ -210,21 +210,36 @@ TEST(Listener, HearsWhatWasSent) {
 // held the old place, moved the lock back and lost what the track had
 // heard. Drifting fast, a place the signal had left seconds before scored
 // higher than where it was, took the lock as a rival and cut the line.
+// One recording after another, on a tone of its own, as a pass with
+// rig control can give them: the first chain's lock moved onto the new
+// line late, losing its time label, while a chain of its own heard it
+// whole; and that chain, made for one signal, took no step.
 TEST(Listener, HearsRecordingsKeyedByAnotherKeyer) {
+  const std::string drift10 = "drift-10-hz-per-second.ogg";
+  const std::string drift60 = "drift-minus-60-hz-per-second.ogg";
+  const std::string step100 = "step-100-hz-24-wpm.ogg";
+  const std::string drift10Sent = "12:36:25 QUORVIK1 BAAAAA 39O ZZZ HGGGJDACDLMNPQO CA9Q";
+  const std::string drift60Sent = "12:35:27 QUORVIK1 AAAAAA 59N ZZZ GKJCHJCBCMLNOPP DA9O";
+  const std::string step100Sent = "12:34:29 QUORVIK1 BAAAAA 49N ZZZ KKDKDDCBDPPLNMQ DA8P";
   const struct {
-    const char* file;
-    const char* expected;
+    std::vector<std::string> files;  // one after another
+    std::vector<std::string> expected;
   } rows[] = {
-      {"drift-10-hz-per-second.ogg", "12:36:25 QUORVIK1 BAAAAA 39O ZZZ HGGGJDACDLMNPQO CA9Q"},
-      {"step-100-hz-24-wpm.ogg", "12:34:29 QUORVIK1 BAAAAA 49N ZZZ KKDKDDCBDPPLNMQ DA8P"},
-      {"drift-minus-60-hz-per-second.ogg", "12:35:27 QUORVIK1 AAAAAA 59N ZZZ GKJCHJCBCMLNOPP DA9O"},
+      {{drift10}, {drift10Sent}},
+      {{step100}, {step100Sent}},
+      {{drift60}, {drift60Sent}},
+      {{drift10, step100}, {drift10Sent, step100Sent}},
   };
   for (const auto& row : rows) {
-    const auto source = SoundFileSource::open(std::string(QUORVIK1_TEST_DATA) + "/" + row.file);
     std::vector<float> audio;
-    std::vector<float> block(4096);
-    while (const std::size_t got = source->read(block)) audio.insert(audio.end(), block.begin(), block.begin() + got);
-    EXPECT_EQ(texts(listen(audio, source->rate())), std::vector<std::string>{row.expected}) << row.file;
+    double rate = 0;
+    for (const std::string& file : row.files) {
+      const auto source = SoundFileSource::open(std::string(QUORVIK1_TEST_DATA) + "/" + file);
+      rate = source->rate();
+      std::vector<float> block(4096);
+      while (const std::size_t got = source->read(block)) audio.insert(audio.end(), block.begin(), block.begin() + got);
+    }
+    EXPECT_EQ(texts(listen(audio, rate)), row.expected) << ::testing::PrintToString(row.files);
   }
 }
 
