@@ -43,10 +43,14 @@ void FrameAdder::beaconLineAt(std::string_view line, const LineShape& shape, con
 }
 
 void FrameAdder::heardLine(std::string_view line, std::optional<UtcSeconds> heardAt, double tone, double confidence) {
-  const std::optional<BeaconLine> beacon = reader_.read(line, true);
-  if (!beacon) return;
-  const UtcSeconds received = heardAt ? *heardAt : clock_.timeOf(reader_.shape());
-  store(received, line, reader_.shape(), beacon->verdict.clean(), Heard{tone, confidence});
+  if (const std::optional<BeaconLine> beacon = reader_.read(line, true)) {
+    heardBeaconLine(line, reader_.shape(), beacon->verdict, heardAt, tone, confidence);
+  }
+}
+
+void FrameAdder::heardBeaconLine(std::string_view line, const LineShape& shape, const LineVerdict& verdict,
+                                 std::optional<UtcSeconds> heardAt, double tone, double confidence) {
+  store(heardAt ? *heardAt : clock_.timeOf(shape), line, shape, verdict.clean(), Heard{tone, confidence});
 }
 
 void FrameAdder::store(UtcSeconds received, std::string_view line, const LineShape& shape, bool clean,

@@ -46,6 +46,9 @@ public:
   // A line heard from audio at heardAt (none: a recording, whose lines are
   // placed by their labels), with the tone and how sure the listener was.
   void heardLine(std::string_view line, std::optional<UtcSeconds> heardAt, double tone, double confidence);
+  // The same for a heard beacon line a BeaconLineReader has read already.
+  void heardBeaconLine(std::string_view line, const LineShape& shape, const LineVerdict& verdict,
+                       std::optional<UtcSeconds> heardAt, double tone, double confidence);
 
   // Keeps the batch so far.
   void commit();

@@ -82,6 +82,15 @@ void ArchiveStore::heardLine(std::string_view line, std::optional<archive::UtcSe
   });
 }
 
+void ArchiveStore::decodedHeardLine(std::string_view line, const std::optional<BeaconLine>& beacon,
+                                    const LineShape& shape, std::optional<archive::UtcSeconds> heardAt, double tone,
+                                    double confidence) {
+  guarded([&] {
+    if (beacon) adder_->heardBeaconLine(line, shape, beacon->verdict, heardAt, tone, confidence);
+    adder_->commit();
+  });
+}
+
 void ArchiveStore::finish() {
   guarded([&] { adder_->finish(); });
   tell(adder_->committed());

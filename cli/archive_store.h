@@ -42,6 +42,10 @@ public:
   void decodedPiece(std::string_view piece, bool lineEnds, const std::optional<BeaconLine>& beacon,
                     const LineShape& shape);
   void heardLine(std::string_view line, std::optional<archive::UtcSeconds> heardAt, double tone, double confidence);
+  // The same for a heard line a reader has decoded already (listen --store
+  // writing frames): a beacon line is added as the reader found it.
+  void decodedHeardLine(std::string_view line, const std::optional<BeaconLine>& beacon, const LineShape& shape,
+                        std::optional<archive::UtcSeconds> heardAt, double tone, double confidence);
 
   // Keeps what was added and tells the totals.
   void finish();

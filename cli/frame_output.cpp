@@ -26,13 +26,14 @@ void FrameOutput::begin() {
   sink_.frameDone();
 }
 
-void FrameOutput::piece(std::string_view piece, bool lineEnds) {
-  const std::optional<BeaconLine> beacon = reader_.read(piece, lineEnds);
+std::optional<BeaconLine> FrameOutput::piece(std::string_view piece, bool lineEnds) {
+  std::optional<BeaconLine> beacon = reader_.read(piece, lineEnds);
   totals_.lines = reader_.lineCount();
   totals_.frames = reader_.frameCount();
   if (beacon) write(*beacon);
   // After the frame is written: an archive that fails loses nothing decoded.
   if (store_ != nullptr) store_->decodedPiece(piece, lineEnds, beacon, reader_.shape());
+  return beacon;
 }
 
 void FrameOutput::write(const BeaconLine& beacon) {
@@ -45,10 +46,11 @@ void FrameOutput::write(const BeaconLine& beacon) {
   }
 }
 
-void FrameOutput::heardLine(std::string_view line, const HeardAudio& audio) {
+std::optional<BeaconLine> FrameOutput::heardLine(std::string_view line, const HeardAudio& audio) {
   writer_->hear(&audio);
-  piece(line, true);
+  std::optional<BeaconLine> beacon = piece(line, true);
   writer_->hear(nullptr);
+  return beacon;
 }
 
 void FrameOutput::end() {

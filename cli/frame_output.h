@@ -22,10 +22,13 @@ public:
   void begin();
 
   // The next piece of a line; lineEnds tells whether the line ends with it.
-  void piece(std::string_view piece, bool lineEnds);
+  // Its beacon line, when it ends one, valid until the next piece.
+  std::optional<BeaconLine> piece(std::string_view piece, bool lineEnds);
   void line(std::string_view line) { piece(line, true); }
   // A line heard from audio, with where in the audio it was.
-  void heardLine(std::string_view line, const HeardAudio& audio);
+  std::optional<BeaconLine> heardLine(std::string_view line, const HeardAudio& audio);
+  // The shape of the beacon line read last.
+  const LineShape& shape() const { return reader_.shape(); }
 
   // Writes what comes after the last frame, and tells the operator at a
   // terminal how many frames were suspect.

@@ -147,17 +147,19 @@ int runListen(const ListenRequest& request) {
   listening::Listener listener(source->rate(), settings, [&](const listening::HeardLine& line) {
     ++heard;
     if (line.confidence < listening::kLowConfidence) flagUncertain(line, heard);
+    const std::optional<archive::UtcSeconds> heardAt = live ? std::optional(archive::utcNow()) : std::nullopt;
     if (frames) {
-      frames->heardLine(line.text, {line.tone, line.start, line.end, line.confidence});
+      // The line is decoded once, for the frames written and the archive.
+      const std::optional<BeaconLine> beacon =
+          frames->heardLine(line.text, {line.tone, line.start, line.end, line.confidence});
+      if (store) store->decodedHeardLine(line.text, beacon, frames->shape(), heardAt, line.tone, line.confidence);
     } else {
       sink.text().append(line.text);
       sink.text().append('\n');
       sink.frameDone();
+      if (store) store->heardLine(line.text, heardAt, line.tone, line.confidence);
     }
-    if (store) {
-      store->heardLine(line.text, live ? std::optional(archive::utcNow()) : std::nullopt, line.tone, line.confidence);
-      if (uploader) uploader->framesArrived();
-    }
+    if (store && uploader) uploader->framesArrived();
   });
   try {
     try {

@@ -52,11 +52,20 @@ double fastestUnit(const Transmission& t) { return secondsPerUnit(kFoundWpm.high
 
 bool isWeak(const Transmission& t, const Levels& levels) { return levels.snr * fastestUnit(t) < kClearDot; }
 
+std::size_t excerptLength(const Transmission& t) { return static_cast<std::size_t>(kExcerptSeconds * t.rate); }
+
+bool endsInBeacon(const Reading& reading) {
+  if (!reading.beacon) return false;
+  const std::size_t lastLine = reading.text.rfind('\n');
+  return LineGrammar::readsAsBeacon(
+      std::string_view(reading.text).substr(lastLine == std::string::npos ? 0 : lastLine + 1));
+}
+
 double chooseUnit(const Transmission& t, const Levels& levels, double estimate, std::optional<double> lastUnit) {
   const double slowest = secondsPerUnit(kFoundWpm.lowest) * t.rate * 1.1;
   const double fastest = fastestUnit(t);
   if (!isWeak(t, levels)) return estimate;
-  const std::size_t length = std::min(t.samples.size(), static_cast<std::size_t>(kExcerptSeconds * t.rate));
+  const std::size_t length = std::min(t.samples.size(), excerptLength(t));
   const std::span<const Complex> excerpt(t.samples.data(), length);
   struct Trial {
     double unit;
@@ -91,16 +100,29 @@ double chooseUnit(const Transmission& t, const Levels& levels, double estimate, 
 
 }  // namespace
 
-std::vector<HeardLine> decodeTransmission(const Transmission& transmission, std::optional<double> wpm,
-                                          std::optional<double> lastWpm) {
+TransmissionReading decodeTransmission(const Transmission& transmission, const ReadingHints& hints) {
   if (transmission.samples.empty() || !(transmission.noiseVariance > 0)) return {};
   Levels levels = estimateLevels(transmission);
   if (levels.amplitude.empty() || levels.snr <= 0) return {};
-  const double unit =
-      wpm ? secondsPerUnit(*wpm) * transmission.rate
-          : chooseUnit(transmission, levels, estimateUnit(transmission, levels),
-                       lastWpm ? std::optional(secondsPerUnit(*lastWpm) * transmission.rate) : std::nullopt);
   const bool weak = isWeak(transmission, levels);
+  TransmissionReading reading;
+  reading.weak = weak;
+  double unit = 0;
+  if (hints.wpm) {
+    unit = secondsPerUnit(*hints.wpm) * transmission.rate;
+  } else if (hints.settledUnit) {
+    unit = *hints.settledUnit * transmission.rate;
+  } else if (hints.wholeBeaconAtEnd) {
+    // No other speeds are tried: where the estimate is off, no beacon is
+    // found, and the reading once the silence has ended the line tries them.
+    unit = estimateUnit(transmission, levels);
+  } else {
+    const std::optional<double> lastUnit =
+        hints.lastWpm ? std::optional(secondsPerUnit(*hints.lastWpm) * transmission.rate) : std::nullopt;
+    unit = chooseUnit(transmission, levels, estimateUnit(transmission, levels), lastUnit);
+    if (weak && transmission.samples.size() >= excerptLength(transmission))
+      reading.settledUnit = unit / transmission.rate;
+  }
   MarkEvidence evidence(transmission.samples, transmission.noiseVariance, levels.amplitude, levels.block,
                         stepSamples(unit));
   const double unitSteps = unit / evidence.step();
@@ -109,19 +131,23 @@ std::vector<HeardLine> decodeTransmission(const Transmission& transmission, std:
                              levels.block, stepSamples(unit, kRoughStepsPerUnit));
     return searchLine(rough, unit / rough.step());
   };
-  SearchResult found = weak ? roughly() : searchLine(evidence, unitSteps);
+  // A reading for a whole beacon at the end is mostly in vain: its first
+  // pass is a rough one, and only a beacon there earns it the rest.
+  const bool roughFirst = weak || hints.wholeBeaconAtEnd;
+  SearchResult found = roughFirst ? roughly() : searchLine(evidence, unitSteps);
+  if (hints.wholeBeaconAtEnd && !endsInBeacon(found.best)) return reading;
   std::optional<std::vector<Complex>> phase;
   const int block = std::max(1, static_cast<int>(std::lround(kPhaseBlockSeconds * transmission.rate)));
   if (found.best.score - found.runnerUp < kSureEnough) phase = trackPhase(transmission, found.marks, block);
   if (phase) evidence.setPhase(std::move(*phase), block);
-  if (phase && !weak) {
+  if (phase && !roughFirst) {
     // A reading along the phase is kept only where it explains the line
     // better than the reading without: marks the phase reference misjudges
     // (a keyer that starts its tone afresh for each character) count
     // against themselves there.
     SearchResult coherent = searchLine(evidence, unitSteps);
     if (coherent.best.score > found.best.score) found = std::move(coherent);
-  } else if (phase || weak) {
+  } else if (phase || roughFirst) {
     // Without a phase to follow, a rough reading is made again at the usual steps.
     found = searchLine(evidence, unitSteps);
   }
@@ -132,10 +158,10 @@ std::vector<HeardLine> decodeTransmission(const Transmission& transmission, std:
     chosen = found.bestWithoutBeacon;
     runnerUp = found.best.score;
   }
-  if (chosen.text.empty() || chosen.score < kLineEvidence) return {};
+  if (chosen.text.empty() || chosen.score < kLineEvidence) return reading;
 
   // The reading's lines, each placed in time by its marks.
-  std::vector<HeardLine> lines;
+  std::vector<HeardLine>& lines = reading.lines;
   std::size_t mark = 0;
   std::size_t from = 0;
   while (from <= chosen.text.size()) {
@@ -159,7 +185,7 @@ std::vector<HeardLine> decodeTransmission(const Transmission& transmission, std:
     lines.push_back(std::move(line));
     from = end + 1;
   }
-  return lines;
+  return reading;
 }
 
 }  // namespace quorvik1::listening

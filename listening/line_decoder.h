@@ -19,13 +19,36 @@ struct Transmission {
   double tone = 0;
 };
 
+// What a reading is given beside the audio.
+struct ReadingHints {
+  std::optional<double> wpm;      // the speed, when the user gave it
+  std::optional<double> lastWpm;  // of the line heard before: one more guess where the signal is too weak to time it
+  // The unit, in seconds, an earlier reading of the same transmission
+  // settled: its trial speeds read only the first seconds, which do not
+  // change as the transmission grows.
+  std::optional<double> settledUnit;
+  // Only a whole beacon line at the end is wanted (a transmission still
+  // being heard, read to end it there): a reading whose first pass ends in
+  // none stops there and gives no lines.
+  bool wholeBeaconAtEnd = false;
+};
+
+struct TransmissionReading {
+  // Usually one line; more where long pauses split the transmission; none
+  // when nothing stands out of the noise.
+  std::vector<HeardLine> lines;
+  // The unit the trial speeds chose from a start long enough that later
+  // readings of the same transmission keep it.
+  std::optional<double> settledUnit;
+  // Too weak for a dot to be timed at sight: read at a few speeds, roughly
+  // first, then along the tone's phase.
+  bool weak = false;
+};
+
 // Decodes one transmission: finds the key-down level (and how it fades),
-// the speed unless wpm is given, and the most likely text under the line
-// grammar. Usually one line; more where long pauses split it; none when
-// nothing stands out of the noise. lastWpm, the speed of the line heard
-// before, is one more guess where the signal is too weak to time it.
-std::vector<HeardLine> decodeTransmission(const Transmission& transmission, std::optional<double> wpm,
-                                          std::optional<double> lastWpm = std::nullopt);
+// the speed unless given or settled, and the most likely text under the
+// line grammar.
+TransmissionReading decodeTransmission(const Transmission& transmission, const ReadingHints& hints = {});
 
 // The time unit of Morse at a speed: PARIS, 50 units, wpm times a minute.
 constexpr double secondsPerUnit(double wpm) { return 1.2 / wpm; }

@@ -22,6 +22,17 @@ constexpr double kIdleTone = 1000;
 // squelch's windows blur a gap's edges) the transmission so far is read:
 // a whole beacon line ends it there, without waiting out the silence.
 constexpr double kQuietUnitsToRead = 6;
+// Each reading costs the length of the transmission so far: after one
+// that ended nothing, the next is made at a word gap's quiet only once the
+// transmission has grown by half (a quarter cost the -13 dB pass a tenth
+// more processor time), else once the quiet lasts longer than a word gap,
+// as after the last word of a line; so the end waits two units longer at
+// most. A weak signal is read for its end once only: it seldom stays above
+// the squelch's mark threshold for a whole word, so its quiet spells come
+// every second or two, and its readings seldom end a line with confidence
+// (on the -13 dB pass one line of 22), so its lines end with the silence.
+constexpr double kGrowthToReadAgain = 0.5;
+constexpr double kLongQuietUnits = 8;
 // How often the line in progress is read again for whoever watches it.
 constexpr double kProgressSeconds = 1.0;
 
@@ -104,6 +115,10 @@ void SignalChain::demodulate(std::size_t count) {
   if (!wasActive || !inProgress_) {
     sinceRead_ = 0;
     readQuiet_ = false;
+    readUnits_ = 0;
+    readWeak_ = false;
+    settledUnit_.reset();
+    lastReading_.reset();
     setInProgress(LineInProgress{detector_.current().tone, {}});
   }
   sinceRead_ += static_cast<double>(chunk_.size()) / kWorkingRate;
@@ -116,14 +131,21 @@ void SignalChain::demodulate(std::size_t count) {
 // kProgressSeconds.
 void SignalChain::endIfWholeBeacon() {
   const Transmission& soFar = detector_.current();
-  const bool quiet = detector_.quietSeconds() >= kQuietUnitsToRead * unitSeconds_;
-  const bool longEnough = static_cast<double>(soFar.samples.size()) >= shortestBeaconUnits_ * unitSeconds_ * soFar.rate;
-  const bool readForEnd = quiet && !readQuiet_ && longEnough;
-  readQuiet_ = quiet;
+  const double heardUnits = static_cast<double>(soFar.samples.size()) / soFar.rate / unitSeconds_;
+  const double quietUnits = detector_.quietSeconds() / unitSeconds_;
+  const bool quiet = quietUnits >= kQuietUnitsToRead;
+  if (!quiet) readQuiet_ = false;
+  const bool grown = heardUnits >= (1 + kGrowthToReadAgain) * readUnits_;
+  const bool readForEnd = quiet && !readQuiet_ && !readWeak_ && heardUnits >= shortestBeaconUnits_ &&
+                          (grown || quietUnits >= kLongQuietUnits);
+  if (readForEnd) {
+    readQuiet_ = true;
+    readUnits_ = heardUnits;
+  }
   const bool readForProgress = watched_ && sinceRead_ >= kProgressSeconds;
   if (!readForEnd && !readForProgress) return;
   sinceRead_ = 0;
-  std::vector<HeardLine> lines = decodeTransmission(soFar, settings_.wpm, lastWpm_);
+  std::vector<HeardLine> lines = read(soFar, !readForProgress);
   if (readForEnd && !lines.empty() && lines.back().beacon && lines.back().confidence >= kLowConfidence) {
     detector_.endHere();
     handOut(std::move(lines));
@@ -132,6 +154,9 @@ void SignalChain::endIfWholeBeacon() {
   }
   std::string text;
   for (const HeardLine& line : lines) text += (text.empty() ? "" : " ") + line.text;
+  // A weak reading for the end tried no other speeds: the silence's end
+  // reads the line again.
+  if (!lines.empty() && (readForProgress || !readWeak_)) lastReading_ = Reading{std::move(lines), detector_.lastMark()};
   setInProgress(LineInProgress{soFar.tone, std::move(text)});
 }
 
@@ -147,7 +172,21 @@ void SignalChain::finish() {
 }
 
 void SignalChain::decode(Transmission&& transmission) {
-  handOut(decodeTransmission(transmission, settings_.wpm, lastWpm_));
+  if (lastReading_ && lastReading_->lastMark == detector_.lastMark()) {
+    handOut(std::move(lastReading_->lines));
+  } else {
+    handOut(read(transmission, false));
+  }
+  settledUnit_.reset();
+  lastReading_.reset();
+}
+
+std::vector<HeardLine> SignalChain::read(const Transmission& transmission, bool wholeBeaconAtEnd) {
+  TransmissionReading reading =
+      decodeTransmission(transmission, {settings_.wpm, lastWpm_, settledUnit_, wholeBeaconAtEnd});
+  if (reading.settledUnit) settledUnit_ = reading.settledUnit;
+  readWeak_ = reading.weak;
+  return std::move(reading.lines);
 }
 
 void SignalChain::handOut(std::vector<HeardLine>&& lines) {

@@ -64,6 +64,7 @@ private:
   void setInProgress(std::optional<LineInProgress> line);
   void setUnit(double seconds);
   void decode(Transmission&& transmission);
+  std::vector<HeardLine> read(const Transmission& transmission, bool wholeBeaconAtEnd);
   void handOut(std::vector<HeardLine>&& lines);
 
   ListenSettings settings_;
@@ -78,14 +79,24 @@ private:
   std::deque<float> ahead_;  // audio the tone finder has seen, not yet demodulated
   std::vector<float> chunk_;
   std::vector<Complex> basebandSamples_;
-  std::optional<double> lastWpm_;  // of the last line heard clearly
-  std::int64_t demodulated_ = 0;   // samples at the working rate
+  std::optional<double> lastWpm_;      // of the last line heard clearly
+  std::optional<double> settledUnit_;  // by a reading of the transmission being heard
+  std::int64_t demodulated_ = 0;       // samples at the working rate
   std::int64_t taken_ = 0;
   std::int64_t lastActive_ = 0;
   double sinceRead_ = 0;    // seconds demodulated since the line in progress was last read
   bool readQuiet_ = false;  // the quiet now was read already
+  double readUnits_ = 0;    // units heard when the transmission was last read for its end
+  bool readWeak_ = false;   // and it was weak
   bool watched_ = false;
   std::optional<LineInProgress> inProgress_;
+  // The last whole reading of the transmission being heard, up to the mark
+  // it came after: the silence that ends the transmission adds nothing to it.
+  struct Reading {
+    std::vector<HeardLine> lines;
+    std::int64_t lastMark;
+  };
+  std::optional<Reading> lastReading_;
   std::optional<double> followFrom_;
 };
 

@@ -35,6 +35,8 @@ public:
 
   // Seconds since a mark was last heard plainly above the noise.
   double quietSeconds() const { return static_cast<double>(position_ - lastMark_) / rate_; }
+  // Where that mark was heard, in samples taken.
+  std::int64_t lastMark() const { return lastMark_; }
 
   // Sets how long the silence after a line is, from the speed heard last.
   void setUnitSeconds(double unit);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <optional>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "archive/archive.h"
 #include "program_runner.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/morse_synth.h"
@@ -117,6 +120,32 @@ TEST(Listen, StoreAndUploadShareTheFramesHeard) {
   EXPECT_EQ(after.err, "quorvik1: 0 sent, 0 rejected, 0 left pending\n");
 
   EXPECT_EQ(runProgram({"listen", flac.string(), "--upload"}).err, "quorvik1: --upload is for listen --store\n");
+}
+
+// Written as frames or as text, a heard beacon line goes into the archive
+// the same, with its tone and confidence.
+TEST(Listen, StoringKeepsTheSameFramesWhateverIsWritten) {
+  const ScratchFolder folder;
+  const auto flac = folder / "pass.flac";
+  ASSERT_TRUE(writeSound(flac, audio(kPass, 22050, 3), 22050, SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
+  using Kept = std::tuple<archive::FrameId, std::string, bool, std::optional<double>, std::optional<double>>;
+  const auto stored = [&](const std::string& format) {
+    const std::string path = (folder / (format + ".sqlite")).string();
+    const ProgramResult heard = runProgram({"listen", flac.string(), "--format", format, "--store", "--archive", path});
+    EXPECT_EQ(heard.exitStatus, 0) << format << ": " << heard.err;
+    std::vector<Kept> kept;
+    archive::Archive(path).forEachFrame({}, false, [&](const archive::StoredFrame& frame) {
+      kept.emplace_back(frame.id, frame.line, frame.clean, frame.tone, frame.confidence);
+    });
+    return kept;
+  };
+  const std::vector<Kept> fromText = stored("text");
+  ASSERT_EQ(fromText.size(), 2U);
+  for (const Kept& frame : fromText) {
+    EXPECT_NEAR(std::get<3>(frame).value_or(0), 650, 2);
+    EXPECT_GE(std::get<4>(frame).value_or(0), 7);
+  }
+  for (const std::string format : {"table", "jsonl"}) EXPECT_EQ(stored(format), fromText) << format;
 }
 
 // Bad audio: one line on standard error, status 1, and whatever was heard
