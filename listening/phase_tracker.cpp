@@ -12,7 +12,11 @@ constexpr std::size_t kFewestMarksForPhase = 20;
 constexpr double kLargestOffsetHz = 1.5;
 constexpr double kOffsetStepHz = 0.01;
 constexpr double kPhaseSeconds = 0.7;
-constexpr double kCoherence = 0.5;
+// A keyer whose tone runs on from mark to mark gives 0.89 and more down
+// to -13 dB, judged apart from each mark's own character (our
+// synthesizer); ebook2cw, which starts its tone afresh for every
+// character, 0.5-0.74 at +3 dB and less where the tone drifts.
+constexpr double kCoherence = 0.85;
 // Marks this close may belong to one character: the longest, a digit of
 // five dashes, lasts about a second at 20 WPM.
 constexpr double kOtherCharacterSeconds = 0.6;
