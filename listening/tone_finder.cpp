@@ -164,7 +164,7 @@ ToneFinder::PeakRange ToneFinder::peaksAround(std::int64_t sample, double second
   return {first, last};
 }
 
-ToneFinder::Fit ToneFinder::lineThrough(PeakRange peaks, std::int64_t sample) const {
+ToneFinder::Fit ToneFinder::lineThrough(const PeakRange& peaks, std::int64_t sample) const {
   const auto [first, last] = peaks;
   if (last - first < kFewestHeard) return {};
   const auto seconds = [&](std::int64_t at) { return static_cast<double>(at - sample) / rate_; };
@@ -490,7 +490,7 @@ ToneFinder::BinLevels ToneFinder::binLevels(bool judge) {
     const float* row = history_.data() + static_cast<std::size_t>(k) * kHistoryFrames;
     double sum = 0;
     for (int f = 0; f < frames; ++f) {
-      scratch_[f] = row[stride * f];
+      scratch_[f] = row[static_cast<std::ptrdiff_t>(stride) * f];
       sum += scratch_[f];
     }
     levels.mean[k] = sum / frames;

@@ -89,7 +89,7 @@ private:
   using Peaks = std::deque<std::pair<std::int64_t, double>>;
   using PeakRange = std::pair<Peaks::const_iterator, Peaks::const_iterator>;
   PeakRange peaksAround(std::int64_t sample, double seconds, std::int64_t left, std::int64_t right) const;
-  Fit lineThrough(PeakRange peaks, std::int64_t sample) const;
+  Fit lineThrough(const PeakRange& peaks, std::int64_t sample) const;
   std::optional<double> beforeStep(std::int64_t sample) const;
   void startTrack(double hz);
   void takeStep(const FrequencyTrack::Step& step);

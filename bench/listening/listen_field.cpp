@@ -110,7 +110,7 @@ std::vector<float> readSound(const std::string& path) {
   return samples;
 }
 
-bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 // The audio ebook2cw keys for a text, at 8 kHz, scaled to a key-down
 // amplitude of 1; cached per text and speed.
@@ -128,7 +128,7 @@ public:
                                 std::to_string(static_cast<int>(wpm)) + " -f " +
                                 std::to_string(static_cast<int>(tone)) +
                                 " -o keyed text.txt >/dev/null 2>&1 && sox -q keyed.ogg -e floating-point keyed.wav";
-    if (!Run(command)) {
+    if (!run(command)) {
       std::cerr << "ebook2cw or sox failed\n";
       std::exit(1);
     }
@@ -234,7 +234,7 @@ Recording record(Keyer& keyer, const Condition& c, const std::string& beacon, do
   if (c.filterHigh > 0) {
     const std::string in = folder + "/unfiltered.wav", out = folder + "/filtered.wav";
     testing::writeSound(in, line, kRate, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
-    if (!Run("sox -q " + in + " " + out + " sinc " + std::to_string(static_cast<int>(c.filterLow)) + "-" +
+    if (!run("sox -q " + in + " " + out + " sinc " + std::to_string(static_cast<int>(c.filterLow)) + "-" +
              std::to_string(static_cast<int>(c.filterHigh)))) {
       std::cerr << "sox failed\n";
       std::exit(1);
@@ -248,13 +248,13 @@ Recording record(Keyer& keyer, const Condition& c, const std::string& beacon, do
 // A decoder that writes everything on one line gets a line break before
 // each time label or tag, so that its beacons are counted as lines too.
 std::vector<std::string> splitAtBeacons(const std::vector<std::string>& lines) {
-  static const std::regex start(R"(([0-9]{2}:[0-9]{2}(:[0-9]{2})? +)?QUORVIK1 +[A-Z0-9])");
+  static const std::regex kBeaconStart(R"(([0-9]{2}:[0-9]{2}(:[0-9]{2})? +)?QUORVIK1 +[A-Z0-9])");
   std::vector<std::string> split;
   for (const std::string& text : lines) {
     std::string current;
     auto begin = text.cbegin();
     std::smatch match;
-    while (std::regex_search(begin, text.cend(), match, start)) {
+    while (std::regex_search(begin, text.cend(), match, kBeaconStart)) {
       current += std::string(begin, match[0].first);
       split.push_back(current);
       current = match[0].str();
@@ -386,6 +386,6 @@ int main(int argc, char** argv) {
   }
   std::printf("\nOurs decoded %.0f s of audio in %.1f s (%.0fx real time)\n", audioSeconds, ourSeconds,
               audioSeconds / std::max(ourSeconds, 1e-9));
-  Run("rm -rf " + folder);
+  run("rm -rf " + folder);
   return 0;
 }

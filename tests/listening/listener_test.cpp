@@ -64,7 +64,7 @@ struct Case {
   std::vector<std::string> expected;
 };
 
-testing::Scene Scene(std::vector<testing::KeyedSignal> signals, std::optional<double> snr, double rate = 8000) {
+testing::Scene sceneOf(std::vector<testing::KeyedSignal> signals, std::optional<double> snr, double rate = 8000) {
   testing::Scene scene;
   scene.rate = rate;
   scene.keyed = std::move(signals);
@@ -75,12 +75,12 @@ testing::Scene Scene(std::vector<testing::KeyedSignal> signals, std::optional<do
 std::vector<Case> cases() {
   std::vector<Case> cases;
   cases.push_back({"clean, two lines",
-                   Scene({keyedSignal("CQ CQ DE N0CALL K\n" + kShortBeacon)}, std::nullopt),
+                   sceneOf({keyedSignal("CQ CQ DE N0CALL K\n" + kShortBeacon)}, std::nullopt),
                    {},
                    {"CQ CQ DE N0CALL K", kShortBeacon}});
-  cases.push_back({"12 WPM at 450 Hz, 0 dB", Scene({keyedSignal(kBeacon, 12, 450)}, 0), {}, {kBeacon}});
-  cases.push_back({"35 WPM at 2200 Hz, 5 dB", Scene({keyedSignal(kBeacon, 35, 2200)}, 5), {}, {kBeacon}});
-  cases.push_back({"48 kHz, 20 WPM, -5 dB", Scene({keyedSignal(kBeacon, 20, 1100)}, -5, 48000), {}, {kBeacon}});
+  cases.push_back({"12 WPM at 450 Hz, 0 dB", sceneOf({keyedSignal(kBeacon, 12, 450)}, 0), {}, {kBeacon}});
+  cases.push_back({"35 WPM at 2200 Hz, 5 dB", sceneOf({keyedSignal(kBeacon, 35, 2200)}, 5), {}, {kBeacon}});
+  cases.push_back({"48 kHz, 20 WPM, -5 dB", sceneOf({keyedSignal(kBeacon, 20, 1100)}, -5, 48000), {}, {kBeacon}});
   // Spin and multipath: the level at the top of the fades.
   for (const auto& [name, depth, period, snr] :
        {std::tuple{"fading 10 dB every 7 s, 5 dB at the top", 10.0, 7.0, 5.0},
@@ -89,7 +89,7 @@ std::vector<Case> cases() {
     testing::KeyedSignal fading = keyedSignal(kBeacon, 25, 800);
     fading.fadeDepth = depth;
     fading.fadePeriod = period;
-    cases.push_back({name, Scene({fading}, snr), {}, {kBeacon}});
+    cases.push_back({name, sceneOf({fading}, snr), {}, {kBeacon}});
   }
   // Doppler, uncorrected: the line centred on 1500 Hz.
   for (const auto& [name, drift] :
@@ -98,7 +98,7 @@ std::vector<Case> cases() {
     testing::KeyedSignal drifting = keyedSignal(kBeacon, 20);
     drifting.drift = drift;
     drifting.tone = 1500 - drift * (drifting.start + testing::sendingSeconds(kBeacon, 20) / 2);
-    cases.push_back({name, Scene({drifting}, 0), {}, {kBeacon}});
+    cases.push_back({name, sceneOf({drifting}, 0), {}, {kBeacon}});
   }
   // Rig control retunes between characters.
   for (const auto& [name, step] :
@@ -106,10 +106,10 @@ std::vector<Case> cases() {
     testing::KeyedSignal stepping = keyedSignal(kBeacon, 20, 1200);
     stepping.step = step;
     stepping.stepAfter = stepping.start + testing::sendingSeconds(kBeacon, 20) / 2;
-    cases.push_back({name, Scene({stepping}, 0), {}, {kBeacon}});
+    cases.push_back({name, sceneOf({stepping}, 0), {}, {kBeacon}});
   }
   {
-    testing::Scene scene = Scene({keyedSignal(kBeacon, 22, 700)}, 0);
+    testing::Scene scene = sceneOf({keyedSignal(kBeacon, 22, 700)}, 0);
     scene.carriers = {{950, 10}};
     cases.push_back({"a carrier 10 dB louder 250 Hz away", scene, {}, {kBeacon}});
   }
@@ -117,7 +117,7 @@ std::vector<Case> cases() {
     testing::KeyedSignal weaker = keyedSignal("VVV DE N0CALL TEST TEST TEST TEST TEST", 16, 1100);
     weaker.level = -6;
     cases.push_back({"a second signal 6 dB weaker",
-                     Scene({keyedSignal(kBeacon, 22, 700), weaker}, 0),
+                     sceneOf({keyedSignal(kBeacon, 22, 700), weaker}, 0),
                      {},
                      {"VVV DE N0CALL TEST TEST TEST TEST TEST", kBeacon}});
   }
@@ -127,7 +127,7 @@ std::vector<Case> cases() {
     testing::KeyedSignal second = keyedSignal(kShortBeacon, 22, 1400);
     second.start = 15;
     cases.push_back({"two beacons on different tones, overlapping",
-                     Scene({keyedSignal(kBeacon, 20, 700), second}, 3),
+                     sceneOf({keyedSignal(kBeacon, 20, 700), second}, 3),
                      {},
                      {kBeacon, kShortBeacon}});
   }
@@ -135,7 +135,7 @@ std::vector<Case> cases() {
     testing::KeyedSignal caller = keyedSignal("CQ CQ CQ DE N0CALL N0CALL K", 18, 850);
     caller.start = 3;
     cases.push_back({"a station calling CQ as loud, 150 Hz away",
-                     Scene({keyedSignal(kBeacon, 20, 700), caller}, 3),
+                     sceneOf({keyedSignal(kBeacon, 20, 700), caller}, 3),
                      {},
                      {"CQ CQ CQ DE N0CALL N0CALL K", kBeacon}});
   }
@@ -147,19 +147,19 @@ std::vector<Case> cases() {
     testing::KeyedSignal beacon = keyedSignal(kBeacon, 24, 700);
     beacon.start = 1.5;
     cases.push_back({"a station as loud 150 Hz away keying first, +20 dB",
-                     Scene({beacon, caller}, 20),
+                     sceneOf({beacon, caller}, 20),
                      {},
                      {"CQ CQ CQ DE N0CALL N0CALL K", kBeacon}});
   }
   {
-    testing::Scene scene = Scene({keyedSignal(kBeacon, 20, 600)}, 0);
+    testing::Scene scene = sceneOf({keyedSignal(kBeacon, 20, 600)}, 0);
     for (double t = 0.3; t < 40; t += 0.37) scene.clicks.push_back(t);
     cases.push_back({"a click every 0.37 s", scene, {}, {kBeacon}});
   }
   {
     testing::KeyedSignal late = keyedSignal("CQ TEST K\n" + kBeacon, 20, 700);
     late.start = 25;
-    cases.push_back({"25 s of noise before the first mark", Scene({late}, 0), {}, {"CQ TEST K", kBeacon}});
+    cases.push_back({"25 s of noise before the first mark", sceneOf({late}, 0), {}, {"CQ TEST K", kBeacon}});
   }
   // A receiver's CW filter leaves noise only near the tone; the line starts
   // after a second and a half of that noise and is heard from its first mark.
@@ -167,7 +167,7 @@ std::vector<Case> cases() {
                                               std::tuple{"a 500 Hz CW filter, off centre", 620.0, 1120.0, 2U}}) {
     testing::KeyedSignal line = keyedSignal(kBeacon, 22, 700);
     line.start = 1.5;
-    testing::Scene scene = Scene({line}, 0);
+    testing::Scene scene = sceneOf({line}, 0);
     scene.filterLow = low;
     scene.filterHigh = high;
     scene.seed = seed;
@@ -176,18 +176,18 @@ std::vector<Case> cases() {
   // A beacon after other text on the same tone, a word gap or two later,
   // is a line of its own, whole and clean.
   cases.push_back({"an ident, two word gaps, the beacon",
-                   Scene({keyedSignal("DE QUORVIK1 DE QUORVIK1  " + kBeacon, 20, 700)}, 3),
+                   sceneOf({keyedSignal("DE QUORVIK1 DE QUORVIK1  " + kBeacon, 20, 700)}, 3),
                    {},
                    {"DE QUORVIK1 DE QUORVIK1", kBeacon}});
   cases.push_back({"an ident, a word gap, a beacon without time label",
-                   Scene({keyedSignal("DE QUORVIK1 DE QUORVIK1 " + kShortBeacon, 22, 700)}, 3),
+                   sceneOf({keyedSignal("DE QUORVIK1 DE QUORVIK1 " + kShortBeacon, 22, 700)}, 3),
                    {},
                    {"DE QUORVIK1 DE QUORVIK1", kShortBeacon}});
   cases.push_back({"a call, a word gap, the beacon",
-                   Scene({keyedSignal("CQ SAT DE N0CALL K " + kBeacon, 20, 700)}, 3),
+                   sceneOf({keyedSignal("CQ SAT DE N0CALL K " + kBeacon, 20, 700)}, 3),
                    {},
                    {"CQ SAT DE N0CALL K", kBeacon}});
-  cases.push_back({"tone and speed given", Scene({keyedSignal(kBeacon, 18, 1500)}, -3), {1500.0, 18.0}, {kBeacon}});
+  cases.push_back({"tone and speed given", sceneOf({keyedSignal(kBeacon, 18, 1500)}, -3), {1500.0, 18.0}, {kBeacon}});
   return cases;
 }
 
@@ -258,7 +258,7 @@ TEST(Listener, RoundTripGivesTheSameFrames) {
   };
   std::string text;
   for (const std::string& line : pass) text += (text.empty() ? "" : "\n") + line;
-  const testing::Scene scene = Scene({keyedSignal(text, 25, 750)}, -2);
+  const testing::Scene scene = sceneOf({keyedSignal(text, 25, 750)}, -2);
   const Heard heard = listen(testing::synthesize(scene), scene.rate);
   const auto frames = [](const std::vector<std::string>& lines) {
     std::vector<TelemetryFrame> frames;
@@ -282,7 +282,7 @@ TEST(Listener, PureNoiseSaysNothing) {
   for (const std::uint32_t seed : {1u, 2u, 3u}) {
     testing::KeyedSignal nothing = keyedSignal("");
     nothing.start = 90;
-    testing::Scene scene = Scene({nothing}, 0);
+    testing::Scene scene = sceneOf({nothing}, 0);
     scene.seed = seed;
     EXPECT_EQ(texts(listen(testing::synthesize(scene), scene.rate)), std::vector<std::string>{}) << "seed " << seed;
   }
@@ -296,7 +296,7 @@ TEST(Listener, HandsOutEachLineAsSoonAsItEnds) {
   testing::KeyedSignal signal =
       keyedSignal(sent[0] + "\n" + sent[1] + "\n" + sent[2] + "\n" + sent[3] + "\n" + sent[4], 20, 700);
   signal.lineGap = 6;
-  const testing::Scene scene = Scene({signal}, 3);
+  const testing::Scene scene = sceneOf({signal}, 3);
   const Heard heard = listen(testing::synthesize(scene), scene.rate, {}, 800);
   ASSERT_EQ(texts(heard), sent);
   for (std::size_t i = 0; i + 1 < heard.lines.size(); ++i) {
