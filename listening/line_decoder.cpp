@@ -131,23 +131,23 @@ TransmissionReading decodeTransmission(const Transmission& transmission, const R
                              levels.block, stepSamples(unit, kRoughStepsPerUnit));
     return searchLine(rough, unit / rough.step());
   };
-  // A reading for a whole beacon at the end is mostly in vain: its first
-  // pass is a rough one, and only a beacon there earns it the rest.
-  const bool roughFirst = weak || hints.wholeBeaconAtEnd;
-  SearchResult found = roughFirst ? roughly() : searchLine(evidence, unitSteps);
+  SearchResult found = weak ? roughly() : searchLine(evidence, unitSteps);
+  // A reading for a whole beacon at the end is mostly in vain: only a
+  // beacon after its first pass earns it the rest, which is then the same
+  // as once the silence has ended the line, and may stand for it.
   if (hints.wholeBeaconAtEnd && !endsInBeacon(found.best)) return reading;
   std::optional<std::vector<Complex>> phase;
   const int block = std::max(1, static_cast<int>(std::lround(kPhaseBlockSeconds * transmission.rate)));
   if (found.best.score - found.runnerUp < kSureEnough) phase = trackPhase(transmission, found.marks, block);
   if (phase) evidence.setPhase(std::move(*phase), block);
-  if (phase && !roughFirst) {
+  if (phase && !weak) {
     // A reading along the phase is kept only where it explains the line
     // better than the reading without: marks the phase reference misjudges
     // (a keyer that starts its tone afresh for each character) count
     // against themselves there.
     SearchResult coherent = searchLine(evidence, unitSteps);
     if (coherent.best.score > found.best.score) found = std::move(coherent);
-  } else if (phase || roughFirst) {
+  } else if (phase || weak) {
     // Without a phase to follow, a rough reading is made again at the usual steps.
     found = searchLine(evidence, unitSteps);
   }

@@ -231,10 +231,11 @@ std::optional<double> ToneFinder::toneAt(std::int64_t sample) const {
   return tone_;
 }
 
+double ToneFinder::signalsApartHz() const { return kSignalsApartBins * rate_ / kShortSize; }
+
 bool ToneFinder::followedElsewhere(double hz) const {
-  const double halfWidth = kSignalsApartBins * rate_ / kShortSize;
   return std::any_of(elsewhere_.begin(), elsewhere_.end(),
-                     [&](double other) { return std::abs(other - hz) < halfWidth; });
+                     [&](double other) { return std::abs(other - hz) < signalsApartHz(); });
 }
 
 bool ToneFinder::heardNear(double hz, double halfWidth) const {
@@ -290,7 +291,7 @@ void ToneFinder::trackBack() {
     // Running back, the track catches up with fast drift by short jumps;
     // one as far as another signal is no step of this one: the signal had
     // not begun, and the track found a neighbour keyed before it.
-    if (std::abs(back.hz() - was) > kSignalsApartBins * rate_ / kShortSize) break;
+    if (std::abs(back.hz() - was) > signalsApartHz()) break;
     if (heardIt) heard_.emplace_front(frameCentre(framesTaken_ - 1 - ago), heard);
   }
 }
@@ -566,7 +567,7 @@ void ToneFinder::takeLock(const std::vector<double>& score, const std::vector<do
   const double strongestHz = (strongest + lowBin_) * binHz;
   const bool rival = !followOnly_ && std::abs(strongest - locked) > kSignalsApartBins &&
                      score[strongest] >= kLockScore && score[strongest] > kRivalFactor * here &&
-                     mean[strongest] > power && !heardNear(strongestHz, kSignalsApartBins * binHz) &&
+                     mean[strongest] > power && !heardNear(strongestHz, signalsApartHz()) &&
                      !followedElsewhere(strongestHz);
   if (rival && (rivalBin_ < 0 || std::abs(strongest - rivalBin_) <= 2)) {
     rivalBin_ = strongest;

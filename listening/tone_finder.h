@@ -64,6 +64,7 @@ private:
   void takeLongFrame(std::span<const float> power);
   void evaluate();
   bool followedElsewhere(double hz) const;
+  double signalsApartHz() const;
   struct BinLevels {
     std::vector<double> low;
     std::vector<double> high;
