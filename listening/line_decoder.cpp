@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <numbers>
 #include <numeric>
 
@@ -43,6 +45,13 @@ constexpr double kOtherSpeeds[] = {1 / 2.0, 1 / 1.5, 1.5};
 // cost less, and the marks still time the unit and the phase finely.
 constexpr double kRoughStepsPerUnit = 3.5;
 constexpr double kFewestMarksForUnit = 20;
+// The trial readings go on side by side, compared each second: one this
+// far behind the leader is given up. Over the speed bench's -10 and -13 dB
+// passes, the ladder and the field recordings (89 lines read at trial
+// speeds) the speed that won in the end was never more than 42 behind,
+// and the others fell 80 behind after 40 % of the excerpt on average.
+constexpr double kTrialCheckSeconds = 1;
+constexpr float kHopelessTrial = 80;
 
 int stepSamples(double unit, double fewest = kFewestStepsPerUnit) {
   return std::max(1, static_cast<int>(unit / fewest));
@@ -67,23 +76,43 @@ double chooseUnit(const Transmission& t, const Levels& levels, double estimate, 
   if (!isWeak(t, levels)) return estimate;
   const std::size_t length = std::min(t.samples.size(), excerptLength(t));
   const std::span<const Complex> excerpt(t.samples.data(), length);
-  struct Trial {
-    double unit;
-    SearchResult found;
-  };
-  const auto read = [&](double unit) {
-    const MarkEvidence evidence(excerpt, t.noiseVariance, levels.amplitude, levels.block,
-                                stepSamples(unit, kRoughStepsPerUnit));
-    return Trial{unit, searchLine(evidence, unit / evidence.step())};
-  };
   std::vector<double> guesses{estimate};
   for (const double factor : kOtherSpeeds) guesses.push_back(estimate * factor);
   if (lastUnit && std::abs(std::log(*lastUnit / estimate)) > 0.1) guesses.push_back(*lastUnit);
-  std::optional<Trial> best;
+  struct Trial {
+    double unit;
+    std::unique_ptr<MarkEvidence> evidence;
+    std::unique_ptr<LineSearch> search;
+  };
+  std::vector<Trial> trials;
   for (const double unit : guesses) {
     if (unit < fastest || unit > slowest) continue;
-    Trial trial = read(unit);
-    if (!best || trial.found.best.score > best->found.best.score) best = std::move(trial);
+    auto evidence = std::make_unique<MarkEvidence>(excerpt, t.noiseVariance, levels.amplitude, levels.block,
+                                                   stepSamples(unit, kRoughStepsPerUnit));
+    auto search = startLineSearch(*evidence, unit / evidence->step());
+    trials.push_back({unit, std::move(evidence), std::move(search)});
+  }
+  const auto check = static_cast<std::size_t>(std::lround(kTrialCheckSeconds * t.rate));
+  for (std::size_t upTo = check; upTo < length; upTo += check) {
+    float leader = -std::numeric_limits<float>::infinity();
+    for (Trial& trial : trials) {
+      if (!trial.search) continue;
+      trial.search->readUpTo(static_cast<int>(upTo));
+      leader = std::max(leader, trial.search->leadingScore());
+    }
+    for (Trial& trial : trials) {
+      if (trial.search && trial.search->leadingScore() < leader - kHopelessTrial) trial.search.reset();
+    }
+  }
+  struct Found {
+    double unit;
+    SearchResult found;
+  };
+  std::optional<Found> best;
+  for (Trial& trial : trials) {
+    if (!trial.search) continue;
+    SearchResult found = trial.search->finish();
+    if (!best || found.best.score > best->found.best.score) best = Found{trial.unit, std::move(found)};
   }
   if (!best) return estimate;
   // The marks of the best reading time the unit more finely than the few

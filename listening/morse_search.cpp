@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string_view>
 
 #include "listening/line_grammar.h"
@@ -14,7 +15,7 @@
 namespace quorvik1::listening {
 namespace {
 
-constexpr int kBeamStates = 28;
+constexpr std::size_t kBeamStates = 28;
 constexpr float kBeamNats = 25;
 constexpr float kSpeedChange = -2.5F;
 constexpr std::size_t kFinalsRead = 512;
@@ -143,9 +144,14 @@ class BestPerKey {
 public:
   BestPerKey() : table_(kFirstSize, Candidate{kEmpty, 0, 0, 0, 0}) {}
 
-  void offer(const Candidate& candidate) {
+  // Fibonacci hashing: the high bits of the product mix all of the key.
+  // Worked out once for a run of offers of one key to several steps.
+  static std::uint32_t hash(std::uint32_t key) { return key * 2654435761U; }
+
+  // hashed: hash(candidate.key).
+  void offer(const Candidate& candidate, std::uint32_t hashed) {
     const std::size_t mask = table_.size() - 1;
-    for (std::size_t h = hash(candidate.key) >> shift_;; h = (h + 1) & mask) {
+    for (std::size_t h = hashed >> shift_;; h = (h + 1) & mask) {
       Candidate& held = table_[h];
       if (held.key == candidate.key) {
         if (candidate.score > held.score) held = candidate;
@@ -155,8 +161,7 @@ public:
       // Full (far beyond any beam): further keys are dropped.
       if (order_.size() >= kMostKeys) return;
       if (2 * (order_.size() + 1) > table_.size()) {
-        grow();
-        offer(candidate);
+        growAndOffer(candidate, hashed);
         return;
       }
       held = candidate;
@@ -164,6 +169,8 @@ public:
       return;
     }
   }
+
+  void offer(const Candidate& candidate) { offer(candidate, hash(candidate.key)); }
 
   // Appends the candidates to out and empties the table.
   void moveTo(std::vector<Candidate>& out) {
@@ -179,15 +186,13 @@ private:
   static constexpr std::size_t kFirstSize = 256;
   static constexpr std::size_t kMostKeys = 2048;
 
-  // Fibonacci hashing: the high bits of the product mix all of the key.
-  static std::uint32_t hash(std::uint32_t key) { return key * 2654435761U; }
-
-  void grow() {
+  [[gnu::noinline]] void growAndOffer(const Candidate& candidate, std::uint32_t hashed) {
     std::vector<Candidate> held;
     moveTo(held);
     table_.assign(2 * table_.size(), Candidate{kEmpty, 0, 0, 0, 0});
     --shift_;
-    for (const Candidate& c : held) offer(c);
+    for (const Candidate& c : held) offer(c, hash(c.key));
+    offer(candidate, hashed);
   }
 
   std::vector<Candidate> table_;
@@ -198,22 +203,24 @@ private:
 // Candidates that reach one time step, at most one per state.
 class Slot {
 public:
-  void offer(const Candidate& candidate) {
+  void offer(const Candidate& candidate, std::uint32_t hashed) {
     // Below the best here by more than the beam: pruned anyway.
-    if (candidate.score < best_ - kBeamNats) return;
-    best_ = std::max(best_, candidate.score);
-    held_.offer(candidate);
+    if (candidate.score < floor_) return;
+    floor_ = std::max(floor_, candidate.score - kBeamNats);
+    held_.offer(candidate, hashed);
   }
+
+  void offer(const Candidate& candidate) { offer(candidate, BestPerKey::hash(candidate.key)); }
 
   // Appends the candidates to out and empties the slot.
   void moveTo(std::vector<Candidate>& out) {
     held_.moveTo(out);
-    best_ = kNoScore;
+    floor_ = kNoScore;
   }
 
 private:
   BestPerKey held_;
-  float best_ = kNoScore;
+  float floor_ = kNoScore;  // the best here less the beam
 };
 
 struct ArenaEntry {
@@ -280,7 +287,7 @@ std::string substance(const std::string& text) {
   return substance;
 }
 
-class Search {
+class Search final : public LineSearch {
 public:
   Search(const MarkEvidence& evidence, double unitSteps) : evidence_(evidence), steps_(evidence.steps()) {
     int longest = 1;
@@ -297,7 +304,9 @@ public:
                                 return a.prior < b.prior;
                               })->prior;
       for (const Duration& d : word) {
-        if (d.prior >= likeliest - kChangeWindow) changes_[s].push_back({d.steps, d.prior + kSpeedChange});
+        if (d.prior < likeliest - kChangeWindow) continue;
+        if (changes_[s].empty()) changesFrom_[s] = static_cast<std::size_t>(&d - word.data());
+        changes_[s].push_back({d.steps, d.prior + kSpeedChange});
       }
       pauseSteps_[s] = durations_[s][WordGap].back().steps + 1;
       breakSteps_[s] = static_cast<int>(std::ceil(kBreakUnits * units_[s]));
@@ -313,18 +322,35 @@ public:
     }
     shapeLlr_.resize(markShapes_.size());
     shapeLlrAt_.assign(markShapes_.size(), -1);
+    for (auto& at : markGainsAt_) std::fill(std::begin(at), std::end(at), -1);
     slots_.resize(static_cast<std::size_t>(longest) + 1);
+    // At most a beam of states is read per step: room for them all at once,
+    // rather than copied over and over as a weak line's arena grows.
+    arena_.reserve(static_cast<std::size_t>(steps_ + 1) * kBeamStates);
   }
 
-  SearchResult run() {
-    for (int t = 0; t <= steps_; ++t) step(t);
+  void readUpTo(int sample) override {
+    for (; next_ <= steps_ && evidence_.sampleAt(next_) < sample; ++next_) step(next_);
+  }
+
+  float leadingScore() const override { return leading_; }
+
+  SearchResult finish() override {
+    for (; next_ <= steps_; ++next_) step(next_);
     return result();
   }
 
 private:
-  Slot& slotAt(int t) { return slots_[static_cast<std::size_t>(t) % slots_.size()]; }
+  // The slot of a time step from the one being read to the longest step
+  // forward: the ring holds as many.
+  Slot& slotAt(int t) {
+    const std::size_t i = nowSlot_ + static_cast<std::size_t>(t - now_);
+    return slots_[i < slots_.size() ? i : i - slots_.size()];
+  }
 
   void step(int t) {
+    now_ = t;
+    nowSlot_ = static_cast<std::size_t>(t) % slots_.size();
     Slot& slot = slotAt(t);
     // A line starts at the expected speed; the search moves off it where
     // the marks say so.
@@ -333,12 +359,13 @@ private:
     candidates.clear();
     slot.moveTo(candidates);
     if (candidates.size() > kBeamStates) {
-      std::nth_element(candidates.begin(), candidates.begin() + kBeamStates, candidates.end(),
-                       [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+      std::nth_element(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(kBeamStates),
+                       candidates.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
       candidates.resize(kBeamStates);
     }
     float best = kNoScore;
     for (const Candidate& c : candidates) best = std::max(best, c.score);
+    leading_ = best;
     for (const Candidate& c : candidates) {
       if (c.score < best - kBeamNats) continue;
       const auto id = static_cast<std::int32_t>(arena_.size());
@@ -359,7 +386,9 @@ private:
     }
     candidates.clear();
     gapsAfterCharacters_.moveTo(candidates);
-    for (const Candidate& after : candidates) layOutGap(t, after);
+    for (const Candidate& after : candidates) {
+      if (!outdone(after, candidates)) layOutGap(t, after);
+    }
   }
 
   // The evidence for a mark starting at step t, worked out once per step
@@ -372,6 +401,21 @@ private:
     return shapeLlr_[shape];
   }
 
+  // What each duration of a mark starting at step t adds to a reading at
+  // a speed: its evidence and its prior, worked out once per step.
+  const std::vector<float>& markGains(int t, int speed, Kind kind) {
+    std::vector<float>& gains = markGains_[speed][kind];
+    if (markGainsAt_[speed][kind] != t) {
+      markGainsAt_[speed][kind] = t;
+      const auto& durations = durations_[speed][kind];
+      gains.resize(durations.size());
+      for (std::size_t i = 0; i < durations.size(); ++i) {
+        gains[i] = markLlrAt(t, shapeOf_[speed][kind][i]) + durations[i].prior;
+      }
+    }
+    return gains;
+  }
+
   void expandMark(int t, const Candidate& c, std::int32_t id) {
     const SearchState state = SearchState::of(c.key);
     const int s = state.speed;
@@ -379,11 +423,13 @@ private:
       const int child = kind == Dot ? dotChild(state.node) : dashChild(state.node);
       if (child >= kMorseNodeCount || !morseNodeLeadsSomewhere(child)) continue;
       const std::uint32_t key = searchKey(state.grammar, child, GapNext, s, state.earlierBeacon);
+      const std::uint32_t hashed = BestPerKey::hash(key);
       const auto& durations = durations_[s][kind];
+      const std::vector<float>& gains = markGains(t, s, kind);
       for (std::size_t i = 0; i < durations.size(); ++i) {
         const int d = durations[i].steps;
         if (t + d > steps_) break;
-        slotAt(t + d).offer({key, c.score + markLlrAt(t, shapeOf_[s][kind][i]) + durations[i].prior, id, 0, 0});
+        slotAt(t + d).offer({key, c.score + gains[i], id, 0, 0}, hashed);
       }
     }
   }
@@ -399,10 +445,11 @@ private:
 
   void offerGaps(int t, const std::vector<Duration>& durations, std::uint32_t key, float score, std::int32_t id,
                  char first, char second) {
+    const std::uint32_t hashed = BestPerKey::hash(key);
     for (const Duration& d : durations) {
       // A gap is only worth taking when a mark can follow it.
       if (t + d.steps >= steps_) break;
-      slotAt(t + d.steps).offer({key, score + d.prior, id, first, second});
+      slotAt(t + d.steps).offer({key, score + d.prior, id, first, second}, hashed);
     }
   }
 
@@ -449,6 +496,25 @@ private:
                     character, '\n'});
       }
     }
+  }
+
+  // A change of speed at a word gap leads where a word gap at the new
+  // speed from the same step does, at a cost: where the reading that was
+  // at that speed already is better at every length the change may take,
+  // the change wins nowhere and need not be laid out.
+  bool outdone(const Candidate& after, const std::vector<Candidate>& gaps) const {
+    SearchState state = SearchState::of(after.key);
+    if (state.gap != WordAtNewSpeed) return false;
+    state.gap = Word;
+    const auto word =
+        std::find_if(gaps.begin(), gaps.end(), [key = state.key()](const Candidate& c) { return c.key == key; });
+    if (word == gaps.end()) return false;
+    const std::vector<Duration>& changes = changes_[state.speed];
+    const Duration* words = durations_[state.speed][WordGap].data() + changesFrom_[state.speed];
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+      if (!(after.score + changes[i].prior < word->score + words[i].prior)) return false;
+    }
+    return true;
   }
 
   void layOutGap(int t, const Candidate& after) {
@@ -529,18 +595,25 @@ private:
 
   const MarkEvidence& evidence_;
   int steps_;
+  int next_ = 0;  // the next time step to read
+  float leading_ = kNoScore;
   double units_[kSpeeds] = {};
   std::vector<Duration> durations_[kSpeeds][Kinds];
   int pauseSteps_[kSpeeds] = {};
   int breakSteps_[kSpeeds] = {};
   std::vector<Duration> changes_[kSpeeds];
+  std::size_t changesFrom_[kSpeeds] = {};  // where the changes' lengths start among the word gaps
   // Marks of every length and chunking the speeds allow, each speed's
   // durations pointing into them.
   std::vector<MarkShape> markShapes_;
   std::vector<int> shapeOf_[kSpeeds][Dash + 1];
+  std::vector<float> markGains_[kSpeeds][Dash + 1];
+  int markGainsAt_[kSpeeds][Dash + 1];
   std::vector<float> shapeLlr_;
   std::vector<int> shapeLlrAt_;  // the step each was last worked out for
   std::vector<Slot> slots_;
+  int now_ = 0;  // the time step being read, and its slot
+  std::size_t nowSlot_ = 0;
   BestPerKey gapsAfterCharacters_;
   std::vector<Candidate> beam_;
   std::vector<ArenaEntry> arena_;
@@ -549,6 +622,10 @@ private:
 
 }  // namespace
 
-SearchResult searchLine(const MarkEvidence& evidence, double unitSteps) { return Search(evidence, unitSteps).run(); }
+std::unique_ptr<LineSearch> startLineSearch(const MarkEvidence& evidence, double unitSteps) {
+  return std::make_unique<Search>(evidence, unitSteps);
+}
+
+SearchResult searchLine(const MarkEvidence& evidence, double unitSteps) { return Search(evidence, unitSteps).finish(); }
 
 }  // namespace quorvik1::listening

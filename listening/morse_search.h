@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,21 @@ struct SearchResult {
 // so slow drift is followed), with the line grammar as the prior. At every
 // step only the best hypotheses are kept (a beam).
 SearchResult searchLine(const MarkEvidence& evidence, double unitSteps);
+
+// The same search read on a little at a time, so that readings of the same
+// audio at several speeds can be compared as they go.
+class LineSearch {
+public:
+  virtual ~LineSearch() = default;
+  // Reads the time steps that start before the sample.
+  virtual void readUpTo(int sample) = 0;
+  // The score of the likeliest reading of the steps read so far.
+  virtual float leadingScore() const = 0;
+  // Reads the rest.
+  virtual SearchResult finish() = 0;
+};
+
+// The evidence must outlive the search.
+std::unique_ptr<LineSearch> startLineSearch(const MarkEvidence& evidence, double unitSteps);
 
 }  // namespace quorvik1::listening
