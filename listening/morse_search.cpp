@@ -149,24 +149,18 @@ public:
   static std::uint32_t hash(std::uint32_t key) { return key * 2654435761U; }
 
   // hashed: hash(candidate.key).
-  void offer(const Candidate& candidate, std::uint32_t hashed) {
-    const std::size_t mask = table_.size() - 1;
-    for (std::size_t h = hashed >> shift_;; h = (h + 1) & mask) {
-      Candidate& held = table_[h];
+  [[gnu::always_inline]] void offer(const Candidate& candidate, std::uint32_t hashed) {
+    Candidate* const table = table_.data();
+    for (std::size_t h = hashed >> shift_;; h = (h + 1) & mask_) {
+      Candidate& held = table[h];
       if (held.key == candidate.key) {
         if (candidate.score > held.score) held = candidate;
         return;
       }
-      if (held.key != kEmpty) continue;
-      // Full (far beyond any beam): further keys are dropped.
-      if (order_.size() >= kMostKeys) return;
-      if (2 * (order_.size() + 1) > table_.size()) {
-        growAndOffer(candidate, hashed);
+      if (held.key == kEmpty) {
+        add(candidate, hashed, h);
         return;
       }
-      held = candidate;
-      order_.push_back(static_cast<std::uint32_t>(h));
-      return;
     }
   }
 
@@ -186,17 +180,27 @@ private:
   static constexpr std::size_t kFirstSize = 256;
   static constexpr std::size_t kMostKeys = 2048;
 
-  [[gnu::noinline]] void growAndOffer(const Candidate& candidate, std::uint32_t hashed) {
-    std::vector<Candidate> held;
-    moveTo(held);
-    table_.assign(2 * table_.size(), Candidate{kEmpty, 0, 0, 0, 0});
-    --shift_;
-    for (const Candidate& c : held) offer(c, hash(c.key));
-    offer(candidate, hashed);
+  // A key not held yet, at its empty place h.
+  [[gnu::noinline]] void add(const Candidate& candidate, std::uint32_t hashed, std::size_t h) {
+    // Full (far beyond any beam): further keys are dropped.
+    if (order_.size() >= kMostKeys) return;
+    if (2 * (order_.size() + 1) > table_.size()) {
+      std::vector<Candidate> held;
+      moveTo(held);
+      table_.assign(2 * table_.size(), Candidate{kEmpty, 0, 0, 0, 0});
+      mask_ = table_.size() - 1;
+      --shift_;
+      for (const Candidate& c : held) offer(c, hash(c.key));
+      offer(candidate, hashed);
+      return;
+    }
+    table_[h] = candidate;
+    order_.push_back(static_cast<std::uint32_t>(h));
   }
 
   std::vector<Candidate> table_;
   std::vector<std::uint32_t> order_;  // where the keys are, in the order first offered
+  std::size_t mask_ = kFirstSize - 1;
   int shift_ = 32 - std::countr_zero(kFirstSize);
 };
 
@@ -323,7 +327,8 @@ public:
     shapeLlr_.resize(markShapes_.size());
     shapeLlrAt_.assign(markShapes_.size(), -1);
     for (auto& at : markGainsAt_) std::fill(std::begin(at), std::end(at), -1);
-    slots_.resize(static_cast<std::size_t>(longest) + 1);
+    ringSize_ = static_cast<std::size_t>(longest) + 1;
+    slots_.resize(ringSize_);
     // At most a beam of states is read per step: room for them all at once,
     // rather than copied over and over as a weak line's arena grows.
     arena_.reserve(static_cast<std::size_t>(steps_ + 1) * kBeamStates);
@@ -345,12 +350,12 @@ private:
   // forward: the ring holds as many.
   Slot& slotAt(int t) {
     const std::size_t i = nowSlot_ + static_cast<std::size_t>(t - now_);
-    return slots_[i < slots_.size() ? i : i - slots_.size()];
+    return slots_[i < ringSize_ ? i : i - ringSize_];
   }
 
   void step(int t) {
     now_ = t;
-    nowSlot_ = static_cast<std::size_t>(t) % slots_.size();
+    nowSlot_ = static_cast<std::size_t>(t) % ringSize_;
     Slot& slot = slotAt(t);
     // A line starts at the expected speed; the search moves off it where
     // the marks say so.
@@ -612,6 +617,7 @@ private:
   std::vector<float> shapeLlr_;
   std::vector<int> shapeLlrAt_;  // the step each was last worked out for
   std::vector<Slot> slots_;
+  std::size_t ringSize_ = 0;
   int now_ = 0;  // the time step being read, and its slot
   std::size_t nowSlot_ = 0;
   BestPerKey gapsAfterCharacters_;
