@@ -151,9 +151,15 @@ std::vector<double> followFading(const std::vector<double>& z, const Mixture& m,
     for (std::size_t j = 0; j < n; ++j) r[j] = std::max(clear[j], keyDownPosterior(z[j], lambda[j], m.share));
     for (std::size_t j = 0; j < n; ++j) {
       double rs = kFastPriorWeight, rl = kFastPriorWeight * std::log(slow[j]);
-      for (std::size_t k = j >= reach ? j - reach : 0; k < n && k <= j + reach; ++k) {
-        if (k == j) continue;
-        const double w = weight[k > j ? k - j : j - k] * r[k];
+      // The windows either side of j, nearest last and first: the same sums
+      // in the same order as one loop that skips j, without its tests.
+      for (std::size_t k = j >= reach ? j - reach : 0; k < j; ++k) {
+        const double w = weight[j - k] * r[k];
+        rs += w;
+        rl += w * logEnergy[k];
+      }
+      for (std::size_t k = j + 1; k < n && k <= j + reach; ++k) {
+        const double w = weight[k - j] * r[k];
         rs += w;
         rl += w * logEnergy[k];
       }
