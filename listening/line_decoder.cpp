@@ -48,8 +48,8 @@ constexpr double kFewestMarksForUnit = 20;
 // The trial readings go on side by side, compared each second: one this
 // far behind the leader is given up. Over the speed bench's -10 and -13 dB
 // passes, the ladder and the field recordings (89 lines read at trial
-// speeds) the speed that won in the end was never more than 42 behind,
-// and the others fell 80 behind after 40 % of the excerpt on average.
+// speeds) the speed that won in the end was never more than 42 behind the
+// leader, and giving up the others at 80 spared about 40 % of the trials.
 constexpr double kTrialCheckSeconds = 1;
 constexpr float kHopelessTrial = 80;
 
