@@ -326,7 +326,7 @@ public:
     }
     shapeLlr_.resize(markShapes_.size());
     shapeLlrAt_.assign(markShapes_.size(), -1);
-    for (auto& at : markGainsAt_) std::fill(std::begin(at), std::end(at), -1);
+    for (auto& at : markLlrsAt_) std::fill(std::begin(at), std::end(at), -1);
     ringSize_ = static_cast<std::size_t>(longest) + 1;
     slots_.resize(ringSize_);
     // At most a beam of states is read per step: room for them all at once,
@@ -406,19 +406,19 @@ private:
     return shapeLlr_[shape];
   }
 
-  // What each duration of a mark starting at step t adds to a reading at
-  // a speed: its evidence and its prior, worked out once per step.
-  const std::vector<float>& markGains(int t, int speed, Kind kind) {
-    std::vector<float>& gains = markGains_[speed][kind];
-    if (markGainsAt_[speed][kind] != t) {
-      markGainsAt_[speed][kind] = t;
-      const auto& durations = durations_[speed][kind];
-      gains.resize(durations.size());
-      for (std::size_t i = 0; i < durations.size(); ++i) {
-        gains[i] = markLlrAt(t, shapeOf_[speed][kind][i]) + durations[i].prior;
-      }
+  // The evidence for each duration of a mark starting at step t at a
+  // speed, gathered once per step. (The prior is added to a reading's score
+  // after it, as it always was: a sum in another order would round
+  // otherwise and move close readings.)
+  const std::vector<float>& markLlrs(int t, int speed, Kind kind) {
+    std::vector<float>& llrs = markLlrs_[speed][kind];
+    if (markLlrsAt_[speed][kind] != t) {
+      markLlrsAt_[speed][kind] = t;
+      const std::vector<int>& shapes = shapeOf_[speed][kind];
+      llrs.resize(shapes.size());
+      for (std::size_t i = 0; i < shapes.size(); ++i) llrs[i] = markLlrAt(t, shapes[i]);
     }
-    return gains;
+    return llrs;
   }
 
   void expandMark(int t, const Candidate& c, std::int32_t id) {
@@ -430,11 +430,11 @@ private:
       const std::uint32_t key = searchKey(state.grammar, child, GapNext, s, state.earlierBeacon);
       const std::uint32_t hashed = BestPerKey::hash(key);
       const auto& durations = durations_[s][kind];
-      const std::vector<float>& gains = markGains(t, s, kind);
+      const std::vector<float>& llrs = markLlrs(t, s, kind);
       for (std::size_t i = 0; i < durations.size(); ++i) {
         const int d = durations[i].steps;
         if (t + d > steps_) break;
-        slotAt(t + d).offer({key, c.score + gains[i], id, 0, 0}, hashed);
+        slotAt(t + d).offer({key, c.score + llrs[i] + durations[i].prior, id, 0, 0}, hashed);
       }
     }
   }
@@ -612,8 +612,8 @@ private:
   // durations pointing into them.
   std::vector<MarkShape> markShapes_;
   std::vector<int> shapeOf_[kSpeeds][Dash + 1];
-  std::vector<float> markGains_[kSpeeds][Dash + 1];
-  int markGainsAt_[kSpeeds][Dash + 1];
+  std::vector<float> markLlrs_[kSpeeds][Dash + 1];
+  int markLlrsAt_[kSpeeds][Dash + 1];
   std::vector<float> shapeLlr_;
   std::vector<int> shapeLlrAt_;  // the step each was last worked out for
   std::vector<Slot> slots_;
