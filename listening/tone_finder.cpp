@@ -82,6 +82,13 @@ constexpr double kSteadyHzPerSecond = 2.0;
 constexpr double kStandOut = 3.0;  // standard errors
 constexpr double kDriftStandsOut = 6.0;
 constexpr double kOutlierHz = 3.0;
+// A steady line through the peaks near a sample keeps the long spectrum's
+// finer placing only where the two agree this well: the long spectrum
+// tells where the tone is now, and a line's first marks are demodulated up
+// to seconds later, after a slow drift (1.5 Hz/s at the start of a
+// Doppler S-curve) has moved it; 9 Hz off, the first dashes were read as
+// dots.
+constexpr double kSteadyAgreesHz = 2.0;
 // The demodulator's tone: a line through the track's peaks within this
 // much either side, where there are at least so many.
 constexpr double kSmoothSeconds = 1.0;
@@ -105,7 +112,9 @@ ToneFinder::ToneFinder(double rate, double lowest, double highest)
       long_(kLongSize, kLongHop),
       history_(static_cast<std::size_t>(kHistoryFrames) * (highBin_ - lowBin_ + 1)),
       longPower_(kLongSize / 2 + 1),
-      track_(rate / kShortSize, kShortHop / rate) {}
+      track_(rate / kShortSize, kShortHop / rate) {
+  track_.keepWithin(lowBin_, highBin_);
+}
 
 void ToneFinder::process(std::span<const float> samples) {
   // In small pieces, so that every judgement sees the long spectrum of the
@@ -226,7 +235,7 @@ std::optional<double> ToneFinder::beforeStep(std::int64_t sample) const {
 std::optional<double> ToneFinder::toneAt(std::int64_t sample) const {
   if (fixed_) return tone_;
   const Fit fit = fitAt(sample);
-  if (fit.valid && (!fit.steady || fit.besideStep)) return fit.hz;
+  if (fit.valid && (!fit.steady || fit.besideStep || std::abs(fit.hz - *tone_) > kSteadyAgreesHz)) return fit.hz;
   if (const std::optional<double> old = beforeStep(sample)) return old;
   return tone_;
 }
@@ -269,7 +278,10 @@ void ToneFinder::takeStep(const FrequencyTrack::Step& step) {
 // track heard, not from the lock, which the first judgement may place a
 // little off a drifting signal (33 Hz at 10 Hz/s, outside the track's
 // reach); so it waits until the track has heard the signal, and the noise
-// at the new tone, which sets what a peak is, is known.
+// at the new tone, which sets what a peak is, is known. It runs at that
+// first peak, not at the next judgement: the demodulator may catch up with
+// the finder before then, and would take the line's first marks at the
+// tone of now.
 void ToneFinder::trackBack() {
   if (!tone_ || fixed_) {
     trackBack_ = false;
@@ -278,6 +290,7 @@ void ToneFinder::trackBack() {
   if (heard_.empty()) return;
   trackBack_ = false;
   FrequencyTrack back(rate_ / kShortSize, kShortHop / rate_);
+  back.keepWithin(lowBin_, highBin_);
   back.start(heard_.front().second);
   const std::int64_t firstHeard = (heard_.front().first - kShortSize / 2) / kShortHop;
   const int bins = highBin_ - lowBin_ + 1;
@@ -325,6 +338,7 @@ void ToneFinder::takeShortFrame(std::span<const float> power) {
     while (!steps_.empty() && steps_.front().sample < remembered) steps_.pop_front();
     if (tookPeak) {
       heard_.emplace_back(frameCentre(framesTaken_ - 1), heard);
+      if (trackBack_) trackBack();
       if (heard_.size() > static_cast<std::size_t>(kHistoryFrames)) heard_.pop_front();
       // A drifting signal's tone is where the track is now; a steady one
       // keeps the long spectrum's placing. Drift is judged a second back,
