@@ -137,42 +137,61 @@ struct Candidate {
   char second;
 };
 
-// The best candidate per key, in the order first offered: an open-addressed
-// table of the candidates themselves, small enough to stay in cache, grown
-// when a step draws more states than usual.
-class BestPerKey {
+// The candidates that reach each of a ring of time steps, at most one per
+// state (the best), in the order first offered. Each step has an
+// open-addressed table of the candidates themselves, all of one size and
+// interleaved: a state's place is the same in every step's table and lies
+// beside its place in the next step's, so a run of offers of one state to
+// the steps ahead (a gap of every length) stays in a few cache lines. The
+// tables grow together when a step draws more states than usual.
+class SlotRing {
 public:
-  BestPerKey() : table_(kFirstSize, Candidate{kEmpty, 0, 0, 0, 0}) {}
+  explicit SlotRing(std::size_t steps)
+      : steps_(steps),
+        order_(steps),
+        floor_(steps, kNoScore),
+        cells_(kFirstSize * steps, Candidate{kEmpty, 0, 0, 0, 0}) {}
+
+  std::size_t size() const { return steps_; }
 
   // Fibonacci hashing: the high bits of the product mix all of the key.
   // Worked out once for a run of offers of one key to several steps.
   static std::uint32_t hash(std::uint32_t key) { return key * 2654435761U; }
 
-  // hashed: hash(candidate.key).
-  [[gnu::always_inline]] void offer(const Candidate& candidate, std::uint32_t hashed) {
-    Candidate* const table = table_.data();
+  // An offer to a time step's beam. hashed: hash(candidate.key).
+  [[gnu::always_inline]] void offer(std::size_t slot, const Candidate& candidate, std::uint32_t hashed) {
+    // Below the best here by more than the beam: pruned anyway.
+    if (candidate.score < floor_[slot]) return;
+    floor_[slot] = std::max(floor_[slot], candidate.score - kBeamNats);
+    keep(slot, candidate, hashed);
+  }
+
+  // Holds the candidate where it is the first for its key or better than
+  // the one held, whatever the beam.
+  [[gnu::always_inline]] void keep(std::size_t slot, const Candidate& candidate, std::uint32_t hashed) {
+    Candidate* const cells = cells_.data() + slot;
     for (std::size_t h = hashed >> shift_;; h = (h + 1) & mask_) {
-      Candidate& held = table[h];
+      Candidate& held = cells[h * steps_];
       if (held.key == candidate.key) {
         if (candidate.score > held.score) held = candidate;
         return;
       }
       if (held.key == kEmpty) {
-        add(candidate, hashed, h);
+        add(slot, candidate, hashed, h);
         return;
       }
     }
   }
 
-  void offer(const Candidate& candidate) { offer(candidate, hash(candidate.key)); }
-
-  // Appends the candidates to out and empties the table.
-  void moveTo(std::vector<Candidate>& out) {
-    for (const std::uint32_t h : order_) {
-      out.push_back(table_[h]);
-      table_[h].key = kEmpty;
+  // Appends a step's candidates to out and empties its table.
+  void moveTo(std::size_t slot, std::vector<Candidate>& out) {
+    for (const std::uint32_t h : order_[slot]) {
+      Candidate& cell = cells_[h * steps_ + slot];
+      out.push_back(cell);
+      cell.key = kEmpty;
     }
-    order_.clear();
+    order_[slot].clear();
+    floor_[slot] = kNoScore;
   }
 
 private:
@@ -181,50 +200,39 @@ private:
   static constexpr std::size_t kMostKeys = 2048;
 
   // A key not held yet, at its empty place h.
-  [[gnu::noinline]] void add(const Candidate& candidate, std::uint32_t hashed, std::size_t h) {
+  [[gnu::noinline]] void add(std::size_t slot, const Candidate& candidate, std::uint32_t hashed, std::size_t h) {
+    std::vector<std::uint32_t>& order = order_[slot];
     // Full (far beyond any beam): further keys are dropped.
-    if (order_.size() >= kMostKeys) return;
-    if (2 * (order_.size() + 1) > table_.size()) {
-      std::vector<Candidate> held;
-      moveTo(held);
-      table_.assign(2 * table_.size(), Candidate{kEmpty, 0, 0, 0, 0});
-      mask_ = table_.size() - 1;
-      --shift_;
-      for (const Candidate& c : held) offer(c, hash(c.key));
-      offer(candidate, hashed);
+    if (order.size() >= kMostKeys) return;
+    if (2 * (order.size() + 1) > mask_ + 1) {
+      grow();
+      keep(slot, candidate, hashed);
       return;
     }
-    table_[h] = candidate;
-    order_.push_back(static_cast<std::uint32_t>(h));
+    cells_[h * steps_ + slot] = candidate;
+    order.push_back(static_cast<std::uint32_t>(h));
   }
 
-  std::vector<Candidate> table_;
-  std::vector<std::uint32_t> order_;  // where the keys are, in the order first offered
+  void grow() {
+    std::vector<std::vector<Candidate>> held(steps_);
+    for (std::size_t slot = 0; slot < steps_; ++slot) {
+      for (const std::uint32_t h : order_[slot]) held[slot].push_back(cells_[h * steps_ + slot]);
+      order_[slot].clear();
+    }
+    cells_.assign(2 * (mask_ + 1) * steps_, Candidate{kEmpty, 0, 0, 0, 0});
+    mask_ = 2 * mask_ + 1;
+    --shift_;
+    for (std::size_t slot = 0; slot < steps_; ++slot) {
+      for (const Candidate& c : held[slot]) keep(slot, c, hash(c.key));
+    }
+  }
+
+  std::size_t steps_;
+  std::vector<std::vector<std::uint32_t>> order_;  // per step, where its keys are, in the order first offered
+  std::vector<float> floor_;                       // per step, the best there less the beam
+  std::vector<Candidate> cells_;                   // place h of step s at h * steps_ + s
   std::size_t mask_ = kFirstSize - 1;
   int shift_ = 32 - std::countr_zero(kFirstSize);
-};
-
-// Candidates that reach one time step, at most one per state.
-class Slot {
-public:
-  void offer(const Candidate& candidate, std::uint32_t hashed) {
-    // Below the best here by more than the beam: pruned anyway.
-    if (candidate.score < floor_) return;
-    floor_ = std::max(floor_, candidate.score - kBeamNats);
-    held_.offer(candidate, hashed);
-  }
-
-  void offer(const Candidate& candidate) { offer(candidate, BestPerKey::hash(candidate.key)); }
-
-  // Appends the candidates to out and empties the slot.
-  void moveTo(std::vector<Candidate>& out) {
-    held_.moveTo(out);
-    floor_ = kNoScore;
-  }
-
-private:
-  BestPerKey held_;
-  float floor_ = kNoScore;  // the best here less the beam
 };
 
 struct ArenaEntry {
@@ -327,8 +335,7 @@ public:
     shapeLlr_.resize(markShapes_.size());
     shapeLlrAt_.assign(markShapes_.size(), -1);
     for (auto& at : markLlrsAt_) std::fill(std::begin(at), std::end(at), -1);
-    ringSize_ = static_cast<std::size_t>(longest) + 1;
-    slots_.resize(ringSize_);
+    slots_ = SlotRing(static_cast<std::size_t>(longest) + 1);
     // At most a beam of states is read per step: room for them all at once,
     // rather than copied over and over as a weak line's arena grows.
     arena_.reserve(static_cast<std::size_t>(steps_ + 1) * kBeamStates);
@@ -348,21 +355,28 @@ public:
 private:
   // The slot of a time step from the one being read to the longest step
   // forward: the ring holds as many.
-  Slot& slotAt(int t) {
+  void offerAt(int t, const Candidate& candidate, std::uint32_t hashed) { slots_.offer(slotAt(t), candidate, hashed); }
+  void offerAt(int t, const Candidate& candidate) { offerAt(t, candidate, SlotRing::hash(candidate.key)); }
+
+  void keepGapAfter(const Candidate& candidate) {
+    gapsAfterCharacters_.keep(0, candidate, SlotRing::hash(candidate.key));
+  }
+
+  std::size_t slotAt(int t) const {
     const std::size_t i = nowSlot_ + static_cast<std::size_t>(t - now_);
-    return slots_[i < ringSize_ ? i : i - ringSize_];
+    return i < slots_.size() ? i : i - slots_.size();
   }
 
   void step(int t) {
     now_ = t;
-    nowSlot_ = static_cast<std::size_t>(t) % ringSize_;
-    Slot& slot = slotAt(t);
+    nowSlot_ = static_cast<std::size_t>(t) % slots_.size();
+    const std::size_t slot = slotAt(t);
     // A line starts at the expected speed; the search moves off it where
     // the marks say so.
-    slot.offer({searchKey(LineGrammar::kStart, kMorseRoot, MarkNext, kSpeeds / 2, false), 0.0F, -1, 0, 0});
+    offerAt(t, {searchKey(LineGrammar::kStart, kMorseRoot, MarkNext, kSpeeds / 2, false), 0.0F, -1, 0, 0});
     std::vector<Candidate>& candidates = beam_;
     candidates.clear();
-    slot.moveTo(candidates);
+    slots_.moveTo(slot, candidates);
     if (candidates.size() > kBeamStates) {
       std::nth_element(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(kBeamStates),
                        candidates.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
@@ -379,7 +393,7 @@ private:
       switch (phase) {
         case Paused:
           // The pause goes on, or the next mark starts now.
-          if (t < steps_) slotAt(t + 1).offer({c.key, c.score, id, 0, 0});
+          if (t < steps_) offerAt(t + 1, {c.key, c.score, id, 0, 0});
           [[fallthrough]];
         case MarkNext:
           expandMark(t, c, id);
@@ -390,7 +404,7 @@ private:
       }
     }
     candidates.clear();
-    gapsAfterCharacters_.moveTo(candidates);
+    gapsAfterCharacters_.moveTo(0, candidates);
     for (const Candidate& after : candidates) {
       if (!outdone(after, candidates)) layOutGap(t, after);
     }
@@ -428,19 +442,19 @@ private:
       const int child = kind == Dot ? dotChild(state.node) : dashChild(state.node);
       if (child >= kMorseNodeCount || !morseNodeLeadsSomewhere(child)) continue;
       const std::uint32_t key = searchKey(state.grammar, child, GapNext, s, state.earlierBeacon);
-      const std::uint32_t hashed = BestPerKey::hash(key);
+      const std::uint32_t hashed = SlotRing::hash(key);
       const auto& durations = durations_[s][kind];
       const std::vector<float>& llrs = markLlrs(t, s, kind);
       for (std::size_t i = 0; i < durations.size(); ++i) {
         const int d = durations[i].steps;
         if (t + d > steps_) break;
-        slotAt(t + d).offer({key, c.score + llrs[i] + durations[i].prior, id, 0, 0}, hashed);
+        offerAt(t + d, {key, c.score + llrs[i] + durations[i].prior, id, 0, 0}, hashed);
       }
     }
   }
 
   void offerAfter(int t, int steps, const Candidate& candidate) {
-    if (t + steps < steps_) slotAt(t + steps).offer(candidate);
+    if (t + steps < steps_) offerAt(t + steps, candidate);
   }
 
   void offerGaps(int t, Kind kind, int speed, std::uint32_t key, float score, std::int32_t id, char first,
@@ -450,11 +464,11 @@ private:
 
   void offerGaps(int t, const std::vector<Duration>& durations, std::uint32_t key, float score, std::int32_t id,
                  char first, char second) {
-    const std::uint32_t hashed = BestPerKey::hash(key);
+    const std::uint32_t hashed = SlotRing::hash(key);
     for (const Duration& d : durations) {
       // A gap is only worth taking when a mark can follow it.
       if (t + d.steps >= steps_) break;
-      slotAt(t + d.steps).offer({key, score + d.prior, id, first, second}, hashed);
+      offerAt(t + d.steps, {key, score + d.prior, id, first, second}, hashed);
     }
   }
 
@@ -474,19 +488,17 @@ private:
     const int count = LineGrammar::character(static_cast<LineGrammar::State>(grammar), character, steps);
     for (int i = 0; i < count; ++i) {
       const float score = c.score + steps[i].cost;
-      gapsAfterCharacters_.offer(
-          {searchKey(steps[i].next, kMorseRoot, MarkNext, s, earlier, Letter), score, id, character, 0});
+      keepGapAfter({searchKey(steps[i].next, kMorseRoot, MarkNext, s, earlier, Letter), score, id, character, 0});
       LineGrammar::Gap gaps[LineGrammar::kMostGaps];
       const int gapCount = LineGrammar::space(steps[i].next, gaps);
       for (int g = 0; g < gapCount; ++g) {
         const LineGrammar::State afterSpace = gaps[g].next;
         const float spaced = score + gaps[g].cost;
         const char blank = gaps[g].newLine ? '\n' : ' ';
-        gapsAfterCharacters_.offer(
-            {searchKey(afterSpace, kMorseRoot, MarkNext, s, earlier, Word), spaced, id, character, blank});
+        keepGapAfter({searchKey(afterSpace, kMorseRoot, MarkNext, s, earlier, Word), spaced, id, character, blank});
         for (const int to : {s - 1, s + 1}) {
           if (to < 0 || to >= kSpeeds) continue;
-          gapsAfterCharacters_.offer(
+          keepGapAfter(
               {searchKey(afterSpace, kMorseRoot, MarkNext, to, earlier, WordAtNewSpeed), spaced, id, character, blank});
         }
         offerAfter(t, pauseSteps_[s],
@@ -616,11 +628,10 @@ private:
   int markLlrsAt_[kSpeeds][Dash + 1];
   std::vector<float> shapeLlr_;
   std::vector<int> shapeLlrAt_;  // the step each was last worked out for
-  std::vector<Slot> slots_;
-  std::size_t ringSize_ = 0;
+  SlotRing slots_{1};
   int now_ = 0;  // the time step being read, and its slot
   std::size_t nowSlot_ = 0;
-  BestPerKey gapsAfterCharacters_;
+  SlotRing gapsAfterCharacters_{1};  // a ring of one step
   std::vector<Candidate> beam_;
   std::vector<ArenaEntry> arena_;
   std::vector<Final> finals_;
