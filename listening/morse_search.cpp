@@ -173,7 +173,9 @@ public:
     for (std::size_t h = hashed >> shift_;; h = (h + 1) & mask_) {
       Candidate& held = cells[h * steps_];
       if (held.key == candidate.key) {
-        if (candidate.score > held.score) held = candidate;
+        // Written either way: whether an offer beats the one held is a coin
+        // toss at a weak signal, and a mispredicted branch costs more.
+        held = candidate.score > held.score ? candidate : held;
         return;
       }
       if (held.key == kEmpty) {
