@@ -16,8 +16,6 @@ namespace {
 // Windows for the level estimate: 20 ms, shorter than any dot.
 constexpr double kLevelWindowSeconds = 0.02;
 constexpr double kFadingBlockSeconds = 1.0;
-// The speed taken where the rough reading tells none.
-constexpr double kUnknownSpeedWpm = 20;
 // The mixture's fit, and the share of key-down windows it starts from.
 constexpr int kMixtureIterations = 15;
 constexpr double kFirstShare = 0.4;
@@ -328,7 +326,7 @@ double estimateUnit(const Transmission& t, const Levels& levels) {
   const std::vector<Run> runs = roughRuns(t, levels);
   const std::optional<double> unit =
       bestFittingUnit(runs, secondsPerUnit(kFoundWpm.highest) * t.rate, secondsPerUnit(kFoundWpm.lowest) * t.rate);
-  return unit ? unitFromMarks(runs, *unit) : secondsPerUnit(kUnknownSpeedWpm) * t.rate;
+  return unit ? unitFromMarks(runs, *unit) : secondsPerUnit(kUnheardWpm) * t.rate;
 }
 
 }  // namespace quorvik1::listening
