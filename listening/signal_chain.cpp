@@ -43,7 +43,8 @@ SignalChain::SignalChain(const ListenSettings& settings, double startSeconds, On
       progressed_(std::move(progressed)),
       finder_(kWorkingRate, settings.lowestTone, settings.highestTone, tuning.toneFinder),
       baseband_(kWorkingRate, tuning.baseband),
-      detector_(baseband_.outputRate(), [this](Transmission&& t) { decode(std::move(t)); }, tuning.detector),
+      detector_(
+          baseband_.outputRate(), [this](Transmission&& t) { decode(std::move(t)); }, tuning.detector),
       shortestBeaconUnits_(shortestBeaconUnits()),
       unitSeconds_(secondsPerUnit(kUnheardWpm)) {
   if (settings.tone) finder_.fix(*settings.tone);

@@ -147,7 +147,8 @@ ToneFinder::Fit ToneFinder::lineThrough(const PeakRange& peaks, std::int64_t sam
   }
   // Only a slope that stands out of the peaks' scatter counts: a steady
   // tone keeps the long spectrum's finer placing.
-  if (std::abs(slope) < std::max(tuning_.steadyHzPerSecond, tuning_.driftStandsOut * std::sqrt(residual / std::max(stt, 1e-9))))
+  if (std::abs(slope) <
+      std::max(tuning_.steadyHzPerSecond, tuning_.driftStandsOut * std::sqrt(residual / std::max(stt, 1e-9))))
     slope = 0;
   // Never beyond the peaks heard: at a line's edge the line through them
   // is not carried further.

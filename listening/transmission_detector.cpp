@@ -18,8 +18,8 @@ TransmissionDetector::TransmissionDetector(double rate, OnTransmission done, Tra
       tail_(static_cast<std::size_t>(tuning.afterSeconds * rate)) {}
 
 void TransmissionDetector::setUnitSeconds(double unit) {
-  silenceToEnd_ =
-      static_cast<std::int64_t>(std::clamp(tuning_.silenceUnits * unit, tuning_.shortestSilenceSeconds, tuning_.longestSilenceSeconds) * rate_);
+  silenceToEnd_ = static_cast<std::int64_t>(
+      std::clamp(tuning_.silenceUnits * unit, tuning_.shortestSilenceSeconds, tuning_.longestSilenceSeconds) * rate_);
 }
 
 void TransmissionDetector::process(std::span<const Complex> samples, double noiseVariance, double tone) {
@@ -41,8 +41,7 @@ void TransmissionDetector::take(Complex sample, double noiseVariance, double ton
     windowSum_ = 0;
     windowFill_ = 0;
     if (energy > tuning_.markWindow) lastMark_ = position_;
-    const double mean =
-        energies_.size() == averaged ? energySum_ / static_cast<double>(tuning_.averagedWindows) : 0.0;
+    const double mean = energies_.size() == averaged ? energySum_ / static_cast<double>(tuning_.averagedWindows) : 0.0;
     if (!active_ && mean > tuning_.onMean) {
       active_ = true;
       current_ = Transmission{};
