@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <complex>
@@ -36,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/listening/interference.h"
 #include "bench/listening/multimon_lines.h"
 #include "bench/listening/text_scoring.h"
 #include "decoding/frame_decoder.h"
@@ -52,7 +54,8 @@ constexpr double kRate = 8000;
 constexpr double kBeforeSeconds = 1.5;
 constexpr double kAfterSeconds = 2.0;
 constexpr double kTone = 700;
-constexpr double kSpeeds[] = {20, 24};
+constexpr double kDopplerSwingHz = 900;
+constexpr std::array<double, 2> kSpeeds = {20, 24};
 
 struct Condition {
   const char* name;
@@ -60,30 +63,41 @@ struct Condition {
   double filterHigh = 0;
   double drift = 0;         // Hz per second, the line centred on 1500 Hz
   double step = 0;          // Hz, in a gap near the middle of the line
+  double doppler = 0;       // Hz per second at the steepest of an S-curve through the line
   double fadeDepth = 0;     // dB from the top to the bottom
   double fadeRate = 0;      // Hz
   double neighbour = 0;     // Hz from the beacon: a station as loud, keyed with other text
   const char* before = "";  // text keyed a word gap or two before the beacon
   double carrier = 0;       // Hz from the beacon: a steady carrier 20 dB louder
+  bool humAndCrashes = false;
+  double tone = kTone;
+  std::array<double, 2> speeds = kSpeeds;  // WPM, each line keyed at both
 };
 
 std::vector<Condition> conditions() {
   return {
-      {"steady, white noise"},
-      {"CW filter 500 Hz (450-950)", 450, 950},
-      {"CW filter 250 Hz (575-825)", 575, 825},
-      {"CW filter 400 Hz off centre (600-1000)", 600, 1000},
-      {"SSB filter (200-2700)", 200, 2700},
-      {"drift 10 Hz/s", 0, 0, 10},
-      {"drift 30 Hz/s", 0, 0, 30},
-      {"drift -60 Hz/s", 0, 0, -60},
-      {"step +100 Hz mid-line", 0, 0, 0, 100},
-      {"fading 15 dB at 0.5 Hz", 0, 0, 0, 0, 15, 0.5},
-      {"fading 15 dB at 2 Hz", 0, 0, 0, 0, 15, 2},
-      {"a CW neighbour as loud, 150 Hz away", 0, 0, 0, 0, 0, 0, 150},
-      {"ident, two word gaps, beacon", 0, 0, 0, 0, 0, 0, 0, "DE QUORVIK1 DE QUORVIK1  "},
-      {"call, a word gap, beacon", 0, 0, 0, 0, 0, 0, 0, "CQ SAT DE N0CALL K "},
-      {"a carrier 20 dB louder 300 Hz away", 0, 0, 0, 0, 0, 0, 0, "", 300},
+      {.name = "steady, white noise"},
+      {.name = "CW filter 500 Hz (450-950)", .filterLow = 450, .filterHigh = 950},
+      {.name = "CW filter 250 Hz (575-825)", .filterLow = 575, .filterHigh = 825},
+      {.name = "CW filter 400 Hz off centre (600-1000)", .filterLow = 600, .filterHigh = 1000},
+      {.name = "SSB filter (200-2700)", .filterLow = 200, .filterHigh = 2700},
+      {.name = "drift 10 Hz/s", .drift = 10},
+      {.name = "drift 30 Hz/s", .drift = 30},
+      {.name = "drift -60 Hz/s", .drift = -60},
+      {.name = "step +100 Hz mid-line", .step = 100},
+      {.name = "Doppler S-curve, 60 Hz/s at its steepest", .doppler = 60},
+      {.name = "Doppler S-curve, -150 Hz/s at its steepest", .doppler = -150},
+      {.name = "fading 10 dB at 0.3 Hz", .fadeDepth = 10, .fadeRate = 0.3},
+      {.name = "fading 15 dB at 0.5 Hz", .fadeDepth = 15, .fadeRate = 0.5},
+      {.name = "fading 15 dB at 2 Hz", .fadeDepth = 15, .fadeRate = 2},
+      {.name = "a CW neighbour as loud, 150 Hz away", .neighbour = 150},
+      {.name = "ident, two word gaps, beacon", .before = "DE QUORVIK1 DE QUORVIK1  "},
+      {.name = "call, a word gap, beacon", .before = "CQ SAT DE N0CALL K "},
+      {.name = "a carrier 20 dB louder 300 Hz away", .carrier = 300},
+      {.name = "mains hum and static crashes", .humAndCrashes = true},
+      {.name = "12 and 14 WPM", .speeds = {12, 14}},
+      {.name = "30 and 36 WPM", .speeds = {30, 36}},
+      {.name = "a 380 Hz tone", .tone = 380},
   };
 }
 
@@ -192,17 +206,26 @@ Recording record(Keyer& keyer, const Condition& c, const std::string& beacon, do
   const std::string before = c.before;
   if (!before.empty()) r.sent.push_back(before.substr(0, before.find_last_not_of(' ') + 1));
   r.sent.push_back(beacon);
-  const std::vector<float>& keyed = keyer.keyed(before + beacon, wpm, kTone);
+  const std::vector<float>& keyed = keyer.keyed(before + beacon, wpm, c.tone);
   const auto lead = static_cast<std::size_t>(kBeforeSeconds * kRate);
   std::vector<float> line(lead + keyed.size() + static_cast<std::size_t>(kAfterSeconds * kRate), 0.0F);
   std::copy(keyed.begin(), keyed.end(), line.begin() + static_cast<std::ptrdiff_t>(lead));
   const double seconds = line.size() / kRate;
-  if (c.drift != 0 || c.step != 0) {
+  if (c.drift != 0 || c.step != 0 || c.doppler != 0) {
     std::vector<double> offset(line.size());
     const std::size_t stepAt = lead + gapNearMiddle(keyed);
-    const double first = c.drift != 0 ? 1500 - kTone - c.drift * seconds / 2 : 0;
-    for (std::size_t i = 0; i < line.size(); ++i)
-      offset[i] = first + c.drift * (i / kRate) + (i >= stepAt ? c.step : 0);
+    const bool moves = c.drift != 0 || c.doppler != 0;
+    const double first = c.drift != 0 ? 1500 - c.tone - c.drift * seconds / 2 : moves ? 1500 - c.tone : 0;
+    // A pass's Doppler: tanh through the middle of the line, swinging
+    // kDopplerSwingHz either side of 1500 Hz.
+    const double dopplerSeconds = c.doppler != 0 ? kDopplerSwingHz / std::abs(c.doppler) : 1;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const double t = i / kRate;
+      offset[i] = first + c.drift * t + (i >= stepAt ? c.step : 0) +
+                  (c.doppler != 0 ? std::copysign(kDopplerSwingHz, c.doppler) *
+                                        std::tanh((t - seconds / 2) / dopplerSeconds)
+                                  : 0);
+    }
     line = shifted(line, offset);
   }
   if (c.fadeDepth > 0) {
@@ -214,12 +237,12 @@ Recording record(Keyer& keyer, const Condition& c, const std::string& beacon, do
   if (c.neighbour != 0) {
     const std::vector<float>& other =
         keyer.keyed("CQ CQ CQ DE N0CALL N0CALL K QRZ DE N0CALL UR RST 579 579 NAME JO QTH BERLIN HW? K TU 73 73 EE", 17,
-                    kTone + c.neighbour);
+                    c.tone + c.neighbour);
     for (std::size_t i = 0; i < line.size(); ++i) line[i] += other[i % other.size()];
   }
   if (c.carrier != 0) {
     for (std::size_t i = 0; i < line.size(); ++i) {
-      line[i] += static_cast<float>(10 * std::sin(2 * std::numbers::pi * (kTone + c.carrier) * i / kRate));
+      line[i] += static_cast<float>(10 * std::sin(2 * std::numbers::pi * (c.tone + c.carrier) * i / kRate));
     }
   }
   // Key-down power 1/2 over the noise in 2.5 kHz of the 4 kHz band.
@@ -227,6 +250,10 @@ Recording record(Keyer& keyer, const Condition& c, const std::string& beacon, do
   std::mt19937 random(seed);
   std::normal_distribution<double> gauss(0, sigma);
   for (float& s : line) s += static_cast<float>(gauss(random));
+  if (c.humAndCrashes) {
+    bench::addHum(line, sigma, kRate, random);
+    bench::addCrashes(line, sigma, kRate, random);
+  }
   // 16-bit audio with room for the loudest condition.
   float peak = 0;
   for (const float s : line) peak = std::max(peak, std::abs(s));
@@ -318,7 +345,7 @@ std::vector<listening::HeardLine> listenWithOurs(const std::vector<float>& audio
 std::vector<std::string> beaconSignalLines(const std::vector<listening::HeardLine>& heard, const Condition& c) {
   std::vector<std::string> lines;
   for (const listening::HeardLine& line : heard) {
-    if (c.neighbour == 0 || std::abs(line.tone - (kTone + c.neighbour)) > std::abs(c.neighbour) / 2)
+    if (c.neighbour == 0 || std::abs(line.tone - (c.tone + c.neighbour)) > std::abs(c.neighbour) / 2)
       lines.push_back(line.text);
   }
   return lines;
@@ -351,7 +378,7 @@ int main(int argc, char** argv) {
     for (const double snr : snrs) {
       Score ours, theirs;
       std::uint32_t seed = 1;
-      for (const double wpm : kSpeeds) {
+      for (const double wpm : c.speeds) {
         for (const std::string& beacon : beacons) {
           const Recording r = record(keyer, c, beacon, wpm, snr, seed++, folder);
           audioSeconds += r.audio.size() / kRate;

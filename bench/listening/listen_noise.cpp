@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/listening/interference.h"
 #include "bench/listening/multimon_lines.h"
 #include "bench/listening/text_scoring.h"
 #include "decoding/frame_decoder.h"
@@ -32,16 +33,8 @@ namespace {
 
 constexpr double kRate = 8000;
 constexpr double kNoiseRms = 0.05;
-constexpr double kHumDb = 10;
-constexpr double kHumHz = 50;
-constexpr double kHumHighestHz = 1000;
 constexpr double kCarrierDb = 20;
 constexpr double kCarrierHz = 800;
-constexpr double kCrashesPerSecond = 0.5;
-constexpr double kCrashLowestDb = 10;
-constexpr double kCrashHighestDb = 30;
-constexpr double kCrashShortestSeconds = 0.01;
-constexpr double kCrashLongestSeconds = 0.08;
 
 struct Scene {
   const char* name;
@@ -50,44 +43,16 @@ struct Scene {
   bool carrier = false;
 };
 
-// The power of a tone over the noise in 2.5 kHz of the 4 kHz band.
-double toneAmplitude(double db) {
-  const double noiseIn2500 = kNoiseRms * kNoiseRms * 2500 / (kRate / 2);
-  return std::sqrt(2 * noiseIn2500 * std::pow(10.0, db / 10));
-}
-
 std::vector<float> make(const Scene& scene, double minutes, std::uint32_t seed) {
   const auto count = static_cast<std::size_t>(minutes * 60 * kRate);
   std::vector<double> mix(count);
   std::mt19937 random(seed);
   std::normal_distribution<double> gauss(0, kNoiseRms);
   for (double& s : mix) s = gauss(random);
-  if (scene.hum) {
-    // Harmonics falling as 1/k, together kHumDb over the noise.
-    double sumSquares = 0;
-    for (int k = 1; k * kHumHz <= kHumHighestHz; ++k) sumSquares += 1.0 / (k * k);
-    const double scale = toneAmplitude(kHumDb) / std::sqrt(sumSquares);
-    for (int k = 1; k * kHumHz <= kHumHighestHz; ++k) {
-      const double phase = std::uniform_real_distribution<double>(0, 2 * std::numbers::pi)(random);
-      for (std::size_t n = 0; n < count; ++n)
-        mix[n] += scale / k * std::sin(2 * std::numbers::pi * k * kHumHz * n / kRate + phase);
-    }
-  }
-  if (scene.crashes) {
-    std::exponential_distribution<double> between(kCrashesPerSecond);
-    std::uniform_real_distribution<double> db(kCrashLowestDb, kCrashHighestDb);
-    std::uniform_real_distribution<double> decay(kCrashShortestSeconds, kCrashLongestSeconds);
-    for (double t = between(random); t * kRate < count; t += between(random)) {
-      const double peak = kNoiseRms * std::pow(10.0, db(random) / 20);
-      const double tau = decay(random);
-      const auto start = static_cast<std::size_t>(t * kRate);
-      for (std::size_t n = start; n < count && n < start + static_cast<std::size_t>(6 * tau * kRate); ++n) {
-        mix[n] += peak * std::exp(-(n - start) / (tau * kRate)) * gauss(random) / kNoiseRms;
-      }
-    }
-  }
+  if (scene.hum) bench::addHum(mix, kNoiseRms, kRate, random);
+  if (scene.crashes) bench::addCrashes(mix, kNoiseRms, kRate, random);
   if (scene.carrier) {
-    const double a = toneAmplitude(kCarrierDb);
+    const double a = bench::toneAmplitude(kCarrierDb, kNoiseRms, kRate);
     for (std::size_t n = 0; n < count; ++n) mix[n] += a * std::sin(2 * std::numbers::pi * kCarrierHz * n / kRate);
   }
   double peak = 0;
