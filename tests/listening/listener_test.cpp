@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "decoding/frame_decoder.h"
+#include "listening/listening_tuning.h"
 #include "listening/sound_file_source.h"
 #include "tests/support/morse_synth.h"
 
@@ -23,12 +26,15 @@ struct Heard {
 };
 
 Heard listen(const std::vector<float>& audio, double rate, const ListenSettings& settings = {},
-             std::size_t block = 4096) {
+             std::size_t block = 4096, const ListeningTuning& tuning = {}) {
   Heard heard;
-  Listener listener(rate, settings, [&](const HeardLine& line) {
-    heard.lines.push_back(line);
-    heard.handedOutAt.push_back(-1);
-  });
+  Listener listener(
+      rate, settings,
+      [&](const HeardLine& line) {
+        heard.lines.push_back(line);
+        heard.handedOutAt.push_back(-1);
+      },
+      tuning);
   for (std::size_t i = 0; i < audio.size(); i += block) {
     listener.feed(std::span<const float>(audio.data() + i, std::min(block, audio.size() - i)));
     for (auto& at : heard.handedOutAt) {
@@ -199,6 +205,52 @@ TEST(Listener, HearsWhatWasSent) {
       EXPECT_GE(line.confidence, kLowConfidence) << c.name << ": " << line.text;
       EXPECT_EQ(line.beacon, line.text == kBeacon || line.text == kShortBeacon) << c.name << ": " << line.text;
     }
+  }
+}
+
+// The tuning handed to the listener reaches the stage it is for (a stage
+// left on its defaults would hear the line where it must not), and the
+// sizes that follow from it (samples, frames, bins) still fit together
+// away from the defaults.
+TEST(Listener, EachStageTakesItsTuning) {
+  testing::KeyedSignal second = keyedSignal(kShortBeacon, 22, 1400);
+  second.start = 15;
+  const std::vector<float> twoBeacons = testing::synthesize(sceneOf({keyedSignal(kBeacon, 20, 700), second}, 3));
+  const std::vector<float> oneBeacon = testing::synthesize(sceneOf({keyedSignal(kBeacon, 20, 700)}, 3));
+  struct TuningCase {
+    const char* name;
+    std::function<void(ListeningTuning&)> change;
+    const std::vector<float>& audio;
+    std::vector<std::string> expected;
+  };
+  const std::vector<TuningCase> cases = {
+      {"one signal at most", [](ListeningTuning& t) { t.listener.mostSignals = 1; }, twoBeacons, {kBeacon}},
+      {"a blanker that holds for longer than the audio",
+       [](ListeningTuning& t) { t.blanker.holdSeconds = 1000; },
+       oneBeacon,
+       {}},
+      {"a squelch that never opens", [](ListeningTuning& t) { t.chain.detector.onMean = 1e9; }, oneBeacon, {}},
+      {"no signal keyed enough to lock on",
+       [](ListeningTuning& t) { t.chain.toneFinder.lockScore = 1e9; },
+       oneBeacon,
+       {}},
+      {"short spectra of 32 ms every 8 ms",
+       [](ListeningTuning& t) {
+         t.chain.toneFinder.shortSeconds = 0.032;
+         t.chain.toneFinder.shortHopSeconds = 0.008;
+       },
+       oneBeacon,
+       {kBeacon}},
+      {"a baseband of 500 samples a second",
+       [](ListeningTuning& t) { t.chain.baseband.outputRate = 500; },
+       oneBeacon,
+       {kBeacon}},
+  };
+  for (const TuningCase& c : cases) {
+    ListeningTuning tuning;
+    c.change(tuning);
+    const Heard heard = listen(c.audio, kWorkingRate, {}, 4096, tuning);
+    EXPECT_EQ(texts(heard), c.expected) << c.name;
   }
 }
 
