@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <utility>
 
 namespace quorvik1::listening {
 namespace {
@@ -16,7 +15,7 @@ int countOf(double span, double unit) { return static_cast<int>(std::lround(span
 
 ToneFinder::ToneFinder(double rate, double lowest, double highest, ToneFinderTuning tuning)
     : rate_(rate),
-      tuning_(std::move(tuning)),
+      tuning_(tuning),
       shortSize_(samplesIn(tuning_.shortSeconds, rate)),
       shortHop_(samplesIn(tuning_.shortHopSeconds, rate)),
       historyLength_(countOf(tuning_.historySeconds * rate, shortHop_)),
