@@ -52,9 +52,10 @@ double logLikelihood(double z, double lambda, double share) {
 Mixture fitMixture(const std::vector<double>& z, std::vector<double>& r, const LineLevelsTuning& tuning) {
   std::vector<double> sorted = z;
   std::sort(sorted.begin(), sorted.end(), std::greater<>());
-  const std::size_t top = std::max<std::size_t>(1, z.size() * 3 / 10);
-  Mixture m{std::max(0.5, 2 * (std::accumulate(sorted.begin(), sorted.begin() + top, 0.0) / top - 1)),
-            tuning.firstShare};
+  const std::size_t top = std::max<std::size_t>(1, z.size() * static_cast<std::size_t>(tuning.firstTopPercent) / 100);
+  Mixture m{
+      std::max(tuning.firstLevelAtLeast, 2 * (std::accumulate(sorted.begin(), sorted.begin() + top, 0.0) / top - 1)),
+      tuning.firstShare};
   r.assign(z.size(), 0);
   for (int iteration = 0; iteration < tuning.mixtureIterations; ++iteration) {
     double rs = 0, rz = 0;
@@ -63,8 +64,8 @@ Mixture fitMixture(const std::vector<double>& z, std::vector<double>& r, const L
       rs += r[j];
       rz += r[j] * (z[j] - 1);
     }
-    m.share = std::clamp(rs / z.size(), 0.02, 0.98);
-    m.lambda = std::max(0.05, rz / std::max(rs, 1e-9));
+    m.share = std::clamp(rs / z.size(), tuning.fewestShare, tuning.mostShare);
+    m.lambda = std::max(tuning.levelAtLeast, rz / std::max(rs, 1e-9));
   }
   return m;
 }

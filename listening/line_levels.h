@@ -15,9 +15,20 @@ struct LineLevelsTuning {
   double windowSeconds = 0.02;
   // A steady signal's level is taken per block of this many seconds.
   double fadingBlockSeconds = 1.0;
-  // The mixture's fit, and the share of key-down windows it starts from.
+  // The mixture's fit: how many rounds, the share of key-down windows it
+  // starts from, and its first level (key-down energy over the noise,
+  // per window): twice the mean excess of the loudest firstTopPercent of
+  // windows, at least firstLevelAtLeast. The fit keeps the share within
+  // fewestShare..mostShare and the level at least levelAtLeast, so that it
+  // never settles on noise alone or key down throughout; what these bounds
+  // trade was never measured apart.
   int mixtureIterations = 15;
   double firstShare = 0.4;
+  int firstTopPercent = 30;
+  double firstLevelAtLeast = 0.5;
+  double fewestShare = 0.02;
+  double mostShare = 0.98;
+  double levelAtLeast = 0.05;
   // A block's level leans on the overall level as if it held this many
   // more key-down windows, and never falls below this share of it.
   double priorWindows = 5;

@@ -35,7 +35,7 @@ std::optional<std::vector<Complex>> trackPhase(const Transmission& t, const std:
     std::complex<double> sum = 0;
     for (std::size_t i = 0; i < marks.size(); ++i) {
       const double x = (time[i] - at) / tuning.phaseSeconds;
-      if (std::abs(x) < 3 && std::abs(time[i] - at) >= apart) sum += phasor[i] * std::exp(-x * x);
+      if (std::abs(x) < tuning.phaseReach && std::abs(time[i] - at) >= apart) sum += phasor[i] * std::exp(-x * x);
     }
     return std::abs(sum) > 0 ? sum / std::abs(sum) : std::complex<double>(1, 0);
   };

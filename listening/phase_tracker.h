@@ -17,9 +17,10 @@ struct PhaseTrackerTuning {
   // at.
   double largestOffsetHz = 1.5;
   double offsetStepHz = 0.01;
-  // How long the phase is averaged (the marks' weight falls as exp(-x^2)
-  // with x in these seconds).
+  // How long the phase is averaged: the marks' weight falls as exp(-x^2)
+  // with x in these seconds, and ends at x = phaseReach (where it is 1e-4).
   double phaseSeconds = 0.7;
+  double phaseReach = 3;
   // How well the marks must agree on the phase: a keyer whose tone runs on
   // from mark to mark gives 0.89 and more down to -13 dB, judged apart
   // from each mark's own character (our synthesizer); ebook2cw, which
