@@ -24,8 +24,8 @@ void FrequencyTrack::start(double hz) {
 bool FrequencyTrack::strongestPeak(std::span<const float> power, double around, double halfWidth, double outside,
                                    double threshold, double& hz) const {
   const int bins = static_cast<int>(power.size());
-  const int first = std::max(1, static_cast<int>(std::ceil((around - halfWidth) / binHz_)));
-  const int last = std::min(bins - 2, static_cast<int>(std::floor((around + halfWidth) / binHz_)));
+  const int first = std::max(lowestBin_, static_cast<int>(std::ceil((around - halfWidth) / binHz_)));
+  const int last = std::min({bins - 2, highestBin_, static_cast<int>(std::floor((around + halfWidth) / binHz_))});
   int best = -1;
   for (int k = first; k <= last; ++k) {
     if (std::abs(k * binHz_ - around) < outside) continue;

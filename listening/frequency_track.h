@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <span>
 #include <utility>
@@ -57,6 +58,14 @@ public:
   // binHz: the spectra's bin width; frameSeconds: the time between frames.
   FrequencyTrack(double binHz, double frameSeconds, FrequencyTrackTuning tuning = {});
 
+  // Peaks are looked for within these bins only: the band searched for
+  // signals. Outside it lie mains hum and its strong low harmonics, which a
+  // track that lost its signal walked down to.
+  void keepWithin(int lowestBin, int highestBin) {
+    lowestBin_ = lowestBin;
+    highestBin_ = highestBin;
+  }
+
   // Starts following a signal at hz.
   void start(double hz);
   void stop() { following_ = false; }
@@ -95,6 +104,8 @@ private:
   void considerStep();
 
   double binHz_;
+  int lowestBin_ = 1;
+  int highestBin_ = std::numeric_limits<int>::max();
   double frameSeconds_;
   std::int64_t secondFrames_;
   FrequencyTrackTuning tuning_;

@@ -46,7 +46,9 @@ ToneFinder::ToneFinder(double rate, double lowest, double highest, ToneFinderTun
       long_(longSize_, longHop_),
       history_(static_cast<std::size_t>(historyLength_) * (highBin_ - lowBin_ + 1)),
       longPower_(longSize_ / 2 + 1),
-      track_(rate / shortSize_, shortHop_ / rate, tuning_.track) {}
+      track_(rate / shortSize_, shortHop_ / rate, tuning_.track) {
+  track_.keepWithin(lowBin_, highBin_);
+}
 
 void ToneFinder::process(std::span<const float> samples) {
   // In small pieces, so that every judgement sees the long spectrum of the
@@ -168,7 +170,7 @@ std::optional<double> ToneFinder::beforeStep(std::int64_t sample) const {
 std::optional<double> ToneFinder::toneAt(std::int64_t sample) const {
   if (fixed_) return tone_;
   const Fit fit = fitAt(sample);
-  if (fit.valid && (!fit.steady || fit.besideStep)) return fit.hz;
+  if (fit.valid && (!fit.steady || fit.besideStep || std::abs(fit.hz - *tone_) > tuning_.steadyAgreesHz)) return fit.hz;
   if (const std::optional<double> old = beforeStep(sample)) return old;
   return tone_;
 }
@@ -211,7 +213,10 @@ void ToneFinder::takeStep(const FrequencyTrack::Step& step) {
 // track heard, not from the lock, which the first judgement may place a
 // little off a drifting signal (33 Hz at 10 Hz/s, outside the track's
 // reach); so it waits until the track has heard the signal, and the noise
-// at the new tone, which sets what a peak is, is known.
+// at the new tone, which sets what a peak is, is known. It runs at that
+// first peak, not at the next judgement: the demodulator may catch up with
+// the finder before then, and would take the line's first marks at the
+// tone of now.
 void ToneFinder::trackBack() {
   if (!tone_ || fixed_) {
     trackBack_ = false;
@@ -220,6 +225,7 @@ void ToneFinder::trackBack() {
   if (heard_.empty()) return;
   trackBack_ = false;
   FrequencyTrack back(rate_ / shortSize_, shortHop_ / rate_, tuning_.track);
+  back.keepWithin(lowBin_, highBin_);
   back.start(heard_.front().second);
   const std::int64_t firstHeard = (heard_.front().first - shortSize_ / 2) / shortHop_;
   const int bins = highBin_ - lowBin_ + 1;
@@ -267,6 +273,7 @@ void ToneFinder::takeShortFrame(std::span<const float> power) {
     while (!steps_.empty() && steps_.front().sample < remembered) steps_.pop_front();
     if (tookPeak) {
       heard_.emplace_back(frameCentre(framesTaken_ - 1), heard);
+      if (trackBack_) trackBack();
       if (heard_.size() > static_cast<std::size_t>(historyLength_)) heard_.pop_front();
       // A drifting signal's tone is where the track is now; a steady one
       // keeps the long spectrum's placing. Drift is judged a second back,

@@ -118,6 +118,13 @@ struct ToneFinderTuning {
   double driftStandsOut = 6.0;
   double standOut = 3.0;
   double outlierHz = 3.0;
+  // A steady line through the peaks near a sample keeps the long
+  // spectrum's finer placing only where the two agree within this many Hz:
+  // the long spectrum tells where the tone is now, and a line's first
+  // marks are demodulated up to seconds later, after a slow drift
+  // (1.5 Hz/s at the start of a Doppler S-curve) has moved it; 9 Hz off,
+  // the first dashes were read as dots.
+  double steadyAgreesHz = 2.0;
   // The demodulator's tone: a line through the track's peaks within this
   // many seconds either side, where there are at least fewestHeard.
   double smoothSeconds = 1.0;

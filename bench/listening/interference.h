@@ -53,7 +53,7 @@ void addCrashes(std::vector<Sample>& audio, double noiseRms, double rate, std::m
     const double tau = decay(random);
     const auto start = static_cast<std::size_t>(t * rate);
     for (std::size_t n = start; n < count && n < start + static_cast<std::size_t>(6 * tau * rate); ++n)
-      audio[n] += static_cast<Sample>(peak * std::exp(-(n - start) / (tau * rate)) * gauss(random));
+      audio[n] += static_cast<Sample>(peak * std::exp(-static_cast<double>(n - start) / (tau * rate)) * gauss(random));
   }
 }
 

@@ -268,7 +268,12 @@ TEST(Listener, EachStageTakesItsTuning) {
 // whole; and that chain, made for one signal, took no step. Fading and
 // not sure of its first reading, a line was read again along the tone's
 // phase, which this keyer starts afresh for every character: the marks
-// then counted against themselves.
+// then counted against themselves. Drifting slowly at the start of a
+// Doppler S-curve, the first marks were demodulated at the tone of seconds
+// later, when the demodulator caught up with the finder before the track
+// had run back. Under mains hum, a track that had lost its signal walked
+// down the hum's harmonics to 50 Hz, outside the band searched, and the
+// rest of the line was demodulated there.
 TEST(Listener, HearsRecordingsKeyedByAnotherKeyer) {
   const std::string drift10 = "drift-10-hz-per-second.ogg";
   const std::string drift60 = "drift-minus-60-hz-per-second.ogg";
@@ -278,13 +283,16 @@ TEST(Listener, HearsRecordingsKeyedByAnotherKeyer) {
   const std::string step100Sent = "12:34:29 QUORVIK1 BAAAAA 49N ZZZ KKDKDDCBDPPLNMQ DA8P";
   const std::string fading = "fading-10-db-at-0.3-hz.ogg";
   const std::string fadingSent = "12:34:00 QUORVIK1 AAAAAA 38O ZZZ FKFHDJADAMPOQPQ BA7N";
+  const std::string doppler = "doppler-s-curve-minus-150-hz-per-second.ogg";
+  const std::string hum = "mains-hum-and-static-crashes-0-db.ogg";
+  const std::string& humSent = drift60Sent;  // the same line
   const struct {
     std::vector<std::string> files;  // one after another
     std::vector<std::string> expected;
   } rows[] = {
       {{drift10}, {drift10Sent}}, {{step100}, {step100Sent}},
       {{drift60}, {drift60Sent}}, {{drift10, step100}, {drift10Sent, step100Sent}},
-      {{fading}, {fadingSent}},
+      {{fading}, {fadingSent}}, {{doppler}, {fadingSent}}, {{hum}, {humSent}},
   };
   for (const auto& row : rows) {
     std::vector<float> audio;
