@@ -292,7 +292,8 @@ TEST(Listener, HearsRecordingsKeyedByAnotherKeyer) {
   } rows[] = {
       {{drift10}, {drift10Sent}}, {{step100}, {step100Sent}},
       {{drift60}, {drift60Sent}}, {{drift10, step100}, {drift10Sent, step100Sent}},
-      {{fading}, {fadingSent}}, {{doppler}, {fadingSent}}, {{hum}, {humSent}},
+      {{fading}, {fadingSent}},   {{doppler}, {fadingSent}},
+      {{hum}, {humSent}},
   };
   for (const auto& row : rows) {
     std::vector<float> audio;
