@@ -90,12 +90,13 @@ std::vector<double> slowLevels(const std::vector<double>& z, const std::vector<d
 
 // A level per window that follows fast fading: the key-down energies of
 // the windows nearby, averaged in decibels (a fade is a slope there; on
-// the bench a plain mean lost 7 of 16 frames more at +5 dB). Each window's
-// own energy is left out, so that a window of noise is judged by the marks
-// around it, and the fit is scored by how well it foretells each window.
-// Where no mark is near, the slow level.
+// the bench a plain mean lost 7 of 16 frames more at +5 dB). The windows
+// fewer than leftOut away are left out: the window's own energy always, so
+// that a window of noise is judged by the marks around it. Where no mark
+// is near, the slow level.
 std::vector<double> followFading(const std::vector<double>& z, const Mixture& m, const std::vector<double>& slow,
-                                 double windowSeconds, double smoothSeconds, const LineLevelsTuning& tuning) {
+                                 double windowSeconds, double smoothSeconds, std::size_t leftOut,
+                                 const LineLevelsTuning& tuning) {
   const std::size_t n = z.size();
   const double spread = smoothSeconds / windowSeconds;
   const auto reach =
@@ -118,7 +119,7 @@ std::vector<double> followFading(const std::vector<double>& z, const Mixture& m,
     for (std::size_t j = 0; j < n; ++j) {
       double rs = tuning.fastPriorWeight, rl = tuning.fastPriorWeight * std::log(slow[j]);
       for (std::size_t k = j >= reach ? j - reach : 0; k < n && k <= j + reach; ++k) {
-        if (k == j) continue;
+        if ((k > j ? k - j : j - k) < leftOut) continue;
         const double w = weight[k > j ? k - j : j - k] * r[k];
         rs += w;
         rl += w * logEnergy[k];
@@ -148,15 +149,27 @@ Levels estimateLevels(const Transmission& t, const LineLevelsTuning& tuning) {
   std::vector<double> slowPerWindow(count);
   for (std::size_t j = 0; j < count; ++j)
     slowPerWindow[j] = slow[std::min(blocks - 1, static_cast<std::size_t>(j / blockWindows))];
+  // Each smoothing is scored by how well it foretells each window from
+  // the windows outside the window's own mark: scored with the mark's own
+  // windows in, the shortest smoothing always won, as they tell the state
+  // of the window, not the level of the signal. Whether the signal fades
+  // at all is judged as before.
+  const auto gainOverSlow = [&](const std::vector<double>& lambda) {
+    double sum = 0;
+    for (std::size_t j = 0; j < count; ++j)
+      sum += logLikelihood(z[j], lambda[j], m.share) - logLikelihood(z[j], slowPerWindow[j], m.share);
+    return sum;
+  };
+  const auto ownMark = static_cast<std::size_t>(std::lround(tuning.ownMarkSeconds / (window / t.rate)));
   std::vector<double> fast;
   double gain = -1e300;
+  double bestScore = -1e300;
   for (const double smooth : tuning.fastSmoothSeconds) {
-    std::vector<double> candidate = followFading(z, m, slowPerWindow, window / t.rate, smooth, tuning);
-    double candidateGain = 0;
-    for (std::size_t j = 0; j < count; ++j)
-      candidateGain += logLikelihood(z[j], candidate[j], m.share) - logLikelihood(z[j], slowPerWindow[j], m.share);
-    if (candidateGain > gain) {
-      gain = candidateGain;
+    std::vector<double> candidate = followFading(z, m, slowPerWindow, window / t.rate, smooth, 1, tuning);
+    gain = std::max(gain, gainOverSlow(candidate));
+    const double score = gainOverSlow(followFading(z, m, slowPerWindow, window / t.rate, smooth, ownMark, tuning));
+    if (score > bestScore) {
+      bestScore = score;
       fast = std::move(candidate);
     }
   }

@@ -39,8 +39,14 @@ struct LineLevelsTuning {
   // standard deviations tried), reaching across a word gap, taken only
   // where it explains the window energies better than one level a second
   // by more than it could by chance.
-  std::array<double, 4> fastSmoothSeconds = {0.03, 0.06, 0.12, 0.25};
+  std::array<double, 5> fastSmoothSeconds = {0.03, 0.06, 0.12, 0.25, 0.5};
   double fastReachSeconds = 0.5;
+  // A smoothing is scored on the windows farther than this from each
+  // window, its own mark left out (a dash at 20-24 WPM is 150-180 ms).
+  // Measured on the field bench, 10 dB fading at 0.3 Hz, 0 dB at the top:
+  // 8 of 16 frames with the window alone left out, 10 with 60 ms, 12 with
+  // 100 ms, 13 with 140 ms; 200 ms lost the 2 Hz fade (1 -> 0 of 16).
+  double ownMarkSeconds = 0.14;
   // A window judged at its own level must be this much likelier a mark
   // (odds) before it counts whatever the level around: about 6 times the
   // noise's energy, which noise alone reaches once in 400 windows.
