@@ -39,7 +39,7 @@ struct LineLevelsTuning {
   // standard deviations tried), reaching across a word gap, taken only
   // where it explains the window energies better than one level a second
   // by more than it could by chance.
-  std::array<double, 5> fastSmoothSeconds = {0.03, 0.06, 0.12, 0.25, 0.5};
+  std::array<double, 4> fastSmoothSeconds = {0.03, 0.06, 0.12, 0.25};
   double fastReachSeconds = 0.5;
   // A smoothing is scored on the windows farther than this from each
   // window, its own mark left out (a dash at 20-24 WPM is 150-180 ms).
