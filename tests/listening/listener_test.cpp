@@ -273,7 +273,9 @@ TEST(Listener, EachStageTakesItsTuning) {
 // later, when the demodulator caught up with the finder before the track
 // had run back. Under mains hum, a track that had lost its signal walked
 // down the hum's harmonics to 50 Hz, outside the band searched, and the
-// rest of the line was demodulated there.
+// rest of the line was demodulated there. Fading 10 dB at 0 dB, the level
+// followed each mark's own noise (its smoothing was chosen by how well the
+// windows of the same mark foretold each other).
 TEST(Listener, HearsRecordingsKeyedByAnotherKeyer) {
   const std::string drift10 = "drift-10-hz-per-second.ogg";
   const std::string drift60 = "drift-minus-60-hz-per-second.ogg";
@@ -286,6 +288,8 @@ TEST(Listener, HearsRecordingsKeyedByAnotherKeyer) {
   const std::string doppler = "doppler-s-curve-minus-150-hz-per-second.ogg";
   const std::string hum = "mains-hum-and-static-crashes-0-db.ogg";
   const std::string& humSent = drift60Sent;  // the same line
+  const std::string deepFading = "fading-10-db-at-0.3-hz-0-db.ogg";
+  const std::string deepFadingSent = "12:37:23 QUORVIK1 BAAAAA 38O ZZZ HFCHGDCAAPMOQQM BA7O";
   const struct {
     std::vector<std::string> files;  // one after another
     std::vector<std::string> expected;
@@ -293,7 +297,7 @@ TEST(Listener, HearsRecordingsKeyedByAnotherKeyer) {
       {{drift10}, {drift10Sent}}, {{step100}, {step100Sent}},
       {{drift60}, {drift60Sent}}, {{drift10, step100}, {drift10Sent, step100Sent}},
       {{fading}, {fadingSent}},   {{doppler}, {fadingSent}},
-      {{hum}, {humSent}},
+      {{hum}, {humSent}},         {{deepFading}, {deepFadingSent}},
   };
   for (const auto& row : rows) {
     std::vector<float> audio;
