@@ -1,20 +1,20 @@
 #include "listening/baseband.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <numeric>
 
 namespace quorvik1::listening {
-namespace {
 
-constexpr int kFilterSemiLength = 4;  // in output samples
-constexpr float kStopBandDb = 60;
-
-}  // namespace
-
-Baseband::Baseband(double rate) : rate_(rate), oscillator_(nco_crcf_create(LIQUID_NCO)) {
-  const unsigned length = 2 * kDecimation * kFilterSemiLength + 1;
+Baseband::Baseband(double rate, BasebandTuning tuning)
+    : rate_(rate),
+      decimation_(std::max(1, static_cast<int>(std::lround(rate / tuning.outputRate)))),
+      oscillator_(nco_crcf_create(LIQUID_NCO)),
+      block_(static_cast<std::size_t>(decimation_)) {
+  const auto length = static_cast<unsigned>(2 * decimation_ * tuning.filterSemiLength + 1);
   std::vector<float> taps(length);
-  liquid_firdes_kaiser(length, 0.5F / kDecimation, kStopBandDb, 0.0F, taps.data());
+  liquid_firdes_kaiser(length, 0.5F / decimation_, tuning.stopBandDb, 0.0F, taps.data());
   const float sum = std::accumulate(taps.begin(), taps.end(), 0.0F);
   for (float& tap : taps) {
     tap /= sum;
@@ -22,8 +22,8 @@ Baseband::Baseband(double rate) : rate_(rate), oscillator_(nco_crcf_create(LIQUI
   // Sums over several output samples, which is all that is ever looked at,
   // see the noise density at 0 Hz over the output bandwidth; the output is
   // scaled by 2, below.
-  noiseGain_ = 4.0 / kDecimation;
-  decimator_.reset(firdecim_crcf_create(kDecimation, taps.data(), length));
+  noiseGain_ = 4.0 / decimation_;
+  decimator_.reset(firdecim_crcf_create(static_cast<unsigned>(decimation_), taps.data(), length));
 }
 
 void Baseband::setTone(double hz) {
@@ -36,9 +36,9 @@ void Baseband::process(std::span<const float> in, std::vector<Complex>& out) {
     nco_crcf_mix_down(oscillator_.get(), Complex(sample, 0), &mixed);
     nco_crcf_step(oscillator_.get());
     block_[filled_++] = mixed;
-    if (filled_ == kDecimation) {
+    if (filled_ == decimation_) {
       Complex y;
-      firdecim_crcf_execute(decimator_.get(), block_, &y);
+      firdecim_crcf_execute(decimator_.get(), block_.data(), &y);
       // A real tone of amplitude A mixes down to A / 2.
       out.push_back(2.0F * y);
       filled_ = 0;

@@ -16,6 +16,9 @@ struct Limits {
 
 // Speeds the listener finds on its own, in words per minute.
 inline constexpr Limits kFoundWpm{10, 40};
+// The speed taken before one is heard, in words per minute: the middle of
+// those found, on the scale speeds multiply along.
+inline constexpr double kUnheardWpm = 20;
 // Speeds an operator may set by hand (--wpm), slower and faster than those
 // found: a hand-set speed is taken as it is.
 inline constexpr Limits kSetWpm{5, 60};

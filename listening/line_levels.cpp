@@ -13,42 +13,6 @@
 namespace quorvik1::listening {
 namespace {
 
-// Windows for the level estimate: 20 ms, shorter than any dot.
-constexpr double kLevelWindowSeconds = 0.02;
-constexpr double kFadingBlockSeconds = 1.0;
-// The speed taken where the rough reading tells none.
-constexpr double kUnknownSpeedWpm = 20;
-// The mixture's fit, and the share of key-down windows it starts from.
-constexpr int kMixtureIterations = 15;
-constexpr double kFirstShare = 0.4;
-// A block's level leans on the overall level as if it held this many more
-// key-down windows.
-constexpr double kPriorWindows = 5;
-
-// Fading as fast as 2 Hz and 20 dB deep (spin, multipath): a level of its
-// own for every window, smoothed over about a unit either side, taken only
-// where it explains the window energies better than one level a second by
-// more than it could by chance.
-constexpr double kFastSmoothSeconds[] = {0.03, 0.06, 0.12, 0.25};  // standard deviation of the smoothing
-constexpr double kFastReachSeconds = 0.5;                          // across a word gap
-// A window judged at its own level must be this much likelier a mark
-// (odds) before it counts whatever the level around: about 6 times the
-// noise's energy, which noise alone reaches once in 400 windows.
-constexpr double kClearMarkOdds = 1e-3;
-constexpr int kFastIterations = 10;
-// The slow level counts as this much of a key-down window: it rules where
-// no mark is near (a lead of noise would otherwise fall to the deepest
-// fade and its crackle be read as dots), and no more.
-constexpr double kFastPriorWeight = 0.01;
-constexpr double kDeepestFade = 0.01;  // of the overall level, 20 dB
-// How much better (log-likelihood) the fast level must foretell the window
-// energies than the slow one. Measured: a steady line, drifting, beside a
-// neighbour or a carrier, gains at most 4 a second (and 57 in all); a fade
-// of 10 dB every 7 s, which the slow level follows, 7.5; 15 dB at 0.5 Hz
-// with 0 dB at the top 20-30, at +20 dB about 2000.
-constexpr double kFastGainPerSecond = 10;
-constexpr double kFastGainAtLeast = 100;
-
 struct Mixture {
   double lambda = 0;  // key-down energy over the noise, per window
   double share = 0;   // of windows with the key down
@@ -85,21 +49,23 @@ double logLikelihood(double z, double lambda, double share) {
 
 // One level for the whole transmission, from a two-part mixture (noise
 // alone, tone plus noise); r: each window's chance of the key down.
-Mixture fitMixture(const std::vector<double>& z, std::vector<double>& r) {
+Mixture fitMixture(const std::vector<double>& z, std::vector<double>& r, const LineLevelsTuning& tuning) {
   std::vector<double> sorted = z;
   std::sort(sorted.begin(), sorted.end(), std::greater<>());
-  const std::size_t top = std::max<std::size_t>(1, z.size() * 3 / 10);
-  Mixture m{std::max(0.5, 2 * (std::accumulate(sorted.begin(), sorted.begin() + top, 0.0) / top - 1)), kFirstShare};
+  const std::size_t top = std::max<std::size_t>(1, z.size() * static_cast<std::size_t>(tuning.firstTopPercent) / 100);
+  Mixture m{
+      std::max(tuning.firstLevelAtLeast, 2 * (std::accumulate(sorted.begin(), sorted.begin() + top, 0.0) / top - 1)),
+      tuning.firstShare};
   r.assign(z.size(), 0);
-  for (int iteration = 0; iteration < kMixtureIterations; ++iteration) {
+  for (int iteration = 0; iteration < tuning.mixtureIterations; ++iteration) {
     double rs = 0, rz = 0;
     for (std::size_t j = 0; j < z.size(); ++j) {
       r[j] = keyDownPosterior(z[j], m.lambda, m.share);
       rs += r[j];
       rz += r[j] * (z[j] - 1);
     }
-    m.share = std::clamp(rs / z.size(), 0.02, 0.98);
-    m.lambda = std::max(0.05, rz / std::max(rs, 1e-9));
+    m.share = std::clamp(rs / z.size(), tuning.fewestShare, tuning.mostShare);
+    m.lambda = std::max(tuning.levelAtLeast, rz / std::max(rs, 1e-9));
   }
   return m;
 }
@@ -107,58 +73,60 @@ Mixture fitMixture(const std::vector<double>& z, std::vector<double>& r) {
 // A level per block of blockWindows, from the block and half a block either
 // side, with the overall level as prior.
 std::vector<double> slowLevels(const std::vector<double>& z, const std::vector<double>& r, const Mixture& m,
-                               double blockWindows, std::size_t blocks) {
+                               double blockWindows, std::size_t blocks, const LineLevelsTuning& tuning) {
   std::vector<double> lambda(blocks);
   for (std::size_t b = 0; b < blocks; ++b) {
     const double from = (b - 0.5) * blockWindows;
     const double to = (b + 1.5) * blockWindows;
-    double rs = kPriorWindows, rz = kPriorWindows * m.lambda;
+    double rs = tuning.priorWindows, rz = tuning.priorWindows * m.lambda;
     for (std::size_t j = static_cast<std::size_t>(std::max(0.0, from)); j < z.size() && j < to; ++j) {
       rs += r[j];
       rz += r[j] * (z[j] - 1);
     }
-    lambda[b] = std::max(0.2 * m.lambda, rz / rs);
+    lambda[b] = std::max(tuning.lowestBlockShare * m.lambda, rz / rs);
   }
   return lambda;
 }
 
 // A level per window that follows fast fading: the key-down energies of
 // the windows nearby, averaged in decibels (a fade is a slope there; on
-// the bench a plain mean lost 7 of 16 frames more at +5 dB). Each window's
-// own energy is left out, so that a window of noise is judged by the marks
-// around it, and the fit is scored by how well it foretells each window.
-// Where no mark is near, the slow level.
+// the bench a plain mean lost 7 of 16 frames more at +5 dB). The windows
+// fewer than leftOut away are left out: the window's own energy always, so
+// that a window of noise is judged by the marks around it. Where no mark
+// is near, the slow level.
 std::vector<double> followFading(const std::vector<double>& z, const Mixture& m, const std::vector<double>& slow,
-                                 double windowSeconds, double smoothSeconds) {
+                                 double windowSeconds, double smoothSeconds, std::size_t leftOut,
+                                 const LineLevelsTuning& tuning) {
   const std::size_t n = z.size();
   const double spread = smoothSeconds / windowSeconds;
   const auto reach =
-      static_cast<std::size_t>(std::ceil(std::max(kFastReachSeconds, 3 * smoothSeconds) / windowSeconds));
+      static_cast<std::size_t>(std::ceil(std::max(tuning.fastReachSeconds, 3 * smoothSeconds) / windowSeconds));
   std::vector<double> weight(reach + 1);
   for (std::size_t d = 0; d <= reach; ++d) weight[d] = std::exp(-0.5 * d * d / (spread * spread));
-  const double floor = kDeepestFade * m.lambda;
+  const double floor = tuning.deepestFade * m.lambda;
   std::vector<double> logEnergy(n);
   for (std::size_t j = 0; j < n; ++j) logEnergy[j] = std::log(std::max(floor, z[j] - 1));
   // A window far above the noise is a mark at whatever level it holds: in
   // a deep fade the level of the marks around would call it noise, and it
   // would never pull the level down.
-  const double clearShare = m.share * kClearMarkOdds / (1 - m.share + m.share * kClearMarkOdds);
+  const double clearShare = m.share * tuning.clearMarkOdds / (1 - m.share + m.share * tuning.clearMarkOdds);
   std::vector<double> clear(n);
   for (std::size_t j = 0; j < n; ++j) clear[j] = keyDownPosterior(z[j], std::max(floor, z[j] - 1), clearShare);
   std::vector<double> lambda = slow;
   std::vector<double> r(n);
-  for (int iteration = 0; iteration < kFastIterations; ++iteration) {
+  for (int iteration = 0; iteration < tuning.fastIterations; ++iteration) {
     for (std::size_t j = 0; j < n; ++j) r[j] = std::max(clear[j], keyDownPosterior(z[j], lambda[j], m.share));
     for (std::size_t j = 0; j < n; ++j) {
-      double rs = kFastPriorWeight, rl = kFastPriorWeight * std::log(slow[j]);
-      // The windows either side of j, nearest last and first: the same sums
-      // in the same order as one loop that skips j, without its tests.
-      for (std::size_t k = j >= reach ? j - reach : 0; k < j; ++k) {
+      double rs = tuning.fastPriorWeight, rl = tuning.fastPriorWeight * std::log(slow[j]);
+      // The windows either side of j, farthest first: the same sums in the
+      // same order as one loop over them all that skips those too near,
+      // without its tests.
+      for (std::size_t k = j >= reach ? j - reach : 0; k + leftOut <= j; ++k) {
         const double w = weight[j - k] * r[k];
         rs += w;
         rl += w * logEnergy[k];
       }
-      for (std::size_t k = j + 1; k < n && k <= j + reach; ++k) {
+      for (std::size_t k = j + std::max<std::size_t>(leftOut, 1); k < n && k <= j + reach; ++k) {
         const double w = weight[k - j] * r[k];
         rs += w;
         rl += w * logEnergy[k];
@@ -171,36 +139,48 @@ std::vector<double> followFading(const std::vector<double>& z, const Mixture& m,
 
 }  // namespace
 
-Levels estimateLevels(const Transmission& t) {
-  const int window = std::max(1, static_cast<int>(std::lround(kLevelWindowSeconds * t.rate)));
+Levels estimateLevels(const Transmission& t, const LineLevelsTuning& tuning) {
+  const int window = std::max(1, static_cast<int>(std::lround(tuning.windowSeconds * t.rate)));
   Levels levels;
-  levels.block = std::max(1, static_cast<int>(std::lround(kFadingBlockSeconds * t.rate)));
+  levels.block = std::max(1, static_cast<int>(std::lround(tuning.fadingBlockSeconds * t.rate)));
   const std::vector<double> z = windowEnergies(t, window);
   const std::size_t count = z.size();
   if (count < 4) return levels;
   std::vector<double> r;
-  const Mixture m = fitMixture(z, r);
+  const Mixture m = fitMixture(z, r, tuning);
   levels.snr = m.lambda / window;
 
   const std::size_t blocks = std::max<std::size_t>((t.samples.size() + levels.block - 1) / levels.block, 1);
   const double blockWindows = static_cast<double>(levels.block) / window;
-  const std::vector<double> slow = slowLevels(z, r, m, blockWindows, blocks);
+  const std::vector<double> slow = slowLevels(z, r, m, blockWindows, blocks, tuning);
   std::vector<double> slowPerWindow(count);
   for (std::size_t j = 0; j < count; ++j)
     slowPerWindow[j] = slow[std::min(blocks - 1, static_cast<std::size_t>(j / blockWindows))];
+  // Each smoothing is scored by how well it foretells each window from
+  // the windows outside the window's own mark: scored with the mark's own
+  // windows in, the shortest smoothing always won, as they tell the state
+  // of the window, not the level of the signal. Whether the signal fades
+  // at all is judged as before.
+  const auto gainOverSlow = [&](const std::vector<double>& lambda) {
+    double sum = 0;
+    for (std::size_t j = 0; j < count; ++j)
+      sum += logLikelihood(z[j], lambda[j], m.share) - logLikelihood(z[j], slowPerWindow[j], m.share);
+    return sum;
+  };
+  const auto ownMark = static_cast<std::size_t>(std::lround(tuning.ownMarkSeconds / (window / t.rate)));
   std::vector<double> fast;
   double gain = -1e300;
-  for (const double smooth : kFastSmoothSeconds) {
-    std::vector<double> candidate = followFading(z, m, slowPerWindow, window / t.rate, smooth);
-    double candidateGain = 0;
-    for (std::size_t j = 0; j < count; ++j)
-      candidateGain += logLikelihood(z[j], candidate[j], m.share) - logLikelihood(z[j], slowPerWindow[j], m.share);
-    if (candidateGain > gain) {
-      gain = candidateGain;
+  double bestScore = -1e300;
+  for (const double smooth : tuning.fastSmoothSeconds) {
+    std::vector<double> candidate = followFading(z, m, slowPerWindow, window / t.rate, smooth, 1, tuning);
+    gain = std::max(gain, gainOverSlow(candidate));
+    const double score = gainOverSlow(followFading(z, m, slowPerWindow, window / t.rate, smooth, ownMark, tuning));
+    if (score > bestScore) {
+      bestScore = score;
       fast = std::move(candidate);
     }
   }
-  levels.fading = gain > std::max(kFastGainAtLeast, kFastGainPerSecond * count * window / t.rate);
+  levels.fading = gain > std::max(tuning.fastGainAtLeast, tuning.fastGainPerSecond * count * window / t.rate);
 
   const auto amplitude = [&](double lambda) {
     return static_cast<float>(std::sqrt(lambda * t.noiseVariance / window));
@@ -218,34 +198,20 @@ Levels estimateLevels(const Transmission& t) {
 
 namespace {
 
-// The rough reading that times the unit: a two-state Viterbi over key up
-// and key down, sample by sample, each judged over itself and its
-// neighbours; kSwitchCost nats per change keeps noise from flickering it.
-constexpr int kRoughHalfWidth = 1;  // samples either side
-constexpr float kSwitchCost = 2.0F;
-// A run's misfit to the nearest of 1, 3 and 7 units (squared log ratio)
-// is capped here, so that a run the rough reading got wrong costs no more
-// than this.
-constexpr double kMisfitCap = 0.3;
-// A mark this far (log ratio) from a dot or a dash of the unit says nothing
-// of it.
-constexpr double kMarkFitsLog = 0.3;
-constexpr double kUnitStep = 1.015;  // the grid of units tried
-constexpr double kUnitMargin = 0.1;  // beyond the speeds searched
-
 struct Run {
   int length;  // samples
   bool mark;
 };
 
-std::vector<Run> roughRuns(const Transmission& t, const Levels& levels) {
+std::vector<Run> roughRuns(const Transmission& t, const Levels& levels, const LineLevelsTuning& tuning) {
   const std::size_t n = t.samples.size();
+  const auto halfWidth = static_cast<std::size_t>(std::lround(tuning.roughHalfSeconds * t.rate));
   const double steadyAmplitude = std::sqrt(levels.snr * t.noiseVariance);
   std::vector<std::uint8_t> from(2 * n);
-  float up = 0, down = -kSwitchCost;
+  float up = 0, down = -tuning.switchCost;
   for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t begin = i >= kRoughHalfWidth ? i - kRoughHalfWidth : 0;
-    const std::size_t end = std::min(n, i + kRoughHalfWidth + 1);
+    const std::size_t begin = i >= halfWidth ? i - halfWidth : 0;
+    const std::size_t end = std::min(n, i + halfWidth + 1);
     Complex sum = 0;
     for (std::size_t k = begin; k < end; ++k) sum += t.samples[k];
     const double len = static_cast<double>(end - begin);
@@ -254,8 +220,8 @@ std::vector<Run> roughRuns(const Transmission& t, const Levels& levels) {
     const float llr = static_cast<float>(
         (logBesselI0(static_cast<float>(2 * a * std::abs(sum) / t.noiseVariance)) - len * a * a / t.noiseVariance) /
         len);
-    const float upFromUp = up, upFromDown = down - kSwitchCost;
-    const float downFromDown = down, downFromUp = up - kSwitchCost;
+    const float upFromUp = up, upFromDown = down - tuning.switchCost;
+    const float downFromDown = down, downFromUp = up - tuning.switchCost;
     from[2 * i] = upFromDown > upFromUp;
     from[2 * i + 1] = !(downFromUp > downFromDown);
     const float newUp = std::max(upFromUp, upFromDown);
@@ -285,9 +251,10 @@ std::vector<Run> roughRuns(const Transmission& t, const Levels& levels) {
 // The unit that makes the runs the best multiples of 1, 3 and 7 units
 // (marks 1 and 3), on a grid over the speeds searched; none when no run
 // tells anything.
-std::optional<double> bestFittingUnit(const std::vector<Run>& runs, double fastest, double slowest) {
-  const auto misfit = [](double length, bool mark, double unit) {
-    double best = kMisfitCap;
+std::optional<double> bestFittingUnit(const std::vector<Run>& runs, double fastest, double slowest, int shortestMark,
+                                      const LineLevelsTuning& tuning) {
+  const auto misfit = [&](double length, bool mark, double unit) {
+    double best = tuning.misfitCap;
     for (const int units : {1, 3, 7}) {
       if (mark && units == 7) continue;
       const double x = std::log(length / (units * unit));
@@ -297,11 +264,12 @@ std::optional<double> bestFittingUnit(const std::vector<Run>& runs, double faste
   };
   std::optional<double> bestUnit;
   double bestCost = 1e300;
-  for (double unit = fastest * (1 - kUnitMargin); unit <= slowest * (1 + kUnitMargin); unit *= kUnitStep) {
+  for (double unit = fastest * (1 - tuning.unitMargin); unit <= slowest * (1 + tuning.unitMargin);
+       unit *= tuning.unitStep) {
     double cost = 0;
     bool any = false;
     for (const Run& run : runs) {
-      if (run.mark && run.length < 2) continue;
+      if (run.mark && run.length < shortestMark) continue;
       cost += misfit(run.length, run.mark, unit);
       any = true;
     }
@@ -316,12 +284,12 @@ std::optional<double> bestFittingUnit(const std::vector<Run>& runs, double faste
 
 // The unit again, finer than the grid: from the marks that fit it, each a
 // dot or a dash of it.
-double unitFromMarks(const std::vector<Run>& runs, double unit) {
+double unitFromMarks(const std::vector<Run>& runs, double unit, int shortestMark, const LineLevelsTuning& tuning) {
   double sum = 0, weight = 0;
   for (const Run& run : runs) {
-    if (!run.mark || run.length < 2) continue;
+    if (!run.mark || run.length < shortestMark) continue;
     const int units = std::abs(std::log(run.length / unit)) < std::abs(std::log(run.length / (3 * unit))) ? 1 : 3;
-    if (std::abs(std::log(run.length / (units * unit))) > kMarkFitsLog) continue;
+    if (std::abs(std::log(run.length / (units * unit))) > tuning.markFitsLog) continue;
     sum += run.length;
     weight += units;
   }
@@ -330,11 +298,12 @@ double unitFromMarks(const std::vector<Run>& runs, double unit) {
 
 }  // namespace
 
-double estimateUnit(const Transmission& t, const Levels& levels) {
-  const std::vector<Run> runs = roughRuns(t, levels);
-  const std::optional<double> unit =
-      bestFittingUnit(runs, secondsPerUnit(kFoundWpm.highest) * t.rate, secondsPerUnit(kFoundWpm.lowest) * t.rate);
-  return unit ? unitFromMarks(runs, *unit) : secondsPerUnit(kUnknownSpeedWpm) * t.rate;
+double estimateUnit(const Transmission& t, const Levels& levels, const LineLevelsTuning& tuning) {
+  const std::vector<Run> runs = roughRuns(t, levels, tuning);
+  const auto shortestMark = static_cast<int>(std::lround(tuning.shortestMarkSeconds * t.rate));
+  const std::optional<double> unit = bestFittingUnit(runs, secondsPerUnit(kFoundWpm.highest) * t.rate,
+                                                     secondsPerUnit(kFoundWpm.lowest) * t.rate, shortestMark, tuning);
+  return unit ? unitFromMarks(runs, *unit, shortestMark, tuning) : secondsPerUnit(kUnheardWpm) * t.rate;
 }
 
 }  // namespace quorvik1::listening

@@ -7,30 +7,12 @@
 
 #include "listening/audio_source.h"
 #include "listening/impulse_blanker.h"
+#include "listening/listening_tuning.h"
 #include "listening/resampler.h"
 #include "listening/signal_chain.h"
 
 namespace quorvik1::listening {
 namespace {
-
-constexpr double kPieceSeconds = 0.25;
-// Keyed signals closer than this are one (its keying's sidebands, or two
-// chains on one signal); the finder tells signals apart from 62 Hz on.
-constexpr double kSameSignalHz = 60;
-// Signals followed at once: four keep ahead of real time a hundred times
-// over on one core.
-constexpr std::size_t kMostSignals = 4;
-// A signal found beside the first is followed from this far back, so that
-// its line is heard from the first mark: the finder names a weak one only
-// once it has been keyed for a while, and judges the band every six
-// seconds.
-constexpr double kRecentSeconds = 30;
-// A chain of its own that has heard nothing this long is let go.
-constexpr double kIdleChainSeconds = 30;
-// A line is the same as one handed out already when it is heard on the
-// same signal over at least this share of the shorter one's time.
-constexpr double kSameLineOverlap = 0.5;
-constexpr double kRememberedLineSeconds = 120;
 
 double checkedRate(double rate) {
   checkSampleRate(rate);
@@ -40,15 +22,19 @@ double checkedRate(double rate) {
 }  // namespace
 
 struct Listener::Parts {
-  Parts(double rate, const ListenSettings& settings, OnLine heard)
-      : settings(settings), heard(std::move(heard)), resampler(checkedRate(rate), kWorkingRate), blanker(kWorkingRate) {
+  Parts(double rate, const ListenSettings& settings, OnLine heard, const ListeningTuning& tuning)
+      : settings(settings),
+        tuning(tuning),
+        heard(std::move(heard)),
+        resampler(checkedRate(rate), kWorkingRate, tuning.resampler),
+        blanker(kWorkingRate, tuning.blanker) {
     chains.push_back(makeChain(settings, 0));
   }
 
   std::unique_ptr<SignalChain> makeChain(const ListenSettings& chainSettings, double startSeconds) {
     auto chain = std::make_unique<SignalChain>(
         chainSettings, startSeconds, [this](std::vector<HeardLine>&& lines) { handOut(std::move(lines)); },
-        [this] { tellProgress(); });
+        [this] { tellProgress(); }, tuning.chain);
     chain->watchProgress(progress != nullptr);
     return chain;
   }
@@ -60,8 +46,8 @@ struct Listener::Parts {
     // In pieces, so that each demodulator, which runs behind its tone
     // finder, always finds the tone of the moment it is at, whatever the
     // size of the blocks fed.
-    const auto piece = static_cast<std::size_t>(kPieceSeconds * kWorkingRate);
-    const auto recentLength = static_cast<std::size_t>(kRecentSeconds * kWorkingRate);
+    const auto piece = static_cast<std::size_t>(tuning.listener.pieceSeconds * kWorkingRate);
+    const auto recentLength = static_cast<std::size_t>(tuning.listener.recentSeconds * kWorkingRate);
     for (std::size_t at = 0; at < work.size(); at += piece) {
       const std::span<const float> part(work.data() + at, std::min(piece, work.size() - at));
       tellEachWhereOthersAre();
@@ -89,8 +75,9 @@ struct Listener::Parts {
     return std::any_of(chains.begin(), chains.end(), [&](const auto& chain) {
       const std::optional<double> tone = chain->tone();
       const std::optional<double> madeFor = chain->madeFor();
-      return (tone && std::abs(*tone - hz) < kSameSignalHz) || (madeFor && std::abs(*madeFor - hz) < kSameSignalHz) ||
-             chain->finder().heardNear(hz, kSameSignalHz);
+      return (tone && std::abs(*tone - hz) < tuning.listener.sameSignalHz) ||
+             (madeFor && std::abs(*madeFor - hz) < tuning.listener.sameSignalHz) ||
+             chain->finder().heardNear(hz, tuning.listener.sameSignalHz);
     });
   }
 
@@ -104,9 +91,9 @@ struct Listener::Parts {
       bool onAnother = false;
       for (std::size_t j = 0; j < i && tone; ++j) {
         const std::optional<double> other = chains[j]->tone();
-        onAnother = onAnother || (other && std::abs(*other - *tone) < kSameSignalHz);
+        onAnother = onAnother || (other && std::abs(*other - *tone) < tuning.listener.sameSignalHz);
       }
-      if (chain.idleSeconds() > kIdleChainSeconds || (onAnother && chain.idleSeconds() > 0)) {
+      if (chain.idleSeconds() > tuning.listener.idleChainSeconds || (onAnother && chain.idleSeconds() > 0)) {
         chain.finish();
         if (tone) letGo.push_back({*tone, taken});
         chains.erase(chains.begin() + static_cast<std::ptrdiff_t>(i));
@@ -119,12 +106,12 @@ struct Listener::Parts {
     if (finder.judgements() == judgementsSeen) return;
     judgementsSeen = finder.judgements();
     for (const double hz : finder.keyedTones()) {
-      if (chains.size() >= kMostSignals) break;
+      if (chains.size() >= tuning.listener.mostSignals) break;
       if (followed(hz) || letGoRecently(hz)) continue;
       auto chain =
           makeChain(settings, static_cast<double>(taken - static_cast<std::int64_t>(recent.size())) / kWorkingRate);
       chain->followFrom(hz);
-      const auto piece = static_cast<std::size_t>(kPieceSeconds * kWorkingRate);
+      const auto piece = static_cast<std::size_t>(tuning.listener.pieceSeconds * kWorkingRate);
       for (std::size_t at = 0; at < recent.size(); at += piece) {
         const std::size_t length = std::min(piece, recent.size() - at);
         pieceCopy.assign(recent.begin() + static_cast<std::ptrdiff_t>(at),
@@ -140,10 +127,10 @@ struct Listener::Parts {
   // signal the finder names there is one already followed, or too weak to
   // be heard.
   bool letGoRecently(double hz) {
-    const auto recentEnough = static_cast<std::int64_t>(kIdleChainSeconds * kWorkingRate);
+    const auto recentEnough = static_cast<std::int64_t>(tuning.listener.idleChainSeconds * kWorkingRate);
     std::erase_if(letGo, [&](const auto& gone) { return taken - gone.second > recentEnough; });
     return std::any_of(letGo.begin(), letGo.end(),
-                       [&](const auto& gone) { return std::abs(gone.first - hz) < kSameSignalHz; });
+                       [&](const auto& gone) { return std::abs(gone.first - hz) < tuning.listener.sameSignalHz; });
   }
 
   void finish() {
@@ -158,7 +145,7 @@ struct Listener::Parts {
       handedOut.push_back(line);
       heard(line);
     }
-    while (!handedOut.empty() && handedOut.front().end < handedOut.back().end - kRememberedLineSeconds)
+    while (!handedOut.empty() && handedOut.front().end < handedOut.back().end - tuning.listener.rememberedLineSeconds)
       handedOut.pop_front();
   }
 
@@ -166,7 +153,8 @@ struct Listener::Parts {
     return std::any_of(handedOut.begin(), handedOut.end(), [&](const HeardLine& before) {
       const double overlap = std::min(before.end, line.end) - std::max(before.start, line.start);
       const double shorter = std::min(before.end - before.start, line.end - line.start);
-      return std::abs(before.tone - line.tone) < kSameSignalHz && overlap > kSameLineOverlap * shorter;
+      return std::abs(before.tone - line.tone) < tuning.listener.sameSignalHz &&
+             overlap > tuning.listener.sameLineOverlap * shorter;
     });
   }
 
@@ -182,6 +170,7 @@ struct Listener::Parts {
   }
 
   ListenSettings settings;
+  ListeningTuning tuning;
   OnLine heard;
   OnProgress progress;
   Resampler resampler;
@@ -198,7 +187,10 @@ struct Listener::Parts {
 };
 
 Listener::Listener(double rate, const ListenSettings& settings, OnLine heard)
-    : parts_(std::make_unique<Parts>(rate, settings, std::move(heard))) {}
+    : Listener(rate, settings, std::move(heard), ListeningTuning{}) {}
+
+Listener::Listener(double rate, const ListenSettings& settings, OnLine heard, const ListeningTuning& tuning)
+    : parts_(std::make_unique<Parts>(rate, settings, std::move(heard), tuning)) {}
 
 Listener::~Listener() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,36 @@ struct ListenSettings {
   double highestTone = kSearchedTone.highest;
 };
 
+// How the listener splits the audio, tells signals apart and keeps chains.
+struct ListenerTuning {
+  // Audio is handed to every chain in pieces of this many seconds, so each
+  // demodulator, which runs behind its tone finder, finds the tone of the
+  // moment it is at.
+  double pieceSeconds = 0.25;
+  // Keyed signals closer than this many Hz are one (its keying's
+  // sidebands, or two chains on one signal); the finder tells signals apart
+  // from 62 Hz on.
+  double sameSignalHz = 60;
+  // Signals followed at once: four keep ahead of real time a hundred times
+  // over on one core.
+  std::size_t mostSignals = 4;
+  // A signal found beside the first is followed from this many seconds
+  // back, so that its line is heard from the first mark: the finder names
+  // a weak one only once it has been keyed for a while, and judges the
+  // band every six seconds.
+  double recentSeconds = 30;
+  // A chain of its own that has heard nothing this many seconds is let
+  // go, and none is made again there as long.
+  double idleChainSeconds = 30;
+  // A line is the same as one handed out already when it is heard on the
+  // same signal over at least this share of the shorter one's time; lines
+  // are remembered for that this many seconds.
+  double sameLineOverlap = 0.5;
+  double rememberedLineSeconds = 120;
+};
+
+struct ListeningTuning;
+
 // A signal being followed now, and its line as read so far.
 struct LineInProgress {
   double tone = 0;   // Hz
@@ -39,6 +70,8 @@ public:
 
   // Throws AudioError when the rate is unusable.
   Listener(double rate, const ListenSettings& settings, OnLine heard);
+  // With every stage's tuning as given (listening_tuning.h).
+  Listener(double rate, const ListenSettings& settings, OnLine heard, const ListeningTuning& tuning);
   ~Listener();
   Listener(const Listener&) = delete;
   Listener& operator=(const Listener&) = delete;

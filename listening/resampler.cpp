@@ -3,22 +3,16 @@
 #include <cmath>
 
 namespace quorvik1::listening {
-namespace {
 
-constexpr float kStopBandDb = 60;
-constexpr unsigned kSemiLength = 6;  // of the decimator's filter, in output samples
-
-}  // namespace
-
-Resampler::Resampler(double inputRate, double outputRate) : ratio_(outputRate / inputRate) {
+Resampler::Resampler(double inputRate, double outputRate, ResamplerTuning tuning) : ratio_(outputRate / inputRate) {
   if (std::abs(ratio_ - 1.0) < 1e-9) return;
   const double factor = inputRate / outputRate;
   if (factor > 1 && std::abs(factor - std::round(factor)) < 1e-9) {
     factor_ = static_cast<unsigned>(std::lround(factor));
-    decimator_.reset(firdecim_rrrf_create_kaiser(factor_, kSemiLength, kStopBandDb));
+    decimator_.reset(firdecim_rrrf_create_kaiser(factor_, tuning.decimatorSemiLength, tuning.stopBandDb));
     firdecim_rrrf_set_scale(decimator_.get(), 1.0F / static_cast<float>(factor_));
   } else {
-    resampler_.reset(msresamp_rrrf_create(static_cast<float>(ratio_), kStopBandDb));
+    resampler_.reset(msresamp_rrrf_create(static_cast<float>(ratio_), tuning.stopBandDb));
   }
 }
 

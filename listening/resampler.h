@@ -7,12 +7,22 @@
 
 namespace quorvik1::listening {
 
+// How sharp the resampler's filters are.
+struct ResamplerTuning {
+  // Stop-band rejection in dB: what is folded into the working band of
+  // sound above it, against the filters' length.
+  float stopBandDb = 60;
+  // The half length of a whole-number decimator's filter, in output
+  // samples: sharper the longer, and as much later.
+  unsigned decimatorSemiLength = 6;
+};
+
 // Brings audio of any supported rate to one working rate, so everything
 // after it is designed once: a liquid-dsp multi-stage resampler with
-// 60 dB stop-band attenuation, passed over when the rates are equal.
+// its stop-band rejection as tuned, passed over when the rates are equal.
 class Resampler {
 public:
-  Resampler(double inputRate, double outputRate);
+  Resampler(double inputRate, double outputRate, ResamplerTuning tuning = {});
 
   // Appends the resampled input to out.
   void process(std::span<const float> in, std::vector<float>& out);

@@ -4,37 +4,15 @@
 
 #include "decoding/beacon_format.h"
 #include "decoding/symbol_alphabet.h"
+#include "listening/limits.h"
 #include "listening/morse_code.h"
 
 namespace quorvik1::listening {
 namespace {
 
-// While no transmission is being heard, the tone finder hears this far
-// ahead of the demodulator, so a line's first marks are demodulated at the
-// tone found from the line itself.
-constexpr double kLookAheadSeconds = 4.0;
-// Within a transmission the tone is known and followed: the demodulator
-// keeps only this close behind, so the end of a line is read soon after it
-// was sent. The drift fit still has peaks on both sides of the sample.
-constexpr double kFollowSeconds = 0.25;
+// Where the mixer sits before a tone is found: nothing is heard there,
+// for the squelch stays shut without a tone.
 constexpr double kIdleTone = 1000;
-// After this many units of quiet (a word gap, and a little less, for the
-// squelch's windows blur a gap's edges) the transmission so far is read:
-// a whole beacon line ends it there, without waiting out the silence.
-constexpr double kQuietUnitsToRead = 6;
-// Each reading costs the length of the transmission so far: after one
-// that ended nothing, the next is made at a word gap's quiet only once the
-// transmission has grown by half (a quarter cost the -13 dB pass a tenth
-// more processor time), else once the quiet lasts longer than a word gap,
-// as after the last word of a line; so the end waits two units longer at
-// most. A weak signal is read for its end once only: it seldom stays above
-// the squelch's mark threshold for a whole word, so its quiet spells come
-// every second or two, and its readings seldom end a line with confidence
-// (on the -13 dB pass one line of 22), so its lines end with the silence.
-constexpr double kGrowthToReadAgain = 0.5;
-constexpr double kLongQuietUnits = 8;
-// How often the line in progress is read again for whoever watches it.
-constexpr double kProgressSeconds = 1.0;
 
 int morseUnits(std::string_view text) {
   int units = 0;
@@ -56,16 +34,19 @@ int shortestBeaconUnits() {
 
 }  // namespace
 
-SignalChain::SignalChain(const ListenSettings& settings, double startSeconds, OnLines heard, OnProgress progressed)
+SignalChain::SignalChain(const ListenSettings& settings, double startSeconds, OnLines heard, OnProgress progressed,
+                         const SignalChainTuning& tuning)
     : settings_(settings),
+      tuning_(tuning),
       startSeconds_(startSeconds),
       heard_(std::move(heard)),
       progressed_(std::move(progressed)),
-      finder_(kWorkingRate, settings.lowestTone, settings.highestTone),
-      baseband_(kWorkingRate),
-      detector_(kWorkingRate / Baseband::kDecimation, [this](Transmission&& t) { decode(std::move(t)); }),
+      finder_(kWorkingRate, settings.lowestTone, settings.highestTone, tuning.toneFinder),
+      baseband_(kWorkingRate, tuning.baseband),
+      detector_(
+          baseband_.outputRate(), [this](Transmission&& t) { decode(std::move(t)); }, tuning.detector),
       shortestBeaconUnits_(shortestBeaconUnits()),
-      unitSeconds_(secondsPerUnit(20)) {
+      unitSeconds_(secondsPerUnit(kUnheardWpm)) {
   if (settings.tone) finder_.fix(*settings.tone);
   if (settings.wpm) setUnit(secondsPerUnit(*settings.wpm));
   baseband_.setTone(settings.tone.value_or(kIdleTone));
@@ -85,7 +66,7 @@ void SignalChain::feed(std::span<const float> piece) {
   finder_.process(piece);
   ahead_.insert(ahead_.end(), piece.begin(), piece.end());
   taken_ += static_cast<std::int64_t>(piece.size());
-  const double lag = detector_.active() ? kFollowSeconds : kLookAheadSeconds;
+  const double lag = detector_.active() ? tuning_.followSeconds : tuning_.lookAheadSeconds;
   const auto behind = static_cast<std::size_t>(lag * kWorkingRate);
   if (ahead_.size() > behind) demodulate(ahead_.size() - behind);
 }
@@ -96,10 +77,10 @@ void SignalChain::demodulate(std::size_t count) {
   const std::optional<double> tone = finder_.toneAt(demodulated_);
   basebandSamples_.clear();
   // The pitch follows the track once per baseband sample.
-  for (std::size_t at = 0; at < chunk_.size(); at += Baseband::kDecimation) {
+  for (std::size_t at = 0; at < chunk_.size(); at += static_cast<std::size_t>(baseband_.decimation())) {
     const std::optional<double> here = finder_.toneAt(demodulated_ + static_cast<std::int64_t>(at));
     if (here) baseband_.setTone(*here);
-    const std::size_t length = std::min<std::size_t>(Baseband::kDecimation, chunk_.size() - at);
+    const std::size_t length = std::min<std::size_t>(baseband_.decimation(), chunk_.size() - at);
     baseband_.process(std::span<const float>(chunk_.data() + at, length), basebandSamples_);
   }
   demodulated_ += static_cast<std::int64_t>(chunk_.size());
@@ -128,21 +109,21 @@ void SignalChain::demodulate(std::size_t count) {
 // At a word gap after enough has been heard for a beacon line, reads the
 // transmission so far; a whole beacon line ends it there. Whoever watches
 // the line in progress gets the reading too, and one at least every
-// kProgressSeconds.
+// progressSeconds.
 void SignalChain::endIfWholeBeacon() {
   const Transmission& soFar = detector_.current();
   const double heardUnits = static_cast<double>(soFar.samples.size()) / soFar.rate / unitSeconds_;
   const double quietUnits = detector_.quietSeconds() / unitSeconds_;
-  const bool quiet = quietUnits >= kQuietUnitsToRead;
+  const bool quiet = quietUnits >= tuning_.quietUnitsToRead;
   if (!quiet) readQuiet_ = false;
-  const bool grown = heardUnits >= (1 + kGrowthToReadAgain) * readUnits_;
+  const bool grown = heardUnits >= (1 + tuning_.growthToReadAgain) * readUnits_;
   const bool readForEnd = quiet && !readQuiet_ && !readWeak_ && heardUnits >= shortestBeaconUnits_ &&
-                          (grown || quietUnits >= kLongQuietUnits);
+                          (grown || quietUnits >= tuning_.longQuietUnits);
   if (readForEnd) {
     readQuiet_ = true;
     readUnits_ = heardUnits;
   }
-  const bool readForProgress = watched_ && sinceRead_ >= kProgressSeconds;
+  const bool readForProgress = watched_ && sinceRead_ >= tuning_.progressSeconds;
   if (!readForEnd && !readForProgress) return;
   sinceRead_ = 0;
   std::vector<HeardLine> lines = read(soFar, !readForProgress);

@@ -16,6 +16,42 @@
 
 namespace quorvik1::listening {
 
+// How a chain paces its demodulator and its readings, and its stages' own.
+struct SignalChainTuning {
+  // While no transmission is being heard, the tone finder hears this many
+  // seconds ahead of the demodulator, so a line's first marks are
+  // demodulated at the tone found from the line itself.
+  double lookAheadSeconds = 4.0;
+  // Within a transmission the tone is known and followed: the demodulator
+  // keeps only this many seconds behind, so the end of a line is read soon
+  // after it was sent. The drift fit still has peaks on both sides of the
+  // sample.
+  double followSeconds = 0.25;
+  // After this many units of quiet (a word gap, and a little less, for the
+  // squelch's windows blur a gap's edges) the transmission so far is read:
+  // a whole beacon line ends it there, without waiting out the silence.
+  double quietUnitsToRead = 6;
+  // Each reading costs the length of the transmission so far: after one
+  // that ended nothing, the next is made at a word gap's quiet only once
+  // the transmission has grown by this share (a quarter cost the -13 dB
+  // pass a tenth more processor time), else once the quiet lasts
+  // longQuietUnits, longer than a word gap, as after the last word of a
+  // line; so the end waits two units longer at most. A weak signal is
+  // read for its end once only: it seldom stays above the squelch's mark
+  // threshold for a whole word, so its quiet spells come every second or
+  // two, and its readings seldom end a line with confidence (on the
+  // -13 dB pass one line of 22), so its lines end with the silence.
+  double growthToReadAgain = 0.5;
+  double longQuietUnits = 8;
+  // How often, in seconds, the line in progress is read again for whoever
+  // watches it.
+  double progressSeconds = 1.0;
+
+  ToneFinderTuning toneFinder;
+  BasebandTuning baseband;
+  TransmissionDetectorTuning detector;
+};
+
 // One signal followed from audio at the working rate to heard lines: its
 // tone finder and tracker, baseband, squelch and line decoder. The finder
 // hears a band: the whole of it for the first chain, the signal's own
@@ -26,7 +62,8 @@ public:
   using OnProgress = std::function<void()>;
 
   // startSeconds: where in the audio its first sample lies.
-  SignalChain(const ListenSettings& settings, double startSeconds, OnLines heard, OnProgress progressed);
+  SignalChain(const ListenSettings& settings, double startSeconds, OnLines heard, OnProgress progressed,
+              const SignalChainTuning& tuning = {});
 
   // Follows the keyed signal at hz, never another (a chain made for one
   // signal beside others); before the first audio.
@@ -68,6 +105,7 @@ private:
   void handOut(std::vector<HeardLine>&& lines);
 
   ListenSettings settings_;
+  SignalChainTuning tuning_;
   double startSeconds_;
   OnLines heard_;
   OnProgress progressed_;

@@ -7,112 +7,46 @@
 namespace quorvik1::listening {
 namespace {
 
-// 64 ms frames every 16 ms: narrow enough to lift a weak tone out of the
-// noise, short enough that letter gaps still show at 40 WPM.
-constexpr int kShortSize = 512;
-constexpr int kShortHop = 128;
-constexpr int kHistoryFrames = 500;  // eight seconds
-constexpr int kFewestFrames = 120;   // two seconds
-constexpr int kJudgedFrames = 125;
-constexpr int kEvaluationFrames = 125;  // every two seconds
-constexpr int kJudgeEvery = 3;          // while locked, keyed-ness every six
-// About one second per frame, under 1 Hz per bin.
-constexpr int kLongSize = 8192;
-constexpr int kLongHop = 4096;
-constexpr double kLongWeight = 0.35;
-// After this long a place the signal has left is 15 dB down in the long
-// spectrum's running mean (0.65 per hop of half a second, eight hops).
-constexpr double kLongMemorySeconds = 4.0;
-
-constexpr double kCleanFloor = 1e-5;
-// The power of a bin of noise alone is exponential: its quartile and 85th
-// percentile stand at these multiples of its mean.
-const double kLowQuantile = std::log(1 / (1 - 0.25));
-const double kHighQuantile = std::log(1 / (1 - 0.85));
-// The keyed score of a bin of noise alone, whatever its level: a receiver's
-// filter may leave most of the band silent, and a bin of noise inside it
-// must not pass for a keyed signal.
-const double kNoiseAloneScore = (kHighQuantile - kLowQuantile) / (2 * kLowQuantile);
-// A bin's floor is the noise of the bins within this many either side
-// (125 Hz): the noise where the bin is, not across the band.
-constexpr int kFloorBins = 8;
-// The noise at the tone comes from the bins this far from it on either
-// side (78-156 Hz), clear of the keying's own sidebands and, inside a
-// narrow filter, still within it.
-constexpr int kNoiseNearest = 5;
-constexpr int kNoiseFarthest = 10;
-// The noise is read at this quantile of those bins over the history: low
-// enough that the frames the keying's sidebands reach are passed over.
-constexpr double kNoiseQuantile = 0.15;
-constexpr double kSidesAgree = 2;
-// Across white noise the bins up to 312 Hz away tell the noise best (the
-// SNR ladder loses frames at -10 dB with the quantile beside the tone
-// alone); the quantile takes over where it shows a filter has cut those
-// bins down.
-constexpr int kWideNoiseBins = 20;
-constexpr double kFilterShows = 1.5;
-// A clean recording's noise is taken as 40 dB under its strongest sound:
-// the decoder's scores then keep the precision its prior needs.
-constexpr double kCleanNoise = 1e-4;
-// How far a keyed signal's score must stand above the band's usual score.
-constexpr double kLockScore = 2.2;
-// A rival elsewhere takes over when this much stronger, this often in a row.
-constexpr double kRivalFactor = 1.6;
-constexpr int kRivalEvaluations = 2;
-// Two keyed peaks closer than this (62 Hz) are one signal and its keying's
-// sidebands; farther apart, as far as a rival is, they are two signals.
-constexpr int kSignalsApartBins = 4;
-// Sidebands of keying with 5 ms edges reach some 300 Hz out, 25 dB and
-// more below the tone.
-constexpr int kSidebandBins = 20;
-constexpr double kSidebandBelow = 300;
-// Where the fine search looks for the tone, and how far it follows drift
-// per judgement: about a short bin either side, so a first guess made
-// from little signal is mended once more of it has come in.
-constexpr double kFirstSearchHz = 24;
-constexpr double kDriftSearchHz = 20;
-// A peak is clear when this many times the median power of the long bins
-// within about 100 Hz.
-constexpr double kProminence = 6;
-// While the track has heard the signal this recently, it places the tone
-// and the long spectrum, which lags a drifting signal, stays out of it.
-constexpr double kTrackHeardSeconds = 2.0;
-constexpr double kTrackMovedHz = 5.0;
-constexpr double kSteadyHzPerSecond = 2.0;
-constexpr double kStandOut = 3.0;  // standard errors
-constexpr double kDriftStandsOut = 6.0;
-constexpr double kOutlierHz = 3.0;
-// A steady line through the peaks near a sample keeps the long spectrum's
-// finer placing only where the two agree this well: the long spectrum
-// tells where the tone is now, and a line's first marks are demodulated up
-// to seconds later, after a slow drift (1.5 Hz/s at the start of a
-// Doppler S-curve) has moved it; 9 Hz off, the first dashes were read as
-// dots.
-constexpr double kSteadyAgreesHz = 2.0;
-// The demodulator's tone: a line through the track's peaks within this
-// much either side, where there are at least so many.
-constexpr double kSmoothSeconds = 1.0;
-// Beside a retuning step, where a second holds too few peaks on the
-// sample's side of it.
-constexpr double kStepSmoothSeconds = 3.0;
-// The peaks of one clean signal lie within a few hertz of a line through
-// them; a step of tens of hertz inside the second either side scatters them
-// wider than this.
-constexpr double kStepScatterHz = 8.0;
-constexpr double kFewestHeard = 20;
-constexpr int kProminenceBins = 100;
+// Samples of a span of time, and frames or bins of a span of samples or Hz.
+int samplesIn(double seconds, double rate) { return static_cast<int>(std::lround(seconds * rate)); }
+int countOf(double span, double unit) { return static_cast<int>(std::lround(span / unit)); }
 
 }  // namespace
 
-ToneFinder::ToneFinder(double rate, double lowest, double highest)
+ToneFinder::ToneFinder(double rate, double lowest, double highest, ToneFinderTuning tuning)
     : rate_(rate),
-      lowBin_(std::max(1, static_cast<int>(std::floor(lowest * kShortSize / rate)))),
-      highBin_(std::min(kShortSize / 2 - 1, static_cast<int>(std::ceil(highest * kShortSize / rate)))),
-      short_(kShortSize, kShortHop),
-      long_(kLongSize, kLongHop),
-      history_(static_cast<std::size_t>(kHistoryFrames) * (highBin_ - lowBin_ + 1)),
-      longPower_(kLongSize / 2 + 1),
-      track_(rate / kShortSize, kShortHop / rate) {
+      tuning_(tuning),
+      shortSize_(samplesIn(tuning_.shortSeconds, rate)),
+      shortHop_(samplesIn(tuning_.shortHopSeconds, rate)),
+      historyLength_(countOf(tuning_.historySeconds * rate, shortHop_)),
+      fewestFrames_(countOf(tuning_.fewestSeconds * rate, shortHop_)),
+      evaluationFrames_(countOf(tuning_.evaluationSeconds * rate, shortHop_)),
+      longSize_(samplesIn(tuning_.longSeconds, rate)),
+      longHop_(samplesIn(tuning_.longHopSeconds, rate)),
+      floorBins_(countOf(tuning_.floorHz, rate / shortSize_)),
+      noiseNearest_(countOf(tuning_.noiseNearestHz, rate / shortSize_)),
+      noiseFarthest_(countOf(tuning_.noiseFarthestHz, rate / shortSize_)),
+      wideNoiseBins_(countOf(tuning_.wideNoiseHz, rate / shortSize_)),
+      lockReachBins_(countOf(tuning_.lockReachHz, rate / shortSize_)),
+      sameRivalBins_(countOf(tuning_.sameRivalHz, rate / shortSize_)),
+      signalsApartBins_(countOf(tuning_.signalsApartHz, rate / shortSize_)),
+      sidebandBins_(countOf(tuning_.sidebandHz, rate / shortSize_)),
+      prominenceBins_(countOf(tuning_.prominenceHz, rate / longSize_)),
+      // The power of a bin of noise alone is exponential: its percentiles
+      // stand at these multiples of its mean.
+      lowQuantile_(std::log(1 / (1 - tuning_.lowPercentile / 100.0))),
+      highQuantile_(std::log(1 / (1 - tuning_.highPercentile / 100.0))),
+      // The keyed score of a bin of noise alone, whatever its level: a
+      // receiver's filter may leave most of the band silent, and a bin of
+      // noise inside it must not pass for a keyed signal.
+      noiseAloneScore_((highQuantile_ - lowQuantile_) / (2 * lowQuantile_)),
+      lowBin_(std::max(1, static_cast<int>(std::floor(lowest * shortSize_ / rate)))),
+      highBin_(std::min(shortSize_ / 2 - 1, static_cast<int>(std::ceil(highest * shortSize_ / rate)))),
+      short_(shortSize_, shortHop_),
+      long_(longSize_, longHop_),
+      history_(static_cast<std::size_t>(historyLength_) * (highBin_ - lowBin_ + 1)),
+      longPower_(longSize_ / 2 + 1),
+      track_(rate / shortSize_, shortHop_ / rate, tuning_.track) {
   track_.keepWithin(lowBin_, highBin_);
 }
 
@@ -120,7 +54,7 @@ void ToneFinder::process(std::span<const float> samples) {
   // In small pieces, so that every judgement sees the long spectrum of the
   // same moment, however large the blocks that come in.
   while (!samples.empty()) {
-    const std::span<const float> piece = samples.first(std::min<std::size_t>(samples.size(), kShortHop));
+    const std::span<const float> piece = samples.first(std::min<std::size_t>(samples.size(), shortHop_));
     short_.process(piece, [this](std::span<const float> power) { takeShortFrame(power); });
     long_.process(piece, [this](std::span<const float> power) { takeLongFrame(power); });
     samples = samples.subspan(piece.size());
@@ -142,10 +76,10 @@ ToneFinder::Fit ToneFinder::fitAt(std::int64_t sample) const {
   if (heard_.empty()) return {};
   constexpr auto kEarliest = std::numeric_limits<std::int64_t>::min();
   constexpr auto kLatest = std::numeric_limits<std::int64_t>::max();
-  const Fit whole = lineThrough(peaksAround(sample, kSmoothSeconds, kEarliest, kLatest), sample);
+  const Fit whole = lineThrough(peaksAround(sample, tuning_.smoothSeconds, kEarliest, kLatest), sample);
   // A step the track took while it lagged behind fast drift leaves the
   // peaks on one line; only a step that scatters them splits them.
-  if (steps_.empty() || (whole.valid && whole.scatterHz <= kStepScatterHz)) return whole;
+  if (steps_.empty() || (whole.valid && whole.scatterHz <= tuning_.stepScatterHz)) return whole;
   // The sample's side of the steps, from further either side where that
   // side is short.
   std::int64_t left = kEarliest;
@@ -157,8 +91,8 @@ ToneFinder::Fit ToneFinder::fitAt(std::int64_t sample) const {
       right = std::min(right, step.sample);
     }
   }
-  Fit side = lineThrough(peaksAround(sample, kSmoothSeconds, left, right), sample);
-  if (!side.valid) side = lineThrough(peaksAround(sample, kStepSmoothSeconds, left, right), sample);
+  Fit side = lineThrough(peaksAround(sample, tuning_.smoothSeconds, left, right), sample);
+  if (!side.valid) side = lineThrough(peaksAround(sample, tuning_.stepSmoothSeconds, left, right), sample);
   side.besideStep = true;
   return side;
 }
@@ -175,7 +109,7 @@ ToneFinder::PeakRange ToneFinder::peaksAround(std::int64_t sample, double second
 
 ToneFinder::Fit ToneFinder::lineThrough(const PeakRange& peaks, std::int64_t sample) const {
   const auto [first, last] = peaks;
-  if (last - first < kFewestHeard) return {};
+  if (last - first < tuning_.fewestHeard) return {};
   const auto seconds = [&](std::int64_t at) { return static_cast<double>(at - sample) / rate_; };
   // A straight line through the peaks, then again through those near it:
   // a frame caught on a key click or a neighbour's mark lies far off.
@@ -193,7 +127,7 @@ ToneFinder::Fit ToneFinder::lineThrough(const PeakRange& peaks, std::int64_t sam
       meanT += seconds(it->first);
       meanF += it->second;
     }
-    if (n < kFewestHeard) return {};
+    if (n < tuning_.fewestHeard) return {};
     meanT /= n;
     meanF /= n;
     double stf = 0;
@@ -210,11 +144,12 @@ ToneFinder::Fit ToneFinder::lineThrough(const PeakRange& peaks, std::int64_t sam
       const double r = it->second - meanF - slope * (seconds(it->first) - meanT);
       residual += r * r / std::max(n - 2, 1.0);
     }
-    keep = std::max(kOutlierHz, kStandOut * std::sqrt(residual));
+    keep = std::max(tuning_.outlierHz, tuning_.standOut * std::sqrt(residual));
   }
   // Only a slope that stands out of the peaks' scatter counts: a steady
   // tone keeps the long spectrum's finer placing.
-  if (std::abs(slope) < std::max(kSteadyHzPerSecond, kDriftStandsOut * std::sqrt(residual / std::max(stt, 1e-9))))
+  if (std::abs(slope) <
+      std::max(tuning_.steadyHzPerSecond, tuning_.driftStandsOut * std::sqrt(residual / std::max(stt, 1e-9))))
     slope = 0;
   // Never beyond the peaks heard: at a line's edge the line through them
   // is not carried further.
@@ -235,12 +170,12 @@ std::optional<double> ToneFinder::beforeStep(std::int64_t sample) const {
 std::optional<double> ToneFinder::toneAt(std::int64_t sample) const {
   if (fixed_) return tone_;
   const Fit fit = fitAt(sample);
-  if (fit.valid && (!fit.steady || fit.besideStep || std::abs(fit.hz - *tone_) > kSteadyAgreesHz)) return fit.hz;
+  if (fit.valid && (!fit.steady || fit.besideStep || std::abs(fit.hz - *tone_) > tuning_.steadyAgreesHz)) return fit.hz;
   if (const std::optional<double> old = beforeStep(sample)) return old;
   return tone_;
 }
 
-double ToneFinder::signalsApartHz() const { return kSignalsApartBins * rate_ / kShortSize; }
+double ToneFinder::signalsApartHz() const { return signalsApartBins_ * rate_ / shortSize_; }
 
 bool ToneFinder::followedElsewhere(double hz) const {
   return std::any_of(elsewhere_.begin(), elsewhere_.end(),
@@ -268,7 +203,7 @@ void ToneFinder::takeStep(const FrequencyTrack::Step& step) {
   const std::int64_t firstNew = frameCentre(now - (step.peaks.empty() ? 0 : step.peaks.front().first));
   steps_.push_back({(lastOld + firstNew) / 2, step.fromHz});
   for (const auto& [ago, hz] : step.peaks) heard_.emplace_back(frameCentre(now - ago), hz);
-  while (heard_.size() > static_cast<std::size_t>(kHistoryFrames)) heard_.pop_front();
+  while (heard_.size() > static_cast<std::size_t>(historyLength_)) heard_.pop_front();
   tone_ = track_.hz();
 }
 
@@ -289,15 +224,15 @@ void ToneFinder::trackBack() {
   }
   if (heard_.empty()) return;
   trackBack_ = false;
-  FrequencyTrack back(rate_ / kShortSize, kShortHop / rate_);
+  FrequencyTrack back(rate_ / shortSize_, shortHop_ / rate_, tuning_.track);
   back.keepWithin(lowBin_, highBin_);
   back.start(heard_.front().second);
-  const std::int64_t firstHeard = (heard_.front().first - kShortSize / 2) / kShortHop;
+  const std::int64_t firstHeard = (heard_.front().first - shortSize_ / 2) / shortHop_;
   const int bins = highBin_ - lowBin_ + 1;
-  std::vector<float> power(kShortSize / 2 + 1, 0.0F);
+  std::vector<float> power(shortSize_ / 2 + 1, 0.0F);
   for (auto ago = static_cast<int>(framesTaken_ - firstHeard); ago < historyFrames_; ++ago) {
-    const int slot = ((historyNext_ - 1 - ago) % kHistoryFrames + kHistoryFrames) % kHistoryFrames;
-    for (int k = 0; k < bins; ++k) power[lowBin_ + k] = history_[static_cast<std::size_t>(k) * kHistoryFrames + slot];
+    const int slot = ((historyNext_ - 1 - ago) % historyLength_ + historyLength_) % historyLength_;
+    for (int k = 0; k < bins; ++k) power[lowBin_ + k] = history_[static_cast<std::size_t>(k) * historyLength_ + slot];
     double heard = 0;
     const double was = back.hz();
     const bool heardIt = back.take(power, noiseVariance_ * short_.noiseGain(), heard);
@@ -310,15 +245,15 @@ void ToneFinder::trackBack() {
 }
 
 std::int64_t ToneFinder::frameCentre(std::int64_t frame) const {
-  return static_cast<std::int64_t>(kShortSize / 2) + frame * kShortHop;
+  return static_cast<std::int64_t>(shortSize_ / 2) + frame * shortHop_;
 }
 
 void ToneFinder::takeShortFrame(std::span<const float> power) {
   const int bins = highBin_ - lowBin_ + 1;
   for (int k = 0; k < bins; ++k)
-    history_[static_cast<std::size_t>(k) * kHistoryFrames + historyNext_] = power[lowBin_ + k];
-  historyNext_ = (historyNext_ + 1) % kHistoryFrames;
-  historyFrames_ = std::min(historyFrames_ + 1, kHistoryFrames);
+    history_[static_cast<std::size_t>(k) * historyLength_ + historyNext_] = power[lowBin_ + k];
+  historyNext_ = (historyNext_ + 1) % historyLength_;
+  historyFrames_ = std::min(historyFrames_ + 1, historyLength_);
   ++framesTaken_;
   if (tone_ && !fixed_) {
     if (!track_.following()) startTrack(*tone_);
@@ -334,20 +269,20 @@ void ToneFinder::takeShortFrame(std::span<const float> power) {
       }
     }
     // A step is forgotten once the demodulator is well past it.
-    const std::int64_t remembered = frameCentre(framesTaken_) - static_cast<std::int64_t>(kHistoryFrames) * kShortHop;
+    const std::int64_t remembered = frameCentre(framesTaken_) - static_cast<std::int64_t>(historyLength_) * shortHop_;
     while (!steps_.empty() && steps_.front().sample < remembered) steps_.pop_front();
     if (tookPeak) {
       heard_.emplace_back(frameCentre(framesTaken_ - 1), heard);
       if (trackBack_) trackBack();
-      if (heard_.size() > static_cast<std::size_t>(kHistoryFrames)) heard_.pop_front();
+      if (heard_.size() > static_cast<std::size_t>(historyLength_)) heard_.pop_front();
       // A drifting signal's tone is where the track is now; a steady one
       // keeps the long spectrum's placing. Drift is judged a second back,
       // with peaks on both sides.
-      const Fit before = fitAt(heard_.back().first - static_cast<std::int64_t>(kSmoothSeconds * rate_));
+      const Fit before = fitAt(heard_.back().first - static_cast<std::int64_t>(tuning_.smoothSeconds * rate_));
       if (before.valid && !before.steady) tone_ = track_.hz();
     }
   }
-  if (++framesSinceEvaluation_ >= kEvaluationFrames && historyFrames_ >= kFewestFrames) {
+  if (++framesSinceEvaluation_ >= evaluationFrames_ && historyFrames_ >= fewestFrames_) {
     framesSinceEvaluation_ = 0;
     evaluate();
   }
@@ -355,7 +290,7 @@ void ToneFinder::takeShortFrame(std::span<const float> power) {
 
 void ToneFinder::takeLongFrame(std::span<const float> power) {
   for (std::size_t k = 0; k < longPower_.size(); ++k) {
-    longPower_[k] = haveLong_ ? longPower_[k] + kLongWeight * (power[k] - longPower_[k]) : power[k];
+    longPower_[k] = haveLong_ ? longPower_[k] + tuning_.longWeight * (power[k] - longPower_[k]) : power[k];
   }
   haveLong_ = true;
 }
@@ -363,7 +298,7 @@ void ToneFinder::takeLongFrame(std::span<const float> power) {
 // The place of the strongest long-spectrum bin within halfWidth of around,
 // between bins by a parabola through the logarithms.
 double ToneFinder::refine(double around, double halfWidth) const {
-  const double binHz = rate_ / kLongSize;
+  const double binHz = rate_ / longSize_;
   if (!haveLong_) return around;
   const int first = std::max(1, static_cast<int>(std::floor((around - halfWidth) / binHz)));
   const int last =
@@ -382,12 +317,12 @@ double ToneFinder::refine(double around, double halfWidth) const {
   // Only a clear peak moves the tone: between transmissions the spectrum
   // holds noise alone, and the tone stays where it was.
   std::vector<double> nearby;
-  for (int k = std::max(1, best - kProminenceBins);
-       k <= std::min(static_cast<int>(longPower_.size()) - 1, best + kProminenceBins); ++k) {
+  for (int k = std::max(1, best - prominenceBins_);
+       k <= std::min(static_cast<int>(longPower_.size()) - 1, best + prominenceBins_); ++k) {
     nearby.push_back(longPower_[k]);
   }
   std::nth_element(nearby.begin(), nearby.begin() + nearby.size() / 2, nearby.end());
-  if (longPower_[best] < kProminence * nearby[nearby.size() / 2]) return around;
+  if (longPower_[best] < tuning_.prominence * nearby[nearby.size() / 2]) return around;
   const double curvature = left - 2 * middle + right;
   const double shift = curvature < 0 ? std::clamp(0.5 * (left - right) / curvature, -0.5, 0.5) : 0.0;
   return (best + shift) * binHz;
@@ -396,15 +331,15 @@ double ToneFinder::refine(double around, double halfWidth) const {
 // Where the track has lost the signal, the long spectrum places the tone
 // again, and the track starts from there.
 void ToneFinder::placeFromLongSpectrum() {
-  if (track_.following() && track_.silentSeconds() < kTrackHeardSeconds && !heard_.empty()) {
-    const Fit before = fitAt(heard_.back().first - static_cast<std::int64_t>(kSmoothSeconds * rate_));
+  if (track_.following() && track_.silentSeconds() < tuning_.trackHeardSeconds && !heard_.empty()) {
+    const Fit before = fitAt(heard_.back().first - static_cast<std::int64_t>(tuning_.smoothSeconds * rate_));
     if (before.valid && !before.steady) return;
     // Nor after a step, while the long spectrum still holds the old place.
-    const auto longMemory = static_cast<std::int64_t>(kLongMemorySeconds * rate_);
+    const auto longMemory = static_cast<std::int64_t>(tuning_.longMemorySeconds * rate_);
     if (!steps_.empty() && steps_.back().sample > frameCentre(framesTaken_) - longMemory) return;
   }
-  const double placed = refine(*tone_, kDriftSearchHz);
-  if (!track_.following() || std::abs(placed - *tone_) > kTrackMovedHz) startTrack(placed);
+  const double placed = refine(*tone_, tuning_.driftSearchHz);
+  if (!track_.following() || std::abs(placed - *tone_) > tuning_.trackMovedHz) startTrack(placed);
   tone_ = placed;
 }
 
@@ -424,20 +359,20 @@ void ToneFinder::measureNoise(const std::vector<double>& mean, int centre) {
   // 2.4 times too high), so they are passed over like the tone's own.
   std::vector<bool> visited(bins, false);
   for (const auto& [sample, hz] : heard_) {
-    const int k = static_cast<int>(std::lround(hz * kShortSize / rate_)) - lowBin_;
-    for (int j = std::max(0, k - kNoiseNearest + 1); j <= std::min(bins - 1, k + kNoiseNearest - 1); ++j)
+    const int k = static_cast<int>(std::lround(hz * shortSize_ / rate_)) - lowBin_;
+    for (int j = std::max(0, k - noiseNearest_ + 1); j <= std::min(bins - 1, k + noiseNearest_ - 1); ++j)
       visited[j] = true;
   }
   std::vector<double> wide;
-  for (int k = centre - kWideNoiseBins; centre >= 0 && k <= centre + kWideNoiseBins; ++k) {
-    if (k >= 0 && k < bins && std::abs(k - centre) >= kNoiseNearest && !visited[k]) wide.push_back(mean[k]);
+  for (int k = centre - wideNoiseBins_; centre >= 0 && k <= centre + wideNoiseBins_; ++k) {
+    if (k >= 0 && k < bins && std::abs(k - centre) >= noiseNearest_ && !visited[k]) wide.push_back(mean[k]);
   }
   if (wide.size() < 4) wide = mean;
   std::nth_element(wide.begin(), wide.begin() + wide.size() / 2, wide.end());
   double noise = wide[wide.size() / 2];
   const double beside = noiseBeside(centre, bins);
-  if (beside > kFilterShows * noise) noise = beside;
-  noise = std::max(noise, kCleanNoise * *std::max_element(mean.begin(), mean.end()));
+  if (beside > tuning_.filterShows * noise) noise = beside;
+  noise = std::max(noise, tuning_.cleanNoise * *std::max_element(mean.begin(), mean.end()));
   noiseVariance_ = noise / short_.noiseGain();
 }
 
@@ -445,24 +380,24 @@ double ToneFinder::noiseBeside(int centre, int bins) {
   double sides[2] = {0, 0};
   for (const int side : {0, 1}) {
     std::vector<double> near;
-    for (int d = kNoiseNearest; d <= kNoiseFarthest; ++d) {
+    for (int d = noiseNearest_; d <= noiseFarthest_; ++d) {
       const int k = centre + (side == 0 ? -d : d);
       if (centre < 0 || k < 0 || k >= bins) continue;
-      const float* row = history_.data() + static_cast<std::size_t>(k) * kHistoryFrames;
+      const float* row = history_.data() + static_cast<std::size_t>(k) * historyLength_;
       scratch_.assign(row, row + historyFrames_);
-      const auto low = scratch_.begin() + static_cast<std::ptrdiff_t>(historyFrames_ * kNoiseQuantile);
+      const auto low = scratch_.begin() + static_cast<std::ptrdiff_t>(historyFrames_ * tuning_.noiseQuantile);
       std::nth_element(scratch_.begin(), low, scratch_.end());
       near.push_back(*low);
     }
     if (near.size() < 3) continue;
     std::nth_element(near.begin(), near.begin() + near.size() / 2, near.end());
-    sides[side] = near[near.size() / 2] / std::log(1 / (1 - kNoiseQuantile));
+    sides[side] = near[near.size() / 2] / std::log(1 / (1 - tuning_.noiseQuantile));
   }
   // Sides that agree both measure the noise; the louder alone does where a
   // filter's edge is near.
   const double lower = std::min(sides[0], sides[1]);
   const double louder = std::max(sides[0], sides[1]);
-  return lower > louder / kSidesAgree ? (lower + louder) / 2 : louder;
+  return lower > louder / tuning_.sidesAgree ? (lower + louder) / 2 : louder;
 }
 
 // Where the band holds keyed signals: bins over the lock score, each the
@@ -471,9 +406,9 @@ void ToneFinder::findKeyedTones(const std::vector<double>& score, const std::vec
   const int bins = static_cast<int>(score.size());
   std::vector<int> peaks;
   for (int k = 0; k < bins; ++k) {
-    if (score[k] < kLockScore) continue;
+    if (score[k] < tuning_.lockScore) continue;
     bool strongest = true;
-    for (int j = std::max(0, k - kSignalsApartBins); j <= std::min(bins - 1, k + kSignalsApartBins) && strongest; ++j) {
+    for (int j = std::max(0, k - signalsApartBins_); j <= std::min(bins - 1, k + signalsApartBins_) && strongest; ++j) {
       strongest = score[j] < score[k] || (score[j] == score[k] && j >= k);
     }
     if (strongest) peaks.push_back(k);
@@ -484,9 +419,9 @@ void ToneFinder::findKeyedTones(const std::vector<double>& score, const std::vec
     // The keying's own sidebands swing with it: far below a keyed signal
     // close by, a peak is that signal's, not one of its own.
     const bool sideband = std::any_of(peaks.begin(), peaks.end(), [&](int other) {
-      return std::abs(other - k) <= kSidebandBins && mean[k] * kSidebandBelow < mean[other];
+      return std::abs(other - k) <= sidebandBins_ && mean[k] * tuning_.sidebandBelow < mean[other];
     });
-    if (!sideband) keyedTones_.push_back((k + lowBin_) * rate_ / kShortSize);
+    if (!sideband) keyedTones_.push_back((k + lowBin_) * rate_ / shortSize_);
   }
 }
 
@@ -497,12 +432,12 @@ ToneFinder::BinLevels ToneFinder::binLevels(bool judge) {
   const int bins = highBin_ - lowBin_ + 1;
   // About 125 frames are enough for the levels: every fourth once the
   // history is full.
-  const int stride = std::max(1, historyFrames_ / kJudgedFrames);
+  const int stride = std::max(1, historyFrames_ / tuning_.judgedFrames);
   const int frames = (historyFrames_ + stride - 1) / stride;
   BinLevels levels{std::vector<double>(bins), std::vector<double>(bins), std::vector<double>(bins)};
   scratch_.resize(frames);
   for (int k = 0; k < bins; ++k) {
-    const float* row = history_.data() + static_cast<std::size_t>(k) * kHistoryFrames;
+    const float* row = history_.data() + static_cast<std::size_t>(k) * historyLength_;
     double sum = 0;
     for (int f = 0; f < frames; ++f) {
       scratch_[f] = row[static_cast<std::ptrdiff_t>(stride) * f];
@@ -510,10 +445,10 @@ ToneFinder::BinLevels ToneFinder::binLevels(bool judge) {
     }
     levels.mean[k] = sum / frames;
     if (!judge) continue;
-    auto quarter = scratch_.begin() + frames / 4;
+    auto quarter = scratch_.begin() + frames * tuning_.lowPercentile / 100;
     std::nth_element(scratch_.begin(), quarter, scratch_.end());
     levels.low[k] = *quarter;
-    auto upper = scratch_.begin() + frames * 85 / 100;
+    auto upper = scratch_.begin() + frames * tuning_.highPercentile / 100;
     std::nth_element(quarter, upper, scratch_.end());
     levels.high[k] = *upper;
   }
@@ -526,12 +461,12 @@ std::vector<double> ToneFinder::keyedScores(const BinLevels& levels) const {
   const auto bins = static_cast<int>(levels.mean.size());
   // Without noise (a clean recording) the floor is what lies 50 dB under the
   // strongest sound, so the faint byproducts of keying never count as keyed.
-  const double cleanFloor = kCleanFloor * *std::max_element(levels.mean.begin(), levels.mean.end()) + 1e-30;
+  const double cleanFloor = tuning_.cleanFloor * *std::max_element(levels.mean.begin(), levels.mean.end()) + 1e-30;
   std::vector<double> score(bins);
   std::vector<double> nearby;
   for (int k = 0; k < bins; ++k) {
-    nearby.assign(levels.low.begin() + std::max(0, k - kFloorBins),
-                  levels.low.begin() + std::min(bins, k + kFloorBins + 1));
+    nearby.assign(levels.low.begin() + std::max(0, k - floorBins_),
+                  levels.low.begin() + std::min(bins, k + floorBins_ + 1));
     std::nth_element(nearby.begin(), nearby.begin() + nearby.size() / 2, nearby.end());
     const double floor = std::max({levels.low[k], nearby[nearby.size() / 2], cleanFloor});
     score[k] = (levels.high[k] - levels.low[k]) / (levels.low[k] + floor);
@@ -540,7 +475,7 @@ std::vector<double> ToneFinder::keyedScores(const BinLevels& levels) const {
   std::nth_element(sorted.begin(), sorted.begin() + bins / 2, sorted.end());
   // Impulsive noise swings every bin: the band's usual score then rises
   // above that of steady noise.
-  const double usual = std::max(sorted[bins / 2], kNoiseAloneScore);
+  const double usual = std::max(sorted[bins / 2], noiseAloneScore_);
   for (double& s : score) s /= usual;
   return score;
 }
@@ -550,16 +485,16 @@ std::vector<double> ToneFinder::keyedScores(const BinLevels& levels) const {
 // the lock is placed again on the long spectrum.
 void ToneFinder::takeLock(const std::vector<double>& score, const std::vector<double>& mean) {
   if (fixed_) return;
-  const double binHz = rate_ / kShortSize;
+  const double binHz = rate_ / shortSize_;
   const auto strongest = static_cast<int>(std::max_element(score.begin(), score.end()) - score.begin());
   if (!tone_ && followOnly_) {
-    tone_ = refine(followFrom_, kFirstSearchHz);
+    tone_ = refine(followFrom_, tuning_.firstSearchHz);
     startTrack(*tone_);
     return;
   }
   if (!tone_) {
-    if (score[strongest] >= kLockScore) {
-      tone_ = refine((strongest + lowBin_) * binHz, kFirstSearchHz);
+    if (score[strongest] >= tuning_.lockScore) {
+      tone_ = refine((strongest + lowBin_) * binHz, tuning_.firstSearchHz);
       startTrack(*tone_);
     }
     return;
@@ -568,7 +503,7 @@ void ToneFinder::takeLock(const std::vector<double>& score, const std::vector<do
   const int locked = binOf(*tone_);
   double here = 0;
   double power = 0;
-  for (int k = std::max(0, locked - 2); k <= std::min(bins - 1, locked + 2); ++k) {
+  for (int k = std::max(0, locked - lockReachBins_); k <= std::min(bins - 1, locked + lockReachBins_); ++k) {
     here = std::max(here, score[k]);
     power = std::max(power, mean[k]);
   }
@@ -579,14 +514,14 @@ void ToneFinder::takeLock(const std::vector<double>& score, const std::vector<do
   // seconds ago score higher than where it is now.
   // And a signal another chain follows is heard there, whole, already.
   const double strongestHz = (strongest + lowBin_) * binHz;
-  const bool rival = !followOnly_ && std::abs(strongest - locked) > kSignalsApartBins &&
-                     score[strongest] >= kLockScore && score[strongest] > kRivalFactor * here &&
+  const bool rival = !followOnly_ && std::abs(strongest - locked) > signalsApartBins_ &&
+                     score[strongest] >= tuning_.lockScore && score[strongest] > tuning_.rivalFactor * here &&
                      mean[strongest] > power && !heardNear(strongestHz, signalsApartHz()) &&
                      !followedElsewhere(strongestHz);
-  if (rival && (rivalBin_ < 0 || std::abs(strongest - rivalBin_) <= 2)) {
+  if (rival && (rivalBin_ < 0 || std::abs(strongest - rivalBin_) <= sameRivalBins_)) {
     rivalBin_ = strongest;
-    if (++rivalCount_ >= kRivalEvaluations) {
-      tone_ = refine((strongest + lowBin_) * binHz, kFirstSearchHz);
+    if (++rivalCount_ >= tuning_.rivalEvaluations) {
+      tone_ = refine((strongest + lowBin_) * binHz, tuning_.firstSearchHz);
       startTrack(*tone_);
       rivalBin_ = -1;
       rivalCount_ = 0;
@@ -599,14 +534,14 @@ void ToneFinder::takeLock(const std::vector<double>& score, const std::vector<do
 }
 
 int ToneFinder::binOf(double hz) const {
-  return std::clamp(static_cast<int>(std::lround(hz * kShortSize / rate_)) - lowBin_, 0, highBin_ - lowBin_);
+  return std::clamp(static_cast<int>(std::lround(hz * shortSize_ / rate_)) - lowBin_, 0, highBin_ - lowBin_);
 }
 
 // Every two seconds. The keyed judgement is the costly part: while a lock
 // holds, it is made every few times only, and the tone is merely followed
 // in between.
 void ToneFinder::evaluate() {
-  const bool judge = !tone_ || ++sinceJudged_ >= kJudgeEvery;
+  const bool judge = !tone_ || ++sinceJudged_ >= tuning_.judgeEvery;
   const BinLevels levels = binLevels(judge);
   if (judge) {
     sinceJudged_ = 0;

@@ -3,41 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "listening/limits.h"
+
 namespace quorvik1::listening {
-namespace {
 
-constexpr double kWindowSeconds = 0.04;
-constexpr int kWindowsAveraged = 24;  // about a second
-// Mean window energy over the noise (1 is noise alone): a transmission
-// starts above kOn and lasts while above kOff.
-constexpr double kOn = 1.9;
-constexpr double kOff = 1.6;
-// A single window this far over the noise holds a mark: noise alone
-// reaches it in one window of 400, a key-down window does at -10 dB in
-// 2.5 kHz.
-constexpr double kMarkWindow = 6;
-constexpr double kBeforeSeconds = 1.5;
-constexpr double kAfterSeconds = 0.4;
-constexpr double kLongestSeconds = 120;
-// A line ends after this many units of silence (three word gaps).
-constexpr double kSilenceUnits = 21;
-constexpr double kShortestSilence = 0.6;
-constexpr double kLongestSilence = 3.0;
-
-}  // namespace
-
-TransmissionDetector::TransmissionDetector(double rate, OnTransmission done)
+TransmissionDetector::TransmissionDetector(double rate, OnTransmission done, TransmissionDetectorTuning tuning)
     : rate_(rate),
       done_(std::move(done)),
-      window_(std::max(1, static_cast<int>(std::lround(kWindowSeconds * rate)))),
-      beforeLength_(static_cast<std::size_t>(kBeforeSeconds * rate)),
-      silenceToEnd_(static_cast<std::int64_t>(kSilenceUnits * secondsPerUnit(20) * rate)),
-      longest_(static_cast<std::size_t>(kLongestSeconds * rate)),
-      tail_(static_cast<std::size_t>(kAfterSeconds * rate)) {}
+      tuning_(tuning),
+      window_(std::max(1, static_cast<int>(std::lround(tuning.windowSeconds * rate)))),
+      beforeLength_(static_cast<std::size_t>(tuning.beforeSeconds * rate)),
+      silenceToEnd_(static_cast<std::int64_t>(tuning.silenceUnits * secondsPerUnit(kUnheardWpm) * rate)),
+      longest_(static_cast<std::size_t>(tuning.longestSeconds * rate)),
+      tail_(static_cast<std::size_t>(tuning.afterSeconds * rate)) {}
 
 void TransmissionDetector::setUnitSeconds(double unit) {
-  silenceToEnd_ =
-      static_cast<std::int64_t>(std::clamp(kSilenceUnits * unit, kShortestSilence, kLongestSilence) * rate_);
+  silenceToEnd_ = static_cast<std::int64_t>(
+      std::clamp(tuning_.silenceUnits * unit, tuning_.shortestSilenceSeconds, tuning_.longestSilenceSeconds) * rate_);
 }
 
 void TransmissionDetector::process(std::span<const Complex> samples, double noiseVariance, double tone) {
@@ -48,18 +30,19 @@ void TransmissionDetector::take(Complex sample, double noiseVariance, double ton
   ++position_;
   windowSum_ += sample;
   if (++windowFill_ == window_) {
+    const auto averaged = static_cast<std::size_t>(tuning_.averagedWindows);
     const double energy = noiseVariance > 0 ? std::norm(windowSum_) / (window_ * noiseVariance) : 0.0;
     energies_.push_back(energy);
     energySum_ += energy;
-    if (energies_.size() > kWindowsAveraged) {
+    if (energies_.size() > averaged) {
       energySum_ -= energies_.front();
       energies_.pop_front();
     }
     windowSum_ = 0;
     windowFill_ = 0;
-    if (energy > kMarkWindow) lastMark_ = position_;
-    const double mean = energies_.size() == kWindowsAveraged ? energySum_ / kWindowsAveraged : 0.0;
-    if (!active_ && mean > kOn) {
+    if (energy > tuning_.markWindow) lastMark_ = position_;
+    const double mean = energies_.size() == averaged ? energySum_ / static_cast<double>(tuning_.averagedWindows) : 0.0;
+    if (!active_ && mean > tuning_.onMean) {
       active_ = true;
       current_ = Transmission{};
       current_.rate = rate_;
@@ -67,7 +50,7 @@ void TransmissionDetector::take(Complex sample, double noiseVariance, double ton
       current_.start = static_cast<double>(position_ - static_cast<std::int64_t>(before_.size())) / rate_;
       before_.clear();
       lastActive_ = position_;
-    } else if (active_ && mean > kOff) {
+    } else if (active_ && mean > tuning_.offMean) {
       lastActive_ = position_;
     }
     if (active_) {

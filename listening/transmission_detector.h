@@ -10,6 +10,35 @@
 
 namespace quorvik1::listening {
 
+// Where the squelch opens and shuts. Window energies are over the noise:
+// 1 is noise alone.
+struct TransmissionDetectorTuning {
+  // Windows of 40 ms, a few to a mark at 40 WPM, averaged over about a
+  // second: a transmission opens the squelch only once it has keyed that
+  // long.
+  double windowSeconds = 0.04;
+  int averagedWindows = 24;
+  // A transmission starts above onMean and lasts while above offMean: the
+  // gap between them keeps a weak line from flickering on and off.
+  double onMean = 1.9;
+  double offMean = 1.6;
+  // A single window this far over the noise holds a mark: noise alone
+  // reaches it in one window of 400, a key-down window does at -10 dB in
+  // 2.5 kHz.
+  double markWindow = 6;
+  // Seconds of audio kept before the start, so the first marks, heard
+  // before the average rose, are in the transmission; and after the last.
+  double beforeSeconds = 1.5;
+  double afterSeconds = 0.4;
+  // No transmission is longer: memory stays bounded on a stuck key.
+  double longestSeconds = 120;
+  // A line ends after this many units of silence (three word gaps), held
+  // within these seconds whatever the speed.
+  double silenceUnits = 21;
+  double shortestSilenceSeconds = 0.6;
+  double longestSilenceSeconds = 3.0;
+};
+
 // The squelch: finds where transmissions begin and end in the baseband, so
 // that noise between them is never decoded (no E, T and I from static). A
 // transmission begins when the energy near the tone stays above the noise
@@ -18,7 +47,7 @@ class TransmissionDetector {
 public:
   using OnTransmission = std::function<void(Transmission&&)>;
 
-  TransmissionDetector(double rate, OnTransmission done);
+  TransmissionDetector(double rate, OnTransmission done, TransmissionDetectorTuning tuning = {});
 
   // samples follow each other; noiseVariance is the noise per sample now.
   void process(std::span<const Complex> samples, double noiseVariance, double tone);
@@ -53,6 +82,7 @@ private:
 
   double rate_;
   OnTransmission done_;
+  TransmissionDetectorTuning tuning_;
   int window_;
   Complex windowSum_ = 0;
   int windowFill_ = 0;

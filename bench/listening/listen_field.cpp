@@ -221,10 +221,10 @@ Recording record(Keyer& keyer, const Condition& c, const std::string& beacon, do
     const double dopplerSeconds = c.doppler != 0 ? kDopplerSwingHz / std::abs(c.doppler) : 1;
     for (std::size_t i = 0; i < line.size(); ++i) {
       const double t = i / kRate;
-      offset[i] = first + c.drift * t + (i >= stepAt ? c.step : 0) +
-                  (c.doppler != 0 ? std::copysign(kDopplerSwingHz, c.doppler) *
-                                        std::tanh((t - seconds / 2) / dopplerSeconds)
-                                  : 0);
+      const double doppler =
+          c.doppler != 0 ? std::copysign(kDopplerSwingHz, c.doppler) * std::tanh((t - seconds / 2) / dopplerSeconds)
+                         : 0;
+      offset[i] = first + c.drift * t + (i >= stepAt ? c.step : 0) + doppler;
     }
     line = shifted(line, offset);
   }

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "decoding/frame_decoder.h"
+#include "listening/listening_tuning.h"
 #include "listening/sound_file_source.h"
 #include "tests/support/morse_synth.h"
 
@@ -23,12 +26,15 @@ struct Heard {
 };
 
 Heard listen(const std::vector<float>& audio, double rate, const ListenSettings& settings = {},
-             std::size_t block = 4096) {
+             std::size_t block = 4096, const ListeningTuning& tuning = {}) {
   Heard heard;
-  Listener listener(rate, settings, [&](const HeardLine& line) {
-    heard.lines.push_back(line);
-    heard.handedOutAt.push_back(-1);
-  });
+  Listener listener(
+      rate, settings,
+      [&](const HeardLine& line) {
+        heard.lines.push_back(line);
+        heard.handedOutAt.push_back(-1);
+      },
+      tuning);
   for (std::size_t i = 0; i < audio.size(); i += block) {
     listener.feed(std::span<const float>(audio.data() + i, std::min(block, audio.size() - i)));
     for (auto& at : heard.handedOutAt) {
@@ -202,6 +208,52 @@ TEST(Listener, HearsWhatWasSent) {
   }
 }
 
+// The tuning handed to the listener reaches the stage it is for (a stage
+// left on its defaults would hear the line where it must not), and the
+// sizes that follow from it (samples, frames, bins) still fit together
+// away from the defaults.
+TEST(Listener, EachStageTakesItsTuning) {
+  testing::KeyedSignal second = keyedSignal(kShortBeacon, 22, 1400);
+  second.start = 15;
+  const std::vector<float> twoBeacons = testing::synthesize(sceneOf({keyedSignal(kBeacon, 20, 700), second}, 3));
+  const std::vector<float> oneBeacon = testing::synthesize(sceneOf({keyedSignal(kBeacon, 20, 700)}, 3));
+  struct TuningCase {
+    const char* name;
+    std::function<void(ListeningTuning&)> change;
+    const std::vector<float>& audio;
+    std::vector<std::string> expected;
+  };
+  const std::vector<TuningCase> cases = {
+      {"one signal at most", [](ListeningTuning& t) { t.listener.mostSignals = 1; }, twoBeacons, {kBeacon}},
+      {"a blanker that holds for longer than the audio",
+       [](ListeningTuning& t) { t.blanker.holdSeconds = 1000; },
+       oneBeacon,
+       {}},
+      {"a squelch that never opens", [](ListeningTuning& t) { t.chain.detector.onMean = 1e9; }, oneBeacon, {}},
+      {"no signal keyed enough to lock on",
+       [](ListeningTuning& t) { t.chain.toneFinder.lockScore = 1e9; },
+       oneBeacon,
+       {}},
+      {"short spectra of 32 ms every 8 ms",
+       [](ListeningTuning& t) {
+         t.chain.toneFinder.shortSeconds = 0.032;
+         t.chain.toneFinder.shortHopSeconds = 0.008;
+       },
+       oneBeacon,
+       {kBeacon}},
+      {"a baseband of 500 samples a second",
+       [](ListeningTuning& t) { t.chain.baseband.outputRate = 500; },
+       oneBeacon,
+       {kBeacon}},
+  };
+  for (const TuningCase& c : cases) {
+    ListeningTuning tuning;
+    c.change(tuning);
+    const Heard heard = listen(c.audio, kWorkingRate, {}, 4096, tuning);
+    EXPECT_EQ(texts(heard), c.expected) << c.name;
+  }
+}
+
 // Beacon lines keyed by another keyer (ebook2cw, Ogg/Vorbis at 8 kHz) under
 // the field bench's conditions, +20 dB: each was heard wrong once, where our
 // own synthesizer's audio was not. Drifting, the first judgement placed
@@ -221,7 +273,9 @@ TEST(Listener, HearsWhatWasSent) {
 // later, when the demodulator caught up with the finder before the track
 // had run back. Under mains hum, a track that had lost its signal walked
 // down the hum's harmonics to 50 Hz, outside the band searched, and the
-// rest of the line was demodulated there.
+// rest of the line was demodulated there. Fading 10 dB at 0 dB, the level
+// followed each mark's own noise (its smoothing was chosen by how well the
+// windows of the same mark foretold each other).
 TEST(Listener, HearsRecordingsKeyedByAnotherKeyer) {
   const std::string drift10 = "drift-10-hz-per-second.ogg";
   const std::string drift60 = "drift-minus-60-hz-per-second.ogg";
@@ -234,13 +288,16 @@ TEST(Listener, HearsRecordingsKeyedByAnotherKeyer) {
   const std::string doppler = "doppler-s-curve-minus-150-hz-per-second.ogg";
   const std::string hum = "mains-hum-and-static-crashes-0-db.ogg";
   const std::string& humSent = drift60Sent;  // the same line
+  const std::string deepFading = "fading-10-db-at-0.3-hz-0-db.ogg";
+  const std::string deepFadingSent = "12:37:23 QUORVIK1 BAAAAA 38O ZZZ HFCHGDCAAPMOQQM BA7O";
   const struct {
     std::vector<std::string> files;  // one after another
     std::vector<std::string> expected;
   } rows[] = {
       {{drift10}, {drift10Sent}}, {{step100}, {step100Sent}},
       {{drift60}, {drift60Sent}}, {{drift10, step100}, {drift10Sent, step100Sent}},
-      {{fading}, {fadingSent}}, {{doppler}, {fadingSent}}, {{hum}, {humSent}},
+      {{fading}, {fadingSent}},   {{doppler}, {fadingSent}},
+      {{hum}, {humSent}},         {{deepFading}, {deepFadingSent}},
   };
   for (const auto& row : rows) {
     std::vector<float> audio;
