@@ -33,15 +33,18 @@ struct SignalChainTuning {
   double quietUnitsToRead = 6;
   // Each reading costs the length of the transmission so far: after one
   // that ended nothing, the next is made at a word gap's quiet only once
-  // the transmission has grown by this share (a quarter cost the -13 dB
-  // pass a tenth more processor time), else once the quiet lasts
+  // the transmission has grown by this share, else once the quiet lasts
   // longQuietUnits, longer than a word gap, as after the last word of a
-  // line; so the end waits two units longer at most. A weak signal is
-  // read for its end once only: it seldom stays above the squelch's mark
-  // threshold for a whole word, so its quiet spells come every second or
-  // two, and its readings seldom end a line with confidence (on the
-  // -13 dB pass one line of 22), so its lines end with the silence.
-  double growthToReadAgain = 0.5;
+  // line; so the end waits two units longer at most. Growth by a half cost
+  // the -10 dB pass 15 % more processor time than doubling (a quarter the
+  // -13 dB pass a tenth more than a half), and the live window showed
+  // lines as soon with doubling: 0.61-0.73 s after their transmission
+  // ended. A weak signal is read for its end once only: it seldom stays
+  // above the squelch's mark threshold for a whole word, so its quiet
+  // spells come every second or two, and its readings seldom end a line
+  // with confidence (on the -13 dB pass one line of 22), so its lines end
+  // with the silence.
+  double growthToReadAgain = 1.0;
   double longQuietUnits = 8;
   // How often, in seconds, the line in progress is read again for whoever
   // watches it.
