@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The field table of `quorvik1 listen` beside multimon-ng (-a MORSE_CW): beacon
-# lines keyed by ebook2cw under a receiver's filter, Doppler, fading, a
-# neighbour, an ident before the beacon, a loud carrier; each at two SNRs.
+# lines keyed by ebook2cw under a receiver's filter, drift, retuning steps,
+# Doppler S-curves, fading, a neighbour, an ident before the beacon, a loud
+# carrier, hum with static crashes, slow and fast keying, a low tone; each at
+# two SNRs.
 #
 #   bench/listening/field.sh BUILD_DIR [SNR_DB...]      (default: +20 and 0)
 #
