@@ -423,8 +423,10 @@ private:
   }
 
   // The evidence for each duration of a mark starting at step t at a
-  // speed, gathered once per step. (The prior is added to a reading's score
-  // after it, as it always was: a sum in another order would round
+  // speed, gathered once per step; only for marks that end within the
+  // transmission (the evidence past its end is not there to read), as the
+  // durations go from short to long. (The prior is added to a reading's
+  // score after it, as it always was: a sum in another order would round
   // otherwise and move close readings.)
   const std::vector<float>& markLlrs(int t, int speed, Kind kind) {
     std::vector<float>& llrs = markLlrs_[speed][kind];
@@ -432,7 +434,8 @@ private:
       markLlrsAt_[speed][kind] = t;
       const std::vector<int>& shapes = shapeOf_[speed][kind];
       llrs.resize(shapes.size());
-      for (std::size_t i = 0; i < shapes.size(); ++i) llrs[i] = markLlrAt(t, shapes[i]);
+      for (std::size_t i = 0; i < shapes.size() && t + markShapes_[shapes[i]].steps <= steps_; ++i)
+        llrs[i] = markLlrAt(t, shapes[i]);
     }
     return llrs;
   }
