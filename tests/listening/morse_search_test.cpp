@@ -12,14 +12,14 @@
 namespace quorvik1::listening {
 namespace {
 
-constexpr int kUnit = 15;  // baseband samples per time unit
+constexpr std::size_t kUnit = 15;  // baseband samples per time unit
 constexpr double kNoiseVariance = 1;
 const std::string kLine = "12:34 QUORVIK1 TEST";
 
 // A baseband line keyed at unit amplitude in complex Gaussian noise.
 std::vector<Complex> keyedLine(const std::string& text, double amplitude, unsigned seed) {
   std::vector<bool> keyDown(3 * kUnit, false);
-  const auto hold = [&](bool down, int units) { keyDown.insert(keyDown.end(), units * kUnit, down); };
+  const auto hold = [&](bool down, std::size_t units) { keyDown.insert(keyDown.end(), units * kUnit, down); };
   for (const char c : text) {
     if (c == ' ') {
       hold(false, 4);  // with the letter gap before it, a word gap
@@ -35,6 +35,7 @@ std::vector<Complex> keyedLine(const std::string& text, double amplitude, unsign
   std::mt19937 random(seed);
   std::normal_distribution<float> noise(0, static_cast<float>(std::sqrt(kNoiseVariance / 2)));
   std::vector<Complex> samples;
+  samples.reserve(keyDown.size());
   for (const bool down : keyDown) {
     samples.emplace_back((down ? static_cast<float>(amplitude) : 0.0F) + noise(random), noise(random));
   }
