@@ -1,8 +1,9 @@
 // The field table of the Morse listener: beacon lines as a pass gives them
-// (a receiver's CW filter, Doppler drift and retuning steps, fading, a
-// neighbour, an ident or a call before the beacon, a loud carrier), each at
-// two signal-to-noise ratios, ours beside multimon-ng (-a MORSE_CW) on the
-// same files.
+// (a receiver's CW filter, Doppler drift, S-curves and retuning steps,
+// fading, a neighbour, an ident or a call before the beacon, a loud
+// carrier, mains hum with static crashes, slow and fast keying, a low
+// tone), each at two signal-to-noise ratios, ours beside multimon-ng
+// (-a MORSE_CW) on the same files.
 //
 //   listen_field PASS_TEXT [SNR_DB...]      (default: +20 and 0)
 //
