@@ -167,20 +167,29 @@ Levels estimateLevels(const Transmission& t, const LineLevelsTuning& tuning) {
       sum += logLikelihood(z[j], lambda[j], m.share) - logLikelihood(z[j], slowPerWindow[j], m.share);
     return sum;
   };
-  const auto ownMark = static_cast<std::size_t>(std::lround(tuning.ownMarkSeconds / (window / t.rate)));
-  std::vector<double> fast;
+  std::vector<std::vector<double>> candidates;
   double gain = -1e300;
-  double bestScore = -1e300;
   for (const double smooth : tuning.fastSmoothSeconds) {
-    std::vector<double> candidate = followFading(z, m, slowPerWindow, window / t.rate, smooth, 1, tuning);
-    gain = std::max(gain, gainOverSlow(candidate));
-    const double score = gainOverSlow(followFading(z, m, slowPerWindow, window / t.rate, smooth, ownMark, tuning));
-    if (score > bestScore) {
-      bestScore = score;
-      fast = std::move(candidate);
-    }
+    candidates.push_back(followFading(z, m, slowPerWindow, window / t.rate, smooth, 1, tuning));
+    gain = std::max(gain, gainOverSlow(candidates.back()));
   }
   levels.fading = gain > std::max(tuning.fastGainAtLeast, tuning.fastGainPerSecond * count * window / t.rate);
+  // Only a fading signal needs its smoothing chosen: a steady one, most
+  // lines, is spared the fits that leave each window's own mark out.
+  std::size_t chosen = 0;
+  if (levels.fading) {
+    const auto ownMark = static_cast<std::size_t>(std::lround(tuning.ownMarkSeconds / (window / t.rate)));
+    double bestScore = -1e300;
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+      const double score = gainOverSlow(
+          followFading(z, m, slowPerWindow, window / t.rate, tuning.fastSmoothSeconds[c], ownMark, tuning));
+      if (score > bestScore) {
+        bestScore = score;
+        chosen = c;
+      }
+    }
+  }
+  const std::vector<double>& fast = candidates[chosen];
 
   const auto amplitude = [&](double lambda) {
     return static_cast<float>(std::sqrt(lambda * t.noiseVariance / window));
