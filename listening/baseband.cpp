@@ -10,6 +10,7 @@ namespace quorvik1::listening {
 Baseband::Baseband(double rate, BasebandTuning tuning)
     : rate_(rate),
       decimation_(std::max(1, static_cast<int>(std::lround(rate / tuning.outputRate)))),
+      delay_(decimation_ * tuning.filterSemiLength),
       oscillator_(nco_crcf_create(LIQUID_NCO)),
       block_(static_cast<std::size_t>(decimation_)) {
   const auto length = static_cast<unsigned>(2 * decimation_ * tuning.filterSemiLength + 1);

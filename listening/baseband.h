@@ -29,6 +29,9 @@ public:
 
   // Input samples to one output sample.
   int decimation() const { return decimation_; }
+  // How many input samples an output sample's middle lies before the
+  // newest input it was made with.
+  int delay() const { return delay_; }
   double outputRate() const { return rate_ / decimation_; }
 
   void setTone(double hz);
@@ -43,6 +46,7 @@ public:
 private:
   double rate_;
   int decimation_;
+  int delay_;
   OwnedOscillator oscillator_;
   OwnedComplexDecimator decimator_;
   double noiseGain_ = 0;

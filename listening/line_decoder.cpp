@@ -88,7 +88,7 @@ double chooseUnit(const Transmission& t, const Levels& levels, double estimate, 
   for (const double unit : guesses) {
     if (unit < fastest || unit > slowest) continue;
     auto evidence = std::make_unique<MarkEvidence>(excerpt, t.noiseVariance, levels.amplitude, levels.block,
-                                                   stepSamples(unit, kRoughStepsPerUnit));
+                                                   stepSamples(unit, kRoughStepsPerUnit), t.weight);
     auto search = startLineSearch(*evidence, unit / evidence->step());
     trials.push_back({unit, std::move(evidence), std::move(search)});
   }
@@ -153,11 +153,11 @@ TransmissionReading decodeTransmission(const Transmission& transmission, const R
       reading.settledUnit = unit / transmission.rate;
   }
   MarkEvidence evidence(transmission.samples, transmission.noiseVariance, levels.amplitude, levels.block,
-                        stepSamples(unit));
+                        stepSamples(unit), transmission.weight);
   const double unitSteps = unit / evidence.step();
   const auto roughly = [&] {
     const MarkEvidence rough(transmission.samples, transmission.noiseVariance, std::move(levels.amplitude),
-                             levels.block, stepSamples(unit, kRoughStepsPerUnit));
+                             levels.block, stepSamples(unit, kRoughStepsPerUnit), transmission.weight);
     return searchLine(rough, unit / rough.step());
   };
   SearchResult found = weak ? roughly() : searchLine(evidence, unitSteps);

@@ -13,6 +13,10 @@ namespace quorvik1::listening {
 // a little after its last.
 struct Transmission {
   std::vector<Complex> samples;
+  // Per sample, the usual noise's variance over the variance heard there:
+  // 1, but 1 / (1 + k) under a static crash k times as loud as the noise.
+  // A sample's evidence counts by it. Empty: all 1.
+  std::vector<float> weight;
   double rate = 0;           // samples per second
   double noiseVariance = 0;  // per sample
   double start = 0;          // seconds from the start of the audio

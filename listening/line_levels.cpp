@@ -30,6 +30,16 @@ std::vector<double> windowEnergies(const Transmission& t, int window) {
   return z;
 }
 
+// Whether each window was heard clear: one that a static crash reached
+// tells the level little, and is left out.
+std::vector<std::uint8_t> heardWindows(const Transmission& t, std::size_t windows, int window) {
+  std::vector<std::uint8_t> heard(windows, 1);
+  for (std::size_t i = 0; i < t.weight.size() && i / window < windows; ++i) {
+    if (t.weight[i] < 1) heard[i / window] = 0;
+  }
+  return heard;
+}
+
 // log of the likelihood ratio key down / noise, without the prior.
 double keyDownLogRatio(double z, double lambda) {
   return logBesselI0(static_cast<float>(2 * std::sqrt(lambda * z))) - lambda;
@@ -48,11 +58,18 @@ double logLikelihood(double z, double lambda, double share) {
 }
 
 // One level for the whole transmission, from a two-part mixture (noise
-// alone, tone plus noise); r: each window's chance of the key down.
-Mixture fitMixture(const std::vector<double>& z, std::vector<double>& r, const LineLevelsTuning& tuning) {
-  std::vector<double> sorted = z;
+// alone, tone plus noise) of the windows heard; r: each window's chance of
+// the key down, none for a window not heard.
+Mixture fitMixture(const std::vector<double>& z, const std::vector<std::uint8_t>& heard, std::vector<double>& r,
+                   const LineLevelsTuning& tuning) {
+  std::vector<double> sorted;
+  for (std::size_t j = 0; j < z.size(); ++j) {
+    if (heard[j]) sorted.push_back(z[j]);
+  }
+  if (sorted.empty()) sorted.push_back(1);
   std::sort(sorted.begin(), sorted.end(), std::greater<>());
-  const std::size_t top = std::max<std::size_t>(1, z.size() * static_cast<std::size_t>(tuning.firstTopPercent) / 100);
+  const std::size_t top =
+      std::max<std::size_t>(1, sorted.size() * static_cast<std::size_t>(tuning.firstTopPercent) / 100);
   Mixture m{
       std::max(tuning.firstLevelAtLeast, 2 * (std::accumulate(sorted.begin(), sorted.begin() + top, 0.0) / top - 1)),
       tuning.firstShare};
@@ -60,11 +77,12 @@ Mixture fitMixture(const std::vector<double>& z, std::vector<double>& r, const L
   for (int iteration = 0; iteration < tuning.mixtureIterations; ++iteration) {
     double rs = 0, rz = 0;
     for (std::size_t j = 0; j < z.size(); ++j) {
+      if (!heard[j]) continue;
       r[j] = keyDownPosterior(z[j], m.lambda, m.share);
       rs += r[j];
       rz += r[j] * (z[j] - 1);
     }
-    m.share = std::clamp(rs / z.size(), tuning.fewestShare, tuning.mostShare);
+    m.share = std::clamp(rs / sorted.size(), tuning.fewestShare, tuning.mostShare);
     m.lambda = std::max(tuning.levelAtLeast, rz / std::max(rs, 1e-9));
   }
   return m;
@@ -94,9 +112,9 @@ std::vector<double> slowLevels(const std::vector<double>& z, const std::vector<d
 // fewer than leftOut away are left out: the window's own energy always, so
 // that a window of noise is judged by the marks around it. Where no mark
 // is near, the slow level.
-std::vector<double> followFading(const std::vector<double>& z, const Mixture& m, const std::vector<double>& slow,
-                                 double windowSeconds, double smoothSeconds, std::size_t leftOut,
-                                 const LineLevelsTuning& tuning) {
+std::vector<double> followFading(const std::vector<double>& z, const std::vector<std::uint8_t>& heard, const Mixture& m,
+                                 const std::vector<double>& slow, double windowSeconds, double smoothSeconds,
+                                 std::size_t leftOut, const LineLevelsTuning& tuning) {
   const std::size_t n = z.size();
   const double spread = smoothSeconds / windowSeconds;
   const auto reach =
@@ -115,7 +133,8 @@ std::vector<double> followFading(const std::vector<double>& z, const Mixture& m,
   std::vector<double> lambda = slow;
   std::vector<double> r(n);
   for (int iteration = 0; iteration < tuning.fastIterations; ++iteration) {
-    for (std::size_t j = 0; j < n; ++j) r[j] = std::max(clear[j], keyDownPosterior(z[j], lambda[j], m.share));
+    for (std::size_t j = 0; j < n; ++j)
+      r[j] = heard[j] ? std::max(clear[j], keyDownPosterior(z[j], lambda[j], m.share)) : 0.0;
     for (std::size_t j = 0; j < n; ++j) {
       double rs = tuning.fastPriorWeight, rl = tuning.fastPriorWeight * std::log(slow[j]);
       // The windows either side of j, farthest first: the same sums in the
@@ -146,8 +165,9 @@ Levels estimateLevels(const Transmission& t, const LineLevelsTuning& tuning) {
   const std::vector<double> z = windowEnergies(t, window);
   const std::size_t count = z.size();
   if (count < 4) return levels;
+  const std::vector<std::uint8_t> heard = heardWindows(t, count, window);
   std::vector<double> r;
-  const Mixture m = fitMixture(z, r, tuning);
+  const Mixture m = fitMixture(z, heard, r, tuning);
   levels.snr = m.lambda / window;
 
   const std::size_t blocks = std::max<std::size_t>((t.samples.size() + levels.block - 1) / levels.block, 1);
@@ -163,14 +183,15 @@ Levels estimateLevels(const Transmission& t, const LineLevelsTuning& tuning) {
   // at all is judged as before.
   const auto gainOverSlow = [&](const std::vector<double>& lambda) {
     double sum = 0;
-    for (std::size_t j = 0; j < count; ++j)
-      sum += logLikelihood(z[j], lambda[j], m.share) - logLikelihood(z[j], slowPerWindow[j], m.share);
+    for (std::size_t j = 0; j < count; ++j) {
+      if (heard[j]) sum += logLikelihood(z[j], lambda[j], m.share) - logLikelihood(z[j], slowPerWindow[j], m.share);
+    }
     return sum;
   };
   std::vector<std::vector<double>> candidates;
   double gain = -1e300;
   for (const double smooth : tuning.fastSmoothSeconds) {
-    candidates.push_back(followFading(z, m, slowPerWindow, window / t.rate, smooth, 1, tuning));
+    candidates.push_back(followFading(z, heard, m, slowPerWindow, window / t.rate, smooth, 1, tuning));
     gain = std::max(gain, gainOverSlow(candidates.back()));
   }
   levels.fading = gain > std::max(tuning.fastGainAtLeast, tuning.fastGainPerSecond * count * window / t.rate);
@@ -182,7 +203,7 @@ Levels estimateLevels(const Transmission& t, const LineLevelsTuning& tuning) {
     double bestScore = -1e300;
     for (std::size_t c = 0; c < candidates.size(); ++c) {
       const double score = gainOverSlow(
-          followFading(z, m, slowPerWindow, window / t.rate, tuning.fastSmoothSeconds[c], ownMark, tuning));
+          followFading(z, heard, m, slowPerWindow, window / t.rate, tuning.fastSmoothSeconds[c], ownMark, tuning));
       if (score > bestScore) {
         bestScore = score;
         chosen = c;
@@ -222,13 +243,20 @@ std::vector<Run> roughRuns(const Transmission& t, const Levels& levels, const Li
     const std::size_t begin = i >= halfWidth ? i - halfWidth : 0;
     const std::size_t end = std::min(n, i + halfWidth + 1);
     Complex sum = 0;
-    for (std::size_t k = begin; k < end; ++k) sum += t.samples[k];
-    const double len = static_cast<double>(end - begin);
+    double len = 0;
+    for (std::size_t k = begin; k < end; ++k) {
+      // A sample heard through a crash counts by its weight.
+      const float w = k < t.weight.size() ? t.weight[k] : 1.0F;
+      sum += w * t.samples[k];
+      len += w;
+    }
     const double a =
         levels.fading ? levels.amplitude[std::min(levels.amplitude.size() - 1, i / levels.block)] : steadyAmplitude;
-    const float llr = static_cast<float>(
-        (logBesselI0(static_cast<float>(2 * a * std::abs(sum) / t.noiseVariance)) - len * a * a / t.noiseVariance) /
-        len);
+    const float llr =
+        len > 0 ? static_cast<float>((logBesselI0(static_cast<float>(2 * a * std::abs(sum) / t.noiseVariance)) -
+                                      len * a * a / t.noiseVariance) /
+                                     len)
+                : 0.0F;
     const float upFromUp = up, upFromDown = down - tuning.switchCost;
     const float downFromDown = down, downFromUp = up - tuning.switchCost;
     from[2 * i] = upFromDown > upFromUp;

@@ -21,20 +21,33 @@ float logBesselI0(float x) {
 }
 
 MarkEvidence::MarkEvidence(std::span<const Complex> samples, double noiseVariance, std::vector<float> amplitude,
-                           int amplitudeBlock, int step)
+                           int amplitudeBlock, int step, std::span<const float> weights)
     : prefix_(samples.size() + 1),
       noiseVariance_(noiseVariance),
       amplitude_(std::move(amplitude)),
       amplitudeBlock_(std::max(1, amplitudeBlock)),
       step_(std::max(1, step)),
       steps_(static_cast<int>(samples.size()) / std::max(1, step)) {
+  if (amplitude_.empty()) amplitude_.push_back(0);
+  const std::size_t weighted = std::min(weights.size(), samples.size());
+  const bool allClear = std::all_of(weights.begin(), weights.begin() + static_cast<std::ptrdiff_t>(weighted),
+                                    [](float w) { return w == 1.0F; });
+  if (!allClear) weighed_.resize(samples.size() + 1);
   std::complex<double> sum = 0;
+  double weightSum = 0;
   for (std::size_t i = 0; i < samples.size(); ++i) {
     prefix_[i] = Complex(sum);
-    sum += std::complex<double>(samples[i]);
+    if (allClear) {
+      sum += std::complex<double>(samples[i]);
+      continue;
+    }
+    const double w = i < weighted ? weights[i] : 1.0;
+    weighed_[i] = weightSum;
+    sum += w * std::complex<double>(samples[i]);
+    weightSum += w;
   }
   prefix_[samples.size()] = Complex(sum);
-  if (amplitude_.empty()) amplitude_.push_back(0);
+  if (!allClear) weighed_[samples.size()] = weightSum;
 }
 
 void MarkEvidence::setPhase(std::vector<Complex> phase, int block) {
@@ -47,7 +60,7 @@ float MarkEvidence::chunkLlr(int begin, int end) const {
   const int middle = (begin + end) / 2;
   const std::size_t block = std::min(amplitude_.size() - 1, static_cast<std::size_t>(middle / amplitudeBlock_));
   const double a = amplitude_[block];
-  const double length = end - begin;
+  const double length = weighed_.empty() ? end - begin : weighed_[end] - weighed_[begin];
   if (!phase_.empty()) {
     const std::size_t p = std::min(phase_.size() - 1, static_cast<std::size_t>(middle / phaseBlock_));
     const double along = std::real((prefix_[end] - prefix_[begin]) * phase_[p]);

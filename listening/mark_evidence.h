@@ -14,9 +14,10 @@ namespace quorvik1::listening {
 // (fading); it is given per block of samples.
 class MarkEvidence {
 public:
-  // step: samples per decoder time step.
+  // step: samples per decoder time step; weights: per sample, where not
+  // all 1, the noise variance over the sample's own (see Transmission).
   MarkEvidence(std::span<const Complex> samples, double noiseVariance, std::vector<float> amplitude, int amplitudeBlock,
-               int step);
+               int step, std::span<const float> weights = {});
 
   // From now on, judges marks against the tone's phase as given per block
   // of samples (a unit phasor each): coherent detection, which tells a
@@ -39,7 +40,8 @@ public:
   float chunkLlr(int begin, int end) const;
 
 private:
-  std::vector<Complex> prefix_;  // prefix_[i] = sum of samples before i
+  std::vector<Complex> prefix_;  // prefix_[i] = sum of samples before i, weighted
+  std::vector<double> weighed_;  // weighed_[i] = sum of weights before i; empty where all are 1
   double noiseVariance_;
   std::vector<float> amplitude_;
   int amplitudeBlock_;

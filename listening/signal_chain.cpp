@@ -84,10 +84,11 @@ void SignalChain::demodulate(std::size_t count) {
     baseband_.process(std::span<const float>(chunk_.data() + at, length), basebandSamples_);
   }
   demodulated_ += static_cast<std::int64_t>(chunk_.size());
+  weighCrashes();
   // Without a tone there is nothing to listen to: the squelch stays shut.
   const double noise = tone ? finder_.noiseVariance() * baseband_.noiseGain() : 0.0;
   const bool wasActive = detector_.active();
-  detector_.process(basebandSamples_, noise, tone.value_or(0));
+  detector_.process(basebandSamples_, weights_, noise, tone.value_or(0));
   if (!detector_.active()) {
     if (wasActive || inProgress_) setInProgress(std::nullopt);
     return;
@@ -104,6 +105,16 @@ void SignalChain::demodulate(std::size_t count) {
   }
   sinceRead_ += static_cast<double>(chunk_.size()) / kWorkingRate;
   endIfWholeBeacon();
+}
+
+// A baseband sample heard through a static crash counts for less, as its
+// noise is the crash's too: else the crash's loud noise reads as a mark.
+void SignalChain::weighCrashes() {
+  weights_.resize(basebandSamples_.size());
+  for (float& weight : weights_) {
+    const std::int64_t newest = ++basebandTaken_ * baseband_.decimation() - 1;
+    weight = static_cast<float>(1 / (1 + finder_.crashAt(newest - baseband_.delay())));
+  }
 }
 
 // At a word gap after enough has been heard for a beacon line, reads the

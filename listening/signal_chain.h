@@ -100,6 +100,7 @@ public:
 
 private:
   void demodulate(std::size_t count);
+  void weighCrashes();
   void endIfWholeBeacon();
   void setInProgress(std::optional<LineInProgress> line);
   void setUnit(double seconds);
@@ -120,6 +121,8 @@ private:
   std::deque<float> ahead_;  // audio the tone finder has seen, not yet demodulated
   std::vector<float> chunk_;
   std::vector<Complex> basebandSamples_;
+  std::vector<float> weights_;         // of basebandSamples_
+  std::int64_t basebandTaken_ = 0;     // baseband samples made
   std::optional<double> lastWpm_;      // of the last line heard clearly
   std::optional<double> settledUnit_;  // by a reading of the transmission being heard
   std::int64_t demodulated_ = 0;       // samples at the working rate

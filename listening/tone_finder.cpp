@@ -45,8 +45,10 @@ ToneFinder::ToneFinder(double rate, double lowest, double highest, ToneFinderTun
       short_(shortSize_, shortHop_),
       long_(longSize_, longHop_),
       history_(static_cast<std::size_t>(historyLength_) * (highBin_ - lowBin_ + 1)),
+      crashed_(static_cast<std::size_t>(historyLength_), 0),
       longPower_(longSize_ / 2 + 1),
-      track_(rate / shortSize_, shortHop_ / rate, tuning_.track) {
+      track_(rate / shortSize_, shortHop_ / rate, tuning_.track),
+      crashes_(rate, lowest, highest, tuning_.crashes) {
   track_.keepWithin(lowBin_, highBin_);
 }
 
@@ -55,6 +57,7 @@ void ToneFinder::process(std::span<const float> samples) {
   // same moment, however large the blocks that come in.
   while (!samples.empty()) {
     const std::span<const float> piece = samples.first(std::min<std::size_t>(samples.size(), shortHop_));
+    crashes_.process(piece);
     short_.process(piece, [this](std::span<const float> power) { takeShortFrame(power); });
     long_.process(piece, [this](std::span<const float> power) { takeLongFrame(power); });
     samples = samples.subspan(piece.size());
@@ -252,6 +255,9 @@ void ToneFinder::takeShortFrame(std::span<const float> power) {
   const int bins = highBin_ - lowBin_ + 1;
   for (int k = 0; k < bins; ++k)
     history_[static_cast<std::size_t>(k) * historyLength_ + historyNext_] = power[lowBin_ + k];
+  // A crash within the middle half of the frame, where its window weighs most.
+  const std::int64_t centre = frameCentre(framesTaken_);
+  crashed_[historyNext_] = crashes_.loudestBetween(centre - shortSize_ / 4, centre + shortSize_ / 4) > 0 ? 1 : 0;
   historyNext_ = (historyNext_ + 1) % historyLength_;
   historyFrames_ = std::min(historyFrames_ + 1, historyLength_);
   ++framesTaken_;
@@ -432,15 +438,23 @@ ToneFinder::BinLevels ToneFinder::binLevels(bool judge) {
   const int bins = highBin_ - lowBin_ + 1;
   // About 125 frames are enough for the levels: every fourth once the
   // history is full.
+  // Frames heard through a static crash tell nothing of the band: every
+  // bin is up, and the noise measured from them came out several times too
+  // high.
   const int stride = std::max(1, historyFrames_ / tuning_.judgedFrames);
-  const int frames = (historyFrames_ + stride - 1) / stride;
+  std::vector<int> read;
+  for (int f = 0; f < historyFrames_; f += stride) {
+    if (!crashed_[f]) read.push_back(f);
+  }
+  if (read.empty()) read.push_back(0);
+  const auto frames = static_cast<int>(read.size());
   BinLevels levels{std::vector<double>(bins), std::vector<double>(bins), std::vector<double>(bins)};
   scratch_.resize(frames);
   for (int k = 0; k < bins; ++k) {
     const float* row = history_.data() + static_cast<std::size_t>(k) * historyLength_;
     double sum = 0;
     for (int f = 0; f < frames; ++f) {
-      scratch_[f] = row[static_cast<std::ptrdiff_t>(stride) * f];
+      scratch_[f] = row[read[f]];
       sum += scratch_[f];
     }
     levels.mean[k] = sum / frames;

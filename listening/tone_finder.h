@@ -9,6 +9,7 @@
 
 #include "listening/frequency_track.h"
 #include "listening/spectrum.h"
+#include "listening/static_crash_detector.h"
 
 namespace quorvik1::listening {
 
@@ -138,6 +139,7 @@ struct ToneFinderTuning {
   double stepScatterHz = 8.0;
 
   FrequencyTrackTuning track;
+  StaticCrashTuning crashes;
 };
 
 // Finds the pitch of a keyed Morse signal and follows it. Short spectra
@@ -186,6 +188,10 @@ public:
   // The variance per sample of white noise as strong as the noise near the
   // tone (across the band before a lock).
   double noiseVariance() const { return noiseVariance_; }
+
+  // How many times the noise a static crash was at a sample of the audio
+  // taken so far (within the frames kept): 0 where none.
+  double crashAt(std::int64_t sample) const { return crashes_.crashAt(sample); }
 
 private:
   void takeShortFrame(std::span<const float> power);
@@ -253,7 +259,8 @@ private:
   int highBin_;
   Spectrum short_;
   Spectrum long_;
-  std::vector<float> history_;  // short frames per bin, each a ring
+  std::vector<float> history_;         // short frames per bin, each a ring
+  std::vector<std::uint8_t> crashed_;  // per frame of the ring: heard through a static crash
   int sinceJudged_ = 0;
   int historyFrames_ = 0;
   int historyNext_ = 0;
@@ -284,6 +291,7 @@ private:
     double fromHz;
   };
   std::deque<StepMark> steps_;
+  StaticCrashDetector crashes_;
 };
 
 }  // namespace quorvik1::listening

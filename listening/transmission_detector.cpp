@@ -22,11 +22,12 @@ void TransmissionDetector::setUnitSeconds(double unit) {
       std::clamp(tuning_.silenceUnits * unit, tuning_.shortestSilenceSeconds, tuning_.longestSilenceSeconds) * rate_);
 }
 
-void TransmissionDetector::process(std::span<const Complex> samples, double noiseVariance, double tone) {
-  for (const Complex sample : samples) take(sample, noiseVariance, tone);
+void TransmissionDetector::process(std::span<const Complex> samples, std::span<const float> weights,
+                                   double noiseVariance, double tone) {
+  for (std::size_t i = 0; i < samples.size(); ++i) take(samples[i], weights[i], noiseVariance, tone);
 }
 
-void TransmissionDetector::take(Complex sample, double noiseVariance, double tone) {
+void TransmissionDetector::take(Complex sample, float weight, double noiseVariance, double tone) {
   ++position_;
   windowSum_ += sample;
   if (++windowFill_ == window_) {
@@ -47,8 +48,10 @@ void TransmissionDetector::take(Complex sample, double noiseVariance, double ton
       current_ = Transmission{};
       current_.rate = rate_;
       current_.samples.assign(before_.begin(), before_.end());
+      current_.weight.assign(beforeWeights_.begin(), beforeWeights_.end());
       current_.start = static_cast<double>(position_ - static_cast<std::int64_t>(before_.size())) / rate_;
       before_.clear();
+      beforeWeights_.clear();
       lastActive_ = position_;
     } else if (active_ && mean > tuning_.offMean) {
       lastActive_ = position_;
@@ -60,10 +63,15 @@ void TransmissionDetector::take(Complex sample, double noiseVariance, double ton
   }
   if (active_) {
     current_.samples.push_back(sample);
+    current_.weight.push_back(weight);
     if (position_ - lastActive_ > silenceToEnd_ || current_.samples.size() >= longest_) end();
   } else {
     before_.push_back(sample);
-    if (before_.size() > beforeLength_) before_.pop_front();
+    beforeWeights_.push_back(weight);
+    if (before_.size() > beforeLength_) {
+      before_.pop_front();
+      beforeWeights_.pop_front();
+    }
   }
 }
 
@@ -82,6 +90,7 @@ Transmission TransmissionDetector::cut() {
   if (keep < 0) {
     const std::size_t drop = std::min<std::size_t>(current_.samples.size(), static_cast<std::size_t>(-keep));
     current_.samples.resize(current_.samples.size() - drop);
+    current_.weight.resize(current_.samples.size());
   }
   Transmission done = std::move(current_);
   current_ = Transmission{};

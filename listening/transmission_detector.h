@@ -49,8 +49,9 @@ public:
 
   TransmissionDetector(double rate, OnTransmission done, TransmissionDetectorTuning tuning = {});
 
-  // samples follow each other; noiseVariance is the noise per sample now.
-  void process(std::span<const Complex> samples, double noiseVariance, double tone);
+  // samples follow each other, each with its weight (see Transmission);
+  // noiseVariance is the noise per sample now.
+  void process(std::span<const Complex> samples, std::span<const float> weights, double noiseVariance, double tone);
 
   // Hands out the transmission in progress, if any.
   void finish();
@@ -76,7 +77,7 @@ public:
   std::int64_t position() const { return position_; }
 
 private:
-  void take(Complex sample, double noiseVariance, double tone);
+  void take(Complex sample, float weight, double noiseVariance, double tone);
   void end();
   Transmission cut();
 
@@ -89,6 +90,7 @@ private:
   std::deque<double> energies_;  // recent window energies over the noise
   double energySum_ = 0;
   std::deque<Complex> before_;  // the latest samples while idle
+  std::deque<float> beforeWeights_;
   std::size_t beforeLength_;
   bool active_ = false;
   Transmission current_;
