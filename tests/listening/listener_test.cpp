@@ -288,6 +288,8 @@ TEST(Listener, HearsRecordingsKeyedByAnotherKeyer) {
   const std::string doppler = "doppler-s-curve-minus-150-hz-per-second.ogg";
   const std::string hum = "mains-hum-and-static-crashes-0-db.ogg";
   const std::string& humSent = drift60Sent;  // the same line
+  const std::string crashes = "mains-hum-and-static-crashes-20-db.ogg";
+  const std::string& crashesSent = step100Sent;  // the same line
   const std::string deepFading = "fading-10-db-at-0.3-hz-0-db.ogg";
   const std::string deepFadingSent = "12:37:23 QUORVIK1 BAAAAA 38O ZZZ HFCHGDCAAPMOQQM BA7O";
   const struct {
@@ -298,6 +300,7 @@ TEST(Listener, HearsRecordingsKeyedByAnotherKeyer) {
       {{drift60}, {drift60Sent}}, {{drift10, step100}, {drift10Sent, step100Sent}},
       {{fading}, {fadingSent}},   {{doppler}, {fadingSent}},
       {{hum}, {humSent}},         {{deepFading}, {deepFadingSent}},
+      {{crashes}, {crashesSent}},
   };
   for (const auto& row : rows) {
     std::vector<float> audio;
