@@ -27,8 +27,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # a TLS server whose certificate nobody trusts, for the HTTPS client's test
   openssl
-  # fuzzing: clang with the libFuzzer and sanitizer runtimes
-  clang libclang-rt-14-dev
+  # fuzzing: clang with the libFuzzer and sanitizer runtimes, and
+  # llvm-symbolizer, without which clang's sanitizers name no function, so
+  # tests/lsan-suppressions.txt (matched by name) passes no library's leak
+  clang libclang-rt-14-dev llvm
   # the style check (scripts/check-style.sh): formatting and clang-tidy
   clang-format clang-tidy
   # window tests on a virtual display, the install test, peak memory in
