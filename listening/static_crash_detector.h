@@ -11,11 +11,14 @@ namespace quorvik1::listening {
 // When audio is taken for a static crash. Spans of time are in seconds;
 // the frames they come to follow from the rate.
 struct StaticCrashTuning {
-  // Spectra of 16 ms every 4 ms: a crash dies away in 10-80 ms, and a mark
-  // heard beside it must not be taken for it; each frame is then as long as
-  // the demodulator's baseband sample is apart from the next.
+  // Spectra of 16 ms every 8 ms: a crash dies away in 10-80 ms, and the
+  // marks beside it must not be taken for it. On the field bench (hum and
+  // crashes, 0 dB) the tone finder's own spectra, 64 ms every 16 ms, told
+  // a crash's edges too coarsely: 10 of 16 frames where these gave 11 (at
+  // a crashRatio of 2.5); a hop of 4 ms read no more (13 of 16 at 20) at
+  // twice the cost.
   double frameSeconds = 0.016;
-  double hopSeconds = 0.004;
+  double hopSeconds = 0.008;
   // A bin's floor is its median power over the first frames, then followed
   // in steps that move it by a factor of e in floorSeconds at most, and
   // held while a crash lasts.
