@@ -199,7 +199,7 @@ Levels estimateLevels(const Transmission& t, const LineLevelsTuning& tuning) {
   // pulled its own level down and read as a gap. The larger of the two
   // keeps a lead of noise, where the fit without its own windows sank,
   // from being read as dots.
-  if (levels.fading && tuning.fastSmoothSeconds[chosen] >= tuning.slowFadeSmoothSeconds) {
+  if (!chosenWithoutOwnMark.empty() && tuning.fastSmoothSeconds[chosen] >= tuning.slowFadeSmoothSeconds) {
     for (std::size_t j = 0; j < count; ++j) fast[j] = std::max(fast[j], chosenWithoutOwnMark[j]);
   }
 

@@ -46,9 +46,6 @@ struct LineLevelsTuning {
   // Measured on the field bench, 10 dB fading at 0.3 Hz, 0 dB at the top:
   // 8 of 16 frames with the window alone left out, 10 with 60 ms, 12 with
   // 100 ms, 13 with 140 ms; 200 ms lost the 2 Hz fade (1 -> 0 of 16).
-  // The level each window is judged by is fitted the same way: the same
-  // row read 12 times over (192 frames) gave 158 right with the window
-  // alone left out, 167 with 140 ms, 173 with a level that knew the fade.
   double ownMarkSeconds = 0.14;
   // Where the smoothing chosen is at least this long (a slow fade), a
   // window's level is the larger of the fits with and without its own
