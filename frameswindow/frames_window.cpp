@@ -21,8 +21,6 @@ namespace {
 constexpr const char* kSizeKey = "FramesWindow/size";
 constexpr QSize kFirstSize(960, 420);
 
-QSettings settingsStore() { return QSettings(QStringLiteral("quorvik1"), QStringLiteral("quorvik1-decoder")); }
-
 }  // namespace
 
 FramesWindow::FramesWindow(TextSource text, QWidget* parent) : QWidget(parent, Qt::Window), text_(std::move(text)) {
@@ -62,7 +60,7 @@ FramesWindow::FramesWindow(TextSource text, QWidget* parent) : QWidget(parent, Q
   connect(model_, &QAbstractItemModel::dataChanged, this, &FramesWindow::showSummary);
   showSummary();
 
-  resize(settingsStore().value(QLatin1String(kSizeKey), kFirstSize).toSize());
+  resize(QSettings().value(QLatin1String(kSizeKey), kFirstSize).toSize());
 }
 
 void FramesWindow::readText() {
@@ -110,7 +108,7 @@ void FramesWindow::showEvent(QShowEvent* event) {
 
 // Out of sight, it points at no frame; its size is kept for the next run.
 void FramesWindow::hideEvent(QHideEvent* event) {
-  settingsStore().setValue(QLatin1String(kSizeKey), size());
+  QSettings().setValue(QLatin1String(kSizeKey), size());
   QWidget::hideEvent(event);
   announceSelection();
 }

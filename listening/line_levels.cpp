@@ -198,19 +198,31 @@ Levels estimateLevels(const Transmission& t, const LineLevelsTuning& tuning) {
   // Only a fading signal needs its smoothing chosen: a steady one, most
   // lines, is spared the fits that leave each window's own mark out.
   std::size_t chosen = 0;
+  std::vector<double> chosenWithoutOwnMark;
   if (levels.fading) {
     const auto ownMark = static_cast<std::size_t>(std::lround(tuning.ownMarkSeconds / (window / t.rate)));
     double bestScore = -1e300;
     for (std::size_t c = 0; c < candidates.size(); ++c) {
-      const double score = gainOverSlow(
-          followFading(z, heard, m, slowPerWindow, window / t.rate, tuning.fastSmoothSeconds[c], ownMark, tuning));
+      std::vector<double> lambda =
+          followFading(z, heard, m, slowPerWindow, window / t.rate, tuning.fastSmoothSeconds[c], ownMark, tuning);
+      const double score = gainOverSlow(lambda);
       if (score > bestScore) {
         bestScore = score;
         chosen = c;
+        chosenWithoutOwnMark = std::move(lambda);
       }
     }
   }
-  const std::vector<double>& fast = candidates[chosen];
+  std::vector<double>& fast = candidates[chosen];
+  // A slow fade hardly changes within a mark, and the marks around tell
+  // its level as well as the mark itself; the fit to the mark's own
+  // windows follows that mark's noise instead, so a weak stretch of a dash
+  // pulled its own level down and read as a gap. The larger of the two
+  // keeps a lead of noise, where the fit without its own windows sank,
+  // from being read as dots.
+  if (!chosenWithoutOwnMark.empty() && tuning.fastSmoothSeconds[chosen] >= tuning.slowFadeSmoothSeconds) {
+    for (std::size_t j = 0; j < count; ++j) fast[j] = std::max(fast[j], chosenWithoutOwnMark[j]);
+  }
 
   const auto amplitude = [&](double lambda) {
     return static_cast<float>(std::sqrt(lambda * t.noiseVariance / window));

@@ -47,6 +47,16 @@ struct LineLevelsTuning {
   // 8 of 16 frames with the window alone left out, 10 with 60 ms, 12 with
   // 100 ms, 13 with 140 ms; 200 ms lost the 2 Hz fade (1 -> 0 of 16).
   double ownMarkSeconds = 0.14;
+  // Where the smoothing chosen is at least this long (a slow fade), a
+  // window's level is the larger of the fits with and without its own
+  // mark. Measured on the field bench, each fading row read 4 times over
+  // (64 frames) at 0 and +5 dB, and the 10 dB fade at 0.3 Hz, 0 dB, 12
+  // times over (192 frames): the fit with the own mark alone gave 158 of
+  // 192; the fit without it alone 167, but 7 of 64 for 13 with 15 dB at
+  // 0.5 Hz, and every frame lost with 15 dB at 2 Hz; the larger of the
+  // two from 0.1 s of smoothing on still 7 of 64 at 0.5 Hz, from 0.2 s on
+  // 166 of 192 and every 15 dB row as before.
+  double slowFadeSmoothSeconds = 0.2;
   // A window judged at its own level must be this much likelier a mark
   // (odds) before it counts whatever the level around: about 6 times the
   // noise's energy, which noise alone reaches once in 400 windows.

@@ -28,8 +28,6 @@ constexpr int kRedrawMilliseconds = 33;  // about 30 a second
 const QString kOff = QStringLiteral("off");
 const QString kUdp = QStringLiteral("udp");
 
-QSettings settingsStore() { return QSettings(QStringLiteral("quorvik1"), QStringLiteral("quorvik1-decoder")); }
-
 template <class Widget>
 Widget* named(Widget* widget, const char* objectName, const QString& accessibleName) {
   widget->setObjectName(QString::fromLatin1(objectName));
@@ -93,7 +91,7 @@ ListenWindow::ListenWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   redraw_.setInterval(kRedrawMilliseconds);
   connect(&redraw_, &QTimer::timeout, this, &ListenWindow::takeNews);
 
-  const QSettings store = settingsStore();
+  const QSettings store;
   if (!restoreGeometry(store.value(QStringLiteral("listening/geometry")).toByteArray())) resize(640, 520);
   showState();
 }
@@ -104,7 +102,7 @@ ListenWindow::~ListenWindow() {
 }
 
 void ListenWindow::fillSources() {
-  const QSettings store = settingsStore();
+  const QSettings store;
   const QString chosen = store.value(QStringLiteral("listening/source"), kUdp).toString();
   port_->setValue(store.value(QStringLiteral("listening/udpPort"), listening::kDefaultUdpPort).toInt());
   source_->addItem(QStringLiteral("Off"), kOff);
@@ -212,14 +210,14 @@ void ListenWindow::showState() {
 }
 
 void ListenWindow::remember() const {
-  QSettings store = settingsStore();
+  QSettings store;
   store.setValue(QStringLiteral("listening/source"), source_->currentData().toString());
   store.setValue(QStringLiteral("listening/udpPort"), port_->value());
 }
 
 void ListenWindow::closeEvent(QCloseEvent* event) {
   stop();
-  QSettings store = settingsStore();
+  QSettings store;
   store.setValue(QStringLiteral("listening/geometry"), saveGeometry());
   event->accept();
 }

@@ -13,15 +13,13 @@ namespace {
 
 const QString kKeepingKey = QStringLiteral("archive/keepFrames");
 
-QSettings settingsStore() { return QSettings(QStringLiteral("quorvik1"), QStringLiteral("quorvik1-decoder")); }
-
 }  // namespace
 
 ArchiveRecorder::ArchiveRecorder(QTextDocument& document, std::function<std::string_view()> text, QWidget& window)
     : document_(document),
       text_(std::move(text)),
       window_(window),
-      keeping_(settingsStore().value(kKeepingKey, true).toBool()) {
+      keeping_(QSettings().value(kKeepingKey, true).toBool()) {
   still_.setSingleShot(true);
   still_.setInterval(kStillMilliseconds);
   connect(&still_, &QTimer::timeout, this, &ArchiveRecorder::archiveText);
@@ -34,7 +32,7 @@ ArchiveRecorder::~ArchiveRecorder() = default;
 void ArchiveRecorder::setKeeping(bool keeping) {
   if (keeping == keeping_) return;
   keeping_ = keeping;
-  settingsStore().setValue(kKeepingKey, keeping);
+  QSettings().setValue(kKeepingKey, keeping);
   if (!keeping) still_.stop();
   emit keepingChanged(keeping);
 }

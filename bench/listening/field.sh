@@ -8,7 +8,9 @@
 #   bench/listening/field.sh BUILD_DIR [SNR_DB...]      (default: +20 and 0)
 #
 # ONLY=TEXT keeps the conditions whose name holds TEXT; SHOW=1 prints every
-# line not heard right. Installs ebook2cw, sox and multimon-ng (the keyer and
+# line not heard right; SAVE=DIR keeps the recordings heard wrong; ROUNDS=N
+# reads every row N times over (16 N frames), in noise of its own each time,
+# for differences smaller than chance moves 16 frames. Installs ebook2cw, sox and multimon-ng (the keyer and
 # the comparison only; the product needs none of them) when missing.
 set -euo pipefail
 build=$(cd "${1:?usage: $0 BUILD_DIR [SNR_DB...]}" && pwd)

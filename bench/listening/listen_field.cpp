@@ -365,6 +365,9 @@ int main(int argc, char** argv) {
   if (snrs.empty()) snrs = {20, 0};
   const char* only = std::getenv("ONLY");  // a part of a condition's name
   const bool show = std::getenv("SHOW") != nullptr;
+  // ROUNDS=N reads each row's beacons N times, each in noise of its own:
+  // a difference of a frame or two in 16 is often chance.
+  const int rounds = std::max(1, std::getenv("ROUNDS") ? std::atoi(std::getenv("ROUNDS")) : 1);
   char folderTemplate[] = "/tmp/quorvik1-field-XXXXXX";
   const std::string folder = ::mkdtemp(folderTemplate);
   Keyer keyer(folder);
@@ -379,32 +382,34 @@ int main(int argc, char** argv) {
     for (const double snr : snrs) {
       Score ours, theirs;
       std::uint32_t seed = 1;
-      for (const double wpm : c.speeds) {
-        for (const std::string& beacon : beacons) {
-          const Recording r = record(keyer, c, beacon, wpm, snr, seed++, folder);
-          audioSeconds += r.audio.size() / kRate;
-          const auto heardLines = listenWithOurs(r.audio, ourSeconds);
-          const auto heard = beaconSignalLines(heardLines, c);
-          // SAVE=FOLDER keeps each row's first recording and every one heard
-          // wrong, to listen to.
-          if (std::getenv("SAVE") && (seed == 2 || !frameRight(beacon, heard))) {
-            std::string name = std::string(c.name) + " " + std::to_string(static_cast<int>(snr)) + " dB " +
-                               std::to_string(seed - 1) + ".wav";
-            std::replace(name.begin(), name.end(), '/', '-');
-            testing::writeSound(std::string(std::getenv("SAVE")) + "/" + name, r.audio, kRate,
-                                SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+      for (int round = 0; round < rounds; ++round) {
+        for (const double wpm : c.speeds) {
+          for (const std::string& beacon : beacons) {
+            const Recording r = record(keyer, c, beacon, wpm, snr, seed++, folder);
+            audioSeconds += r.audio.size() / kRate;
+            const auto heardLines = listenWithOurs(r.audio, ourSeconds);
+            const auto heard = beaconSignalLines(heardLines, c);
+            // SAVE=FOLDER keeps each row's first recording and every one heard
+            // wrong, to listen to.
+            if (std::getenv("SAVE") && (seed == 2 || !frameRight(beacon, heard))) {
+              std::string name = std::string(c.name) + " " + std::to_string(static_cast<int>(snr)) + " dB " +
+                                 std::to_string(seed - 1) + ".wav";
+              std::replace(name.begin(), name.end(), '/', '-');
+              testing::writeSound(std::string(std::getenv("SAVE")) + "/" + name, r.audio, kRate,
+                                  SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+            }
+            ours.add(r, heard, false);
+            if (show && !frameRight(beacon, heard)) {
+              std::fprintf(stderr, "%s %+.0f dB %.0f WPM: sent %s\n", c.name, snr, wpm, beacon.c_str());
+              for (const auto& l : heardLines)
+                std::fprintf(stderr, "    heard %4.0f Hz %5.1f-%5.1f s: %s\n", l.tone, l.start, l.end, l.text.c_str());
+            }
+            const auto other = bench::multimonLines(r.audio, kRate, folder);
+            if (show && !frameRight(beacon, splitAtBeacons(other))) {
+              for (const auto& l : other) std::fprintf(stderr, "    multimon-ng heard %s\n", l.c_str());
+            }
+            theirs.add(r, other, true);
           }
-          ours.add(r, heard, false);
-          if (show && !frameRight(beacon, heard)) {
-            std::fprintf(stderr, "%s %+.0f dB %.0f WPM: sent %s\n", c.name, snr, wpm, beacon.c_str());
-            for (const auto& l : heardLines)
-              std::fprintf(stderr, "    heard %4.0f Hz %5.1f-%5.1f s: %s\n", l.tone, l.start, l.end, l.text.c_str());
-          }
-          const auto other = bench::multimonLines(r.audio, kRate, folder);
-          if (show && !frameRight(beacon, splitAtBeacons(other))) {
-            for (const auto& l : other) std::fprintf(stderr, "    multimon-ng heard %s\n", l.c_str());
-          }
-          theirs.add(r, other, true);
         }
       }
       std::printf("| %s | %+.0f | %d/%d | %.1f %% | %d/%d (%d) | %.1f %% |\n", c.name, snr, ours.right, ours.frames,
