@@ -60,7 +60,8 @@ TEST_F(ListenSoundCard, ThePassPlayedIntoASoundCardIsHeardLineForLine) {
   server_.play(passBytes(kPass), 5);
   EXPECT_EQ(program.readUntil(kPass.back() + "\n", 60s), joined(kPass));
   program.signal(SIGTERM);
-  EXPECT_EQ(program.finish(), 0);
+  const int status = program.finish();
+  EXPECT_EQ(status, 0) << program.readErrorsUntil("\x01", 3s);
 }
 
 // The server stops mid-pass: a message, what was heard kept, status 1.
