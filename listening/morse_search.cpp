@@ -25,7 +25,7 @@ enum Kind { Dot, Dash, IntraGap, LetterGap, WordGap, Kinds };
 constexpr std::array<int, Kinds> kUnits{1, 3, 1, 3, 7};
 
 std::array<DurationSpread, Kinds> spreads(const MorseSearchTuning& tuning) {
-  return {tuning.dot, tuning.dash, tuning.elementGap, tuning.letterGap, tuning.wordGap};
+  return {tuning.dot, tuning.dash, tuning.intraGap, tuning.letterGap, tuning.wordGap};
 }
 
 struct Duration {

@@ -52,7 +52,7 @@ struct MorseSearchTuning {
   // their nominal length.
   DurationSpread dot{0.55, 1.7, 0.15, 0.15};
   DurationSpread dash{0.7, 1.4, 0.12, 0.12};
-  DurationSpread elementGap{0.5, 1.8, 0.18, 0.18};
+  DurationSpread intraGap{0.5, 1.8, 0.18, 0.18};
   DurationSpread letterGap{0.65, 1.5, 0.15, 0.18};
   DurationSpread wordGap{0.65, 1.5, 0.22, 0.4};
   // A pause longer than a word gap is a blank and costs pauseNats; one of
