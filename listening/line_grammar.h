@@ -16,10 +16,10 @@ namespace quorvik1::listening {
 // marks leave both open.
 struct LineGrammarTuning {
   // A character of free text costs as one of this many alike: the 50
-  // characters Morse writes.
+  // characters of the Morse table.
   double freeCharacters = 50;
-  // A line begins as a beacon (its time label or its tag) at this cost
-  // beside free text's.
+  // Starting a beacon line with its tag costs this, with its time label
+  // this and the first digit's; chatter starts at a free character's cost.
   float enterBeacon = -1.0F;
   // Chatter before a beacon on the same tone is rare; a noise blip before
   // the first mark must not pay for itself by letting the beacon in after
