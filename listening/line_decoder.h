@@ -49,10 +49,13 @@ struct TransmissionReading {
   bool weak = false;
 };
 
+struct LineDecoderTuning;
+
 // Decodes one transmission: finds the key-down level (and how it fades),
 // the speed unless given or settled, and the most likely text under the
-// line grammar.
-TransmissionReading decodeTransmission(const Transmission& transmission, const ReadingHints& hints = {});
+// line grammar. The tuning is line_decoder_tuning.h's.
+TransmissionReading decodeTransmission(const Transmission& transmission, const ReadingHints& hints,
+                                       const LineDecoderTuning& tuning);
 
 // The time unit of Morse at a speed: PARIS, 50 units, wpm times a minute.
 constexpr double secondsPerUnit(double wpm) { return 1.2 / wpm; }

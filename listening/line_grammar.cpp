@@ -43,18 +43,8 @@ constexpr State kFreeTag = kPayloadDone + 3;
 static_assert(kFreeTag + kBeaconTag.size() - 1 == LineGrammar::kStateCount);
 static_assert(kTagDone - kTag == kBeaconTag.size());
 
-const float kFreeCharacter = static_cast<float>(-std::log(50.0));
 const float kDigit = static_cast<float>(-std::log(10.0));
 const float kSymbol = static_cast<float>(-std::log(static_cast<double>(kSymbolCount)));
-constexpr float kEnterBeacon = -1.0F;
-// Chatter before a beacon on the same tone is rare; a noise blip before
-// the first mark must not pay for itself by letting the beacon in after it.
-constexpr float kBeaconAfterChatter = -4.0F;
-// A word gap inside the label or the tag is unusual but must not lose the
-// line when a letter gap was heard long.
-constexpr float kSpaceInsideWord = -4.0F;
-// A beacon cut short (fading, the end of a recording) is still a beacon.
-constexpr float kBeaconCutShort = -10.0F;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -79,30 +69,31 @@ bool inPayload(State s) { return s >= kTagDone && s < kPayloadDone; }
 bool inFreeTag(State s) { return s >= kFreeTag && s < LineGrammar::kStateCount; }
 bool inChatterWord(State s) { return s == kFreeInWord || inFreeTag(s); }
 
-// The first character of a beacon line: the tag's or the time label's.
-bool enterBeacon(char c, State& next, float& cost) {
+}  // namespace
+
+LineGrammar::LineGrammar(const LineGrammarTuning& tuning)
+    : tuning_(tuning), freeCharacter_(static_cast<float>(-std::log(tuning.freeCharacters))) {}
+
+bool LineGrammar::enterBeacon(char c, State& next, float& cost) const {
   if (c == kBeaconTag[0]) {
     next = kTag + 1;
-    cost = kEnterBeacon;
+    cost = tuning_.enterBeacon;
     return true;
   }
   if (labelCharacterFits(0, c)) {
     next = kLabel;
-    cost = kEnterBeacon + kDigit;
+    cost = tuning_.enterBeacon + kDigit;
     return true;
   }
   return false;
 }
 
-// A character of chatter at the start of a word.
-void startChatterWord(char c, State& next, float& cost) {
+void LineGrammar::startChatterWord(char c, State& next, float& cost) const {
   next = c == kBeaconTag[0] ? kFreeTag : kFreeInWord;
-  cost = kFreeCharacter;
+  cost = freeCharacter_;
 }
 
-}  // namespace
-
-int LineGrammar::character(State state, char c, Step (&steps)[kMostSteps]) {
+int LineGrammar::character(State state, char c, Step (&steps)[kMostSteps]) const {
   State next = 0;
   float cost = 0;
   if (!firstStep(state, c, next, cost)) return 0;
@@ -113,7 +104,7 @@ int LineGrammar::character(State state, char c, Step (&steps)[kMostSteps]) {
   return 2;
 }
 
-bool LineGrammar::firstStep(State state, char c, State& next, float& cost) {
+bool LineGrammar::firstStep(State state, char c, State& next, float& cost) const {
   if (morseCode(c).empty()) return false;
   switch (state) {
     case kFreeWordStart:
@@ -127,12 +118,12 @@ bool LineGrammar::firstStep(State state, char c, State& next, float& cost) {
       return enterBeacon(c, next, cost);
     case kFreeInWord:
       next = kFreeInWord;
-      cost = kFreeCharacter;
+      cost = freeCharacter_;
       return true;
     case kAfterWordStart:
     case kAfterInWord:
       next = kAfterInWord;
-      cost = kFreeCharacter;
+      cost = freeCharacter_;
       return true;
     default:
       break;
@@ -141,7 +132,7 @@ bool LineGrammar::firstStep(State state, char c, State& next, float& cost) {
     const std::size_t position = state - kFreeTag + 1;
     if (c != kBeaconTag[position]) {
       next = kFreeInWord;
-      cost = kFreeCharacter;
+      cost = freeCharacter_;
       return true;
     }
     next = position + 1 == kBeaconTag.size() ? kFreeInWord : static_cast<State>(state + 1);
@@ -175,7 +166,7 @@ bool LineGrammar::firstStep(State state, char c, State& next, float& cost) {
   return false;
 }
 
-int LineGrammar::space(State state, Gap (&gaps)[kMostGaps]) {
+int LineGrammar::space(State state, Gap (&gaps)[kMostGaps]) const {
   switch (state) {
     case kFreeWordStart:
     case kChatterWordStart:
@@ -191,18 +182,18 @@ int LineGrammar::space(State state, Gap (&gaps)[kMostGaps]) {
   }
   if (inChatterWord(state)) {
     gaps[0] = {kChatterWordStart, 0, false};
-    gaps[1] = {kBeaconLineStart, kBeaconAfterChatter, true};
+    gaps[1] = {kBeaconLineStart, tuning_.beaconAfterChatter, true};
     return 2;
   }
   const bool usual = state == kAfterMinutes || state == kAfterSeconds || state == kTagDone || inPayload(state);
-  gaps[0] = {state, usual ? 0.0F : kSpaceInsideWord, false};
+  gaps[0] = {state, usual ? 0.0F : tuning_.spaceInsideWord, false};
   return 1;
 }
 
-bool LineGrammar::end(State state, float& cost) {
+bool LineGrammar::end(State state, float& cost) const {
   cost = 0;
   if (state <= kAfterInWord || state == kPayloadDone || inFreeTag(state)) return true;
-  cost = kBeaconCutShort;
+  cost = tuning_.beaconCutShort;
   return true;
 }
 
@@ -211,6 +202,8 @@ bool LineGrammar::beaconComplete(State state) {
 }
 
 bool LineGrammar::readsAsBeacon(std::string_view line) {
+  // Which states a line reaches does not hang on what they cost.
+  const LineGrammar grammar;
   // Every state the line may be in so far; few are ever live at once.
   std::bitset<kStateCount> live;
   live.set(kStart);
@@ -221,14 +214,14 @@ bool LineGrammar::readsAsBeacon(std::string_view line) {
       const auto s = static_cast<State>(state);
       if (c == ' ') {
         Gap gaps[kMostGaps];
-        const int count = space(s, gaps);
+        const int count = grammar.space(s, gaps);
         for (int i = 0; i < count; ++i) {
           if (!gaps[i].newLine) next.set(gaps[i].next);
         }
         continue;
       }
       Step steps[kMostSteps];
-      const int count = character(s, c, steps);
+      const int count = grammar.character(s, c, steps);
       for (int i = 0; i < count; ++i) next.set(steps[i].next);
     }
     live = next;

@@ -88,14 +88,14 @@ Mixture fitMixture(const std::vector<double>& z, const std::vector<std::uint8_t>
   return m;
 }
 
-// A level per block of blockWindows, from the block and half a block either
-// side, with the overall level as prior.
+// A level per block of blockWindows, from the block and a part of a block
+// either side, with the overall level as prior.
 std::vector<double> slowLevels(const std::vector<double>& z, const std::vector<double>& r, const Mixture& m,
                                double blockWindows, std::size_t blocks, const LineLevelsTuning& tuning) {
   std::vector<double> lambda(blocks);
   for (std::size_t b = 0; b < blocks; ++b) {
-    const double from = (b - 0.5) * blockWindows;
-    const double to = (b + 1.5) * blockWindows;
+    const double from = (b - tuning.blockReach) * blockWindows;
+    const double to = (b + 1 + tuning.blockReach) * blockWindows;
     double rs = tuning.priorWindows, rz = tuning.priorWindows * m.lambda;
     for (std::size_t j = static_cast<std::size_t>(std::max(0.0, from)); j < z.size() && j < to; ++j) {
       rs += r[j];
@@ -117,8 +117,8 @@ std::vector<double> followFading(const std::vector<double>& z, const std::vector
                                  std::size_t leftOut, const LineLevelsTuning& tuning) {
   const std::size_t n = z.size();
   const double spread = smoothSeconds / windowSeconds;
-  const auto reach =
-      static_cast<std::size_t>(std::ceil(std::max(tuning.fastReachSeconds, 3 * smoothSeconds) / windowSeconds));
+  const auto reach = static_cast<std::size_t>(
+      std::ceil(std::max(tuning.fastReachSeconds, tuning.smoothReachDeviations * smoothSeconds) / windowSeconds));
   std::vector<double> weight(reach + 1);
   for (std::size_t d = 0; d <= reach; ++d) weight[d] = std::exp(-0.5 * d * d / (spread * spread));
   const double floor = tuning.deepestFade * m.lambda;

@@ -13,8 +13,10 @@ namespace quorvik1::listening {
 struct LineLevelsTuning {
   // Windows for the level estimate: 20 ms, shorter than any dot.
   double windowSeconds = 0.02;
-  // A steady signal's level is taken per block of this many seconds.
+  // A steady signal's level is taken per block of this many seconds, from
+  // the block and this share of a block either side.
   double fadingBlockSeconds = 1.0;
+  double blockReach = 0.5;
   // The mixture's fit: how many rounds, the share of key-down windows it
   // starts from, and its first level (key-down energy over the noise,
   // per window): twice the mean excess of the loudest firstTopPercent of
@@ -41,6 +43,10 @@ struct LineLevelsTuning {
   // by more than it could by chance.
   std::array<double, 4> fastSmoothSeconds = {0.03, 0.06, 0.12, 0.25};
   double fastReachSeconds = 0.5;
+  // The smoothing's weights reach at least this many of its standard
+  // deviations (where a weight has fallen to about 1 %): past
+  // fastReachSeconds for the longest smoothing.
+  double smoothReachDeviations = 3;
   // A smoothing is scored on the windows farther than this from each
   // window, its own mark left out (a dash at 20-24 WPM is 150-180 ms).
   // Measured on the field bench, 10 dB fading at 0.3 Hz, 0 dB at the top:

@@ -9,10 +9,10 @@ namespace quorvik1::listening {
 
 // Every tuning number of listening, stage by stage as the listener owns
 // them: its own, the resampler's and the impulse blanker's, and those of
-// each signal chain (its tone finder with the frequency track, baseband
-// and squelch). The defaults are the values in use; a bench varies one by
-// setting it here. The line decoder reads levels, speed and phase with
-// their own structs' defaults.
+// each signal chain (its tone finder with the frequency track, baseband,
+// squelch, and the line decoder with its levels, speed, phase, search and
+// grammar). The defaults are the values in use; a bench varies one by
+// setting it here.
 struct ListeningTuning {
   ListenerTuning listener;
   ResamplerTuning resampler;

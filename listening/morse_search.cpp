@@ -15,52 +15,24 @@
 namespace quorvik1::listening {
 namespace {
 
-constexpr std::size_t kBeamStates = 28;
-constexpr float kBeamNats = 25;
-constexpr float kSpeedChange = -2.5F;
-constexpr std::size_t kFinalsRead = 512;
-constexpr float kChangeWindow = 1.0F;
 constexpr float kNoScore = -std::numeric_limits<float>::infinity();
 
-// Speeds around the expected one, as factors of the time unit.
-constexpr std::array<double, 5> kSpeedFactors{0.84, 0.92, 1.0, 1.09, 1.19};
-constexpr int kSpeeds = static_cast<int>(kSpeedFactors.size());
+constexpr int kSpeeds = static_cast<int>(std::tuple_size_v<decltype(MorseSearchTuning::speedFactors)>);
 
 enum Kind { Dot, Dash, IntraGap, LetterGap, WordGap, Kinds };
 
-struct KindShape {
-  int units;
-  double lowest;  // shortest and longest duration, as factors of the nominal one
-  double highest;
-  double spreadBelow;  // standard deviation of the log-duration
-  double spreadAbove;
-};
+// The nominal length of each kind, in units.
+constexpr std::array<int, Kinds> kUnits{1, 3, 1, 3, 7};
 
-// A beacon is keyed by a machine: marks and gaps vary little, word gaps
-// may stretch.
-constexpr std::array<KindShape, Kinds> kShapes{{
-    {1, 0.55, 1.7, 0.15, 0.15},
-    {3, 0.7, 1.4, 0.12, 0.12},
-    {1, 0.5, 1.8, 0.18, 0.18},
-    {3, 0.65, 1.5, 0.15, 0.18},
-    {7, 0.65, 1.5, 0.22, 0.4},
-}};
-// A pause longer than a word gap is a blank; one of two word gaps or more
-// may start a new line instead, for the squelch may keep two lines
-// together. A pause lasts until the next mark, whenever that comes.
-constexpr double kBreakUnits = 14;
-constexpr float kPause = -3.0F;
+std::array<DurationSpread, Kinds> spreads(const MorseSearchTuning& tuning) {
+  return {tuning.dot, tuning.dash, tuning.intraGap, tuning.letterGap, tuning.wordGap};
+}
 
 struct Duration {
   int steps;
   float prior;
-  // What its kind costs at its likeliest length, given back as far as a
-  // static crash kept the element from being heard: where nothing is heard
-  // every reading costs its priors alone, and those of a reading of fewer,
-  // longer elements (a dash for two dots, a word gap for a dot between two
-  // letters) add up to less, though the audio favours neither. Field
-  // bench, hum and crashes at 0 dB, 96 frames: half of it given back 82,
-  // all of it 85, twice 84.
+  // What its kind costs at its likeliest length, times the share given
+  // back where it went unheard (MorseSearchTuning::unheardGiveBack).
   float unheardGain = 0;
 };
 
@@ -154,8 +126,9 @@ struct Candidate {
 // tables grow together when a step draws more states than usual.
 class SlotRing {
 public:
-  explicit SlotRing(std::size_t steps)
+  SlotRing(std::size_t steps, float beamNats)
       : steps_(steps),
+        beamNats_(beamNats),
         order_(steps),
         floor_(steps, kNoScore),
         cells_(kFirstSize * steps, Candidate{kEmpty, 0, 0, 0, 0}) {}
@@ -170,7 +143,7 @@ public:
   [[gnu::always_inline]] void offer(std::size_t slot, const Candidate& candidate, std::uint32_t hashed) {
     // Below the best here by more than the beam: pruned anyway.
     if (candidate.score < floor_[slot]) return;
-    floor_[slot] = std::max(floor_[slot], candidate.score - kBeamNats);
+    floor_[slot] = std::max(floor_[slot], candidate.score - beamNats_);
     keep(slot, candidate, hashed);
   }
 
@@ -206,6 +179,8 @@ public:
 
 private:
   static constexpr std::uint32_t kEmpty = ~0U;
+  // Sizes of the tables, not of the beam: a table grows while a step draws
+  // more states, and one of kMostKeys is far beyond any beam.
   static constexpr std::size_t kFirstSize = 256;
   static constexpr std::size_t kMostKeys = 2048;
 
@@ -238,6 +213,7 @@ private:
   }
 
   std::size_t steps_;
+  float beamNats_;
   std::vector<std::vector<std::uint32_t>> order_;  // per step, where its keys are, in the order first offered
   std::vector<float> floor_;                       // per step, the best there less the beam
   std::vector<Candidate> cells_;                   // place h of step s at h * steps_ + s
@@ -260,10 +236,10 @@ struct Final {
   bool beacon;
 };
 
-std::vector<Duration> durations(const KindShape& shape, double unit) {
-  const double nominal = shape.units * unit;
-  const int lowest = std::max(1, static_cast<int>(std::floor(nominal * shape.lowest)));
-  const int highest = std::max(lowest, static_cast<int>(std::ceil(nominal * shape.highest)));
+std::vector<Duration> durations(int units, const DurationSpread& shape, double unit, float unheardGiveBack) {
+  const double nominal = units * unit;
+  const int lowest = std::max(1, static_cast<int>(std::floor(nominal * shape.shortest)));
+  const int highest = std::max(lowest, static_cast<int>(std::ceil(nominal * shape.longest)));
   std::vector<Duration> durations;
   double total = 0;
   for (int d = lowest; d <= highest; ++d) {
@@ -278,7 +254,7 @@ std::vector<Duration> durations(const KindShape& shape, double unit) {
     d.prior = static_cast<float>(std::log(d.prior / total));
     likeliest = std::max(likeliest, d.prior);
   }
-  for (Duration& d : durations) d.unheardGain = -likeliest;
+  for (Duration& d : durations) d.unheardGain = -likeliest * unheardGiveBack;
   return durations;
 }
 
@@ -316,12 +292,14 @@ std::string substance(const std::string& text) {
 
 class Search final : public LineSearch {
 public:
-  Search(const MarkEvidence& evidence, double unitSteps) : evidence_(evidence), steps_(evidence.steps()) {
+  Search(const MarkEvidence& evidence, double unitSteps, const MorseSearchTuning& tuning)
+      : tuning_(tuning), grammar_(tuning.grammar), evidence_(evidence), steps_(evidence.steps()) {
     int longest = 1;
+    const std::array<DurationSpread, Kinds> spread = spreads(tuning);
     for (int s = 0; s < kSpeeds; ++s) {
-      units_[s] = unitSteps * kSpeedFactors[s];
+      units_[s] = unitSteps * tuning.speedFactors[s];
       for (int k = 0; k < Kinds; ++k) {
-        durations_[s][k] = durations(kShapes[k], units_[s]);
+        durations_[s][k] = durations(kUnits[k], spread[k], units_[s], tuning.unheardGiveBack);
         longest = std::max(longest, durations_[s][k].back().steps);
       }
       // A change of speed is taken on word gaps of about the new speed's
@@ -331,12 +309,12 @@ public:
                                 return a.prior < b.prior;
                               })->prior;
       for (const Duration& d : word) {
-        if (d.prior < likeliest - kChangeWindow) continue;
+        if (d.prior < likeliest - tuning.changeWindowNats) continue;
         if (changes_[s].empty()) changesFrom_[s] = static_cast<std::size_t>(&d - word.data());
-        changes_[s].push_back({d.steps, d.prior + kSpeedChange, d.unheardGain});
+        changes_[s].push_back({d.steps, d.prior + tuning.speedChangeNats, d.unheardGain});
       }
       pauseSteps_[s] = durations_[s][WordGap].back().steps + 1;
-      breakSteps_[s] = static_cast<int>(std::ceil(kBreakUnits * units_[s]));
+      breakSteps_[s] = static_cast<int>(std::ceil(tuning.breakUnits * units_[s]));
       longest = std::max(longest, breakSteps_[s]);
       for (const Kind kind : {Dot, Dash}) {
         for (const Duration& d : durations_[s][kind]) {
@@ -350,11 +328,11 @@ public:
     shapeLlr_.resize(markShapes_.size());
     shapeLlrAt_.assign(markShapes_.size(), -1);
     for (auto& at : markLlrsAt_) std::fill(std::begin(at), std::end(at), -1);
-    slots_ = SlotRing(static_cast<std::size_t>(longest) + 1);
+    slots_ = SlotRing(static_cast<std::size_t>(longest) + 1, tuning.beamNats);
     if (evidence_.anyUnheard()) unheardShare_.resize(slots_.size());
     // At most a beam of states is read per step: room for them all at once,
     // rather than copied over and over as a weak line's arena grows.
-    arena_.reserve(static_cast<std::size_t>(steps_ + 1) * kBeamStates);
+    arena_.reserve(static_cast<std::size_t>(steps_ + 1) * tuning.beamStates);
   }
 
   void readUpTo(int sample) override {
@@ -394,16 +372,18 @@ private:
     std::vector<Candidate>& candidates = beam_;
     candidates.clear();
     slots_.moveTo(slot, candidates);
-    if (candidates.size() > kBeamStates) {
-      std::nth_element(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(kBeamStates),
+    const std::size_t beamStates = tuning_.beamStates;
+    if (candidates.size() > beamStates) {
+      std::nth_element(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(beamStates),
                        candidates.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
-      candidates.resize(kBeamStates);
+      candidates.resize(beamStates);
     }
     float best = kNoScore;
     for (const Candidate& c : candidates) best = std::max(best, c.score);
     leading_ = best;
+    const float beamNats = tuning_.beamNats;
     for (const Candidate& c : candidates) {
-      if (c.score < best - kBeamNats) continue;
+      if (c.score < best - beamNats) continue;
       const auto id = static_cast<std::int32_t>(arena_.size());
       const Phase phase = SearchState::of(c.key).phase;
       arena_.push_back({c.parent, t, c.first, c.second, phase == GapNext});
@@ -510,12 +490,12 @@ private:
     const char character = morseCharacterAt(node);
     if (character == 0) return;
     LineGrammar::Step steps[LineGrammar::kMostSteps];
-    const int count = LineGrammar::character(static_cast<LineGrammar::State>(grammar), character, steps);
+    const int count = grammar_.character(static_cast<LineGrammar::State>(grammar), character, steps);
     for (int i = 0; i < count; ++i) {
       const float score = c.score + steps[i].cost;
       keepGapAfter({searchKey(steps[i].next, kMorseRoot, MarkNext, s, earlier, Letter), score, id, character, 0});
       LineGrammar::Gap gaps[LineGrammar::kMostGaps];
-      const int gapCount = LineGrammar::space(steps[i].next, gaps);
+      const int gapCount = grammar_.space(steps[i].next, gaps);
       for (int g = 0; g < gapCount; ++g) {
         const LineGrammar::State afterSpace = gaps[g].next;
         const float spaced = score + gaps[g].cost;
@@ -526,16 +506,17 @@ private:
           keepGapAfter(
               {searchKey(afterSpace, kMorseRoot, MarkNext, to, earlier, WordAtNewSpeed), spaced, id, character, blank});
         }
-        offerAfter(t, pauseSteps_[s],
-                   {searchKey(afterSpace, kMorseRoot, Paused, s, earlier), spaced + kPause, id, character, blank});
+        offerAfter(
+            t, pauseSteps_[s],
+            {searchKey(afterSpace, kMorseRoot, Paused, s, earlier), spaced + tuning_.pauseNats, id, character, blank});
       }
       float endCost = 0;
-      if (LineGrammar::end(steps[i].next, endCost)) {
+      if (grammar_.end(steps[i].next, endCost)) {
         const bool beacon = earlier || LineGrammar::beaconComplete(steps[i].next);
         finals_.push_back({score + endCost, id, character, beacon});
         offerAfter(t, breakSteps_[s],
-                   {searchKey(LineGrammar::kStart, kMorseRoot, Paused, s, beacon), score + endCost + kPause, id,
-                    character, '\n'});
+                   {searchKey(LineGrammar::kStart, kMorseRoot, Paused, s, beacon), score + endCost + tuning_.pauseNats,
+                    id, character, '\n'});
       }
     }
   }
@@ -598,7 +579,7 @@ private:
     std::vector<std::size_t> order(finals_.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     // Only the likeliest endings can be the best reading or its runner-up.
-    const std::size_t kept = std::min(order.size(), kFinalsRead);
+    const std::size_t kept = std::min(order.size(), tuning_.finalsRead);
     std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(kept), order.end(),
                       [&](std::size_t a, std::size_t b) { return finals_[a].score > finals_[b].score; });
     order.resize(kept);
@@ -635,6 +616,9 @@ private:
     return result;
   }
 
+  // A copy of its own, read at every step.
+  MorseSearchTuning tuning_;
+  LineGrammar grammar_;
   const MarkEvidence& evidence_;
   int steps_;
   int next_ = 0;  // the next time step to read
@@ -653,10 +637,11 @@ private:
   int markLlrsAt_[kSpeeds][Dash + 1];
   std::vector<float> shapeLlr_;
   std::vector<int> shapeLlrAt_;  // the step each was last worked out for
-  SlotRing slots_{1};
+  // Made again once the longest step forward is known.
+  SlotRing slots_{1, 0};
   int now_ = 0;  // the time step being read, and its slot
   std::size_t nowSlot_ = 0;
-  SlotRing gapsAfterCharacters_{1};  // a ring of one step
+  SlotRing gapsAfterCharacters_{1, 0};  // a ring of one step, only kept in (no beam)
   std::vector<Candidate> beam_;
   // Per duration in steps, how much of an element of that length starting
   // at the step being read went unheard; empty where nothing did.
@@ -667,10 +652,13 @@ private:
 
 }  // namespace
 
-std::unique_ptr<LineSearch> startLineSearch(const MarkEvidence& evidence, double unitSteps) {
-  return std::make_unique<Search>(evidence, unitSteps);
+std::unique_ptr<LineSearch> startLineSearch(const MarkEvidence& evidence, double unitSteps,
+                                            const MorseSearchTuning& tuning) {
+  return std::make_unique<Search>(evidence, unitSteps, tuning);
 }
 
-SearchResult searchLine(const MarkEvidence& evidence, double unitSteps) { return Search(evidence, unitSteps).finish(); }
+SearchResult searchLine(const MarkEvidence& evidence, double unitSteps, const MorseSearchTuning& tuning) {
+  return Search(evidence, unitSteps, tuning).finish();
+}
 
 }  // namespace quorvik1::listening

@@ -175,7 +175,7 @@ void SignalChain::decode(Transmission&& transmission) {
 
 std::vector<HeardLine> SignalChain::read(const Transmission& transmission, bool wholeBeaconAtEnd) {
   TransmissionReading reading =
-      decodeTransmission(transmission, {settings_.wpm, lastWpm_, settledUnit_, wholeBeaconAtEnd});
+      decodeTransmission(transmission, {settings_.wpm, lastWpm_, settledUnit_, wholeBeaconAtEnd}, tuning_.decoder);
   if (reading.settledUnit) settledUnit_ = reading.settledUnit;
   readWeak_ = reading.weak;
   return std::move(reading.lines);

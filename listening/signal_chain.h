@@ -10,6 +10,7 @@
 
 #include "listening/baseband.h"
 #include "listening/heard_line.h"
+#include "listening/line_decoder_tuning.h"
 #include "listening/listener.h"
 #include "listening/tone_finder.h"
 #include "listening/transmission_detector.h"
@@ -53,6 +54,7 @@ struct SignalChainTuning {
   ToneFinderTuning toneFinder;
   BasebandTuning baseband;
   TransmissionDetectorTuning detector;
+  LineDecoderTuning decoder;
 };
 
 // One signal followed from audio at the working rate to heard lines: its

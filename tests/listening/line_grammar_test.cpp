@@ -17,20 +17,21 @@ struct Walk {
 // Every reading of a text through the grammar (a word gap for each blank, a
 // word gap that ends the line for each newline).
 Walk walkText(const std::string& text) {
+  const LineGrammar grammar;
   std::set<std::pair<LineGrammar::State, float>> states{{LineGrammar::kStart, 0.0F}};
   for (const char c : text) {
     std::set<std::pair<LineGrammar::State, float>> next;
     for (const auto& [state, cost] : states) {
       if (c == ' ' || c == '\n') {
         LineGrammar::Gap gaps[LineGrammar::kMostGaps];
-        const int count = LineGrammar::space(state, gaps);
+        const int count = grammar.space(state, gaps);
         for (int i = 0; i < count; ++i) {
           if (gaps[i].newLine == (c == '\n')) next.insert({gaps[i].next, cost + gaps[i].cost});
         }
         continue;
       }
       LineGrammar::Step steps[LineGrammar::kMostSteps];
-      const int count = LineGrammar::character(state, c, steps);
+      const int count = grammar.character(state, c, steps);
       for (int i = 0; i < count; ++i) next.insert({steps[i].next, cost + steps[i].cost});
     }
     states = std::move(next);
@@ -38,7 +39,7 @@ Walk walkText(const std::string& text) {
   Walk walk;
   for (const auto& [state, cost] : states) {
     float endCost = 0;
-    if (!LineGrammar::end(state, endCost)) continue;
+    if (!grammar.end(state, endCost)) continue;
     walk.possible = true;
     walk.wholeBeacon = walk.wholeBeacon || LineGrammar::beaconComplete(state);
     walk.endsFree = walk.endsFree || endCost == 0;
@@ -83,40 +84,42 @@ TEST(LineGrammar, ReadsBeaconLinesAndFreeText) {
 // The prior favours a beacon reading of a beacon over a free-text one:
 // the tag costs nothing once it has begun.
 TEST(LineGrammar, TheTagIsCheaperAsABeaconThanAsText) {
+  const LineGrammar grammar;
   LineGrammar::Step steps[LineGrammar::kMostSteps];
-  ASSERT_EQ(LineGrammar::character(LineGrammar::kStart, 'Q', steps), 2);
+  ASSERT_EQ(grammar.character(LineGrammar::kStart, 'Q', steps), 2);
   const float beaconCost = steps[0].cost;
   const float freeCost = steps[1].cost;
   EXPECT_GT(beaconCost, freeCost);
   LineGrammar::Step next[LineGrammar::kMostSteps];
-  ASSERT_EQ(LineGrammar::character(steps[0].next, 'U', next), 1);
+  ASSERT_EQ(grammar.character(steps[0].next, 'U', next), 1);
   EXPECT_EQ(next[0].cost, 0.0F);
-  EXPECT_EQ(LineGrammar::character(steps[0].next, 'X', next), 0);
+  EXPECT_EQ(grammar.character(steps[0].next, 'X', next), 0);
 }
 
 // An ident costs what chatter costs: its tag must not be cheaper read as
 // the start of a beacon, or the beacon after it loses its own tag.
 TEST(LineGrammar, AnIdentIsChatter) {
+  const LineGrammar grammar;
   LineGrammar::Gap gaps[LineGrammar::kMostGaps];
   LineGrammar::Step steps[LineGrammar::kMostSteps];
   LineGrammar::State state = LineGrammar::kStart;
   for (const char c : std::string("DE")) {
-    ASSERT_GE(LineGrammar::character(state, c, steps), 1);
+    ASSERT_GE(grammar.character(state, c, steps), 1);
     state = steps[0].next;
   }
-  ASSERT_EQ(LineGrammar::space(state, gaps), 2);
+  ASSERT_EQ(grammar.space(state, gaps), 2);
   ASSERT_FALSE(gaps[0].newLine);
   float cost = 0;
   state = gaps[0].next;
   for (const char c : std::string("QUORVIK1")) {
-    ASSERT_EQ(LineGrammar::character(state, c, steps), 1) << c;
+    ASSERT_EQ(grammar.character(state, c, steps), 1) << c;
     state = steps[0].next;
     cost += steps[0].cost;
   }
-  ASSERT_EQ(LineGrammar::character(LineGrammar::kStart, 'X', steps), 1);
+  ASSERT_EQ(grammar.character(LineGrammar::kStart, 'X', steps), 1);
   EXPECT_EQ(cost, steps[0].cost);
   float endCost = -1;
-  EXPECT_TRUE(LineGrammar::end(state, endCost));
+  EXPECT_TRUE(grammar.end(state, endCost));
   EXPECT_EQ(endCost, 0.0F);
 }
 

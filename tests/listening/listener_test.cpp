@@ -245,6 +245,14 @@ TEST(Listener, EachStageTakesItsTuning) {
        [](ListeningTuning& t) { t.chain.baseband.outputRate = 500; },
        oneBeacon,
        {kBeacon}},
+      {"a line decoder that wants more evidence than a line gives",
+       [](ListeningTuning& t) { t.chain.decoder.lineEvidence = 1e9; },
+       oneBeacon,
+       {}},
+      {"a search that keeps no reading",
+       [](ListeningTuning& t) { t.chain.decoder.search.beamStates = 0; },
+       oneBeacon,
+       {}},
   };
   for (const TuningCase& c : cases) {
     ListeningTuning tuning;
