@@ -277,7 +277,14 @@ void ToneFinder::takeShortFrame(std::span<const float> power) {
     if (!track_.following()) startTrack(*tone_);
     double heard = 0;
     if (crashed) track_.passOver();
-    const bool tookPeak = !crashed && track_.take(power, noiseVariance_ * short_.noiseGain(), heard);
+    bool tookPeak = !crashed && track_.take(power, noiseVariance_ * short_.noiseGain(), heard);
+    // A track that lost its signal runs on at its rate, and may run into a
+    // signal another chain follows: that one's peaks are not this signal's,
+    // and the track starts again from the lock.
+    if (tookPeak && followedElsewhere(heard)) {
+      startTrack(*tone_);
+      tookPeak = false;
+    }
     if (const std::optional<FrequencyTrack::Step> step = track_.takeStep()) {
       // A signal another chain follows, keying on where this one fell
       // silent, is not its step: the track holds to its own.
