@@ -79,6 +79,11 @@ bool FrequencyTrack::take(std::span<const float> power, double noisePerBin, doub
   return false;
 }
 
+void FrequencyTrack::passOver() {
+  ++frame_;
+  if (following_) hz_ += rate_;
+}
+
 void FrequencyTrack::considerStep() {
   if (silentSeconds() < tuning_.stepQuietSeconds || elsewhere_.empty()) return;
   const double candidate = elsewhere_.back().hz;

@@ -74,6 +74,10 @@ public:
   // One short spectrum; noisePerBin is what a bin of noise alone holds.
   // Returns whether the signal was heard in it, and where (heard).
   bool take(std::span<const float> power, double noisePerBin, double& heard);
+  // A short spectrum heard through a static crash: its peaks are the
+  // crash's noise, and one taken for the signal would pull the frequency
+  // and teach the loop a rate the signal never had. The track runs on.
+  void passOver();
 
   // The frequency now, in Hz.
   double hz() const { return hz_; }

@@ -71,6 +71,15 @@ float MarkEvidence::chunkLlr(int begin, int end) const {
          static_cast<float>(length * a * a / noiseVariance_);
 }
 
+float MarkEvidence::unheard(int first, int count) const {
+  if (weighed_.empty() || count <= 0) return 0;
+  const std::size_t last = weighed_.size() - 1;
+  const std::size_t begin = std::min(last, static_cast<std::size_t>(first) * step_);
+  const std::size_t end = std::min(last, static_cast<std::size_t>(first + count) * step_);
+  if (end <= begin) return 0;
+  return static_cast<float>(1 - (weighed_[end] - weighed_[begin]) / static_cast<double>(end - begin));
+}
+
 int MarkEvidence::chunks(int count, double unitSamples) const {
   return std::max(1, static_cast<int>(std::lround(count * step_ / unitSamples)));
 }

@@ -39,6 +39,12 @@ public:
   // Key down over samples [begin, end), one coherent chunk.
   float chunkLlr(int begin, int end) const;
 
+  // Whether any sample was heard through a static crash.
+  bool anyUnheard() const { return !weighed_.empty(); }
+  // How much of steps [first, first + count) a crash kept from being
+  // heard: 0 in the clear, near 1 under a crash far louder than the noise.
+  float unheard(int first, int count) const;
+
 private:
   std::vector<Complex> prefix_;  // prefix_[i] = sum of samples before i, weighted
   std::vector<double> weighed_;  // weighed_[i] = sum of weights before i; empty where all are 1

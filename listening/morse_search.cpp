@@ -31,6 +31,9 @@ std::array<DurationSpread, Kinds> spreads(const MorseSearchTuning& tuning) {
 struct Duration {
   int steps;
   float prior;
+  // What its kind costs at its likeliest length, times the share given
+  // back where it went unheard (MorseSearchTuning::unheardGiveBack).
+  float unheardGain = 0;
 };
 
 // A mark as the evidence weighs it: its length and the coherent chunks it
@@ -233,7 +236,7 @@ struct Final {
   bool beacon;
 };
 
-std::vector<Duration> durations(int units, const DurationSpread& shape, double unit) {
+std::vector<Duration> durations(int units, const DurationSpread& shape, double unit, float unheardGiveBack) {
   const double nominal = units * unit;
   const int lowest = std::max(1, static_cast<int>(std::floor(nominal * shape.shortest)));
   const int highest = std::max(lowest, static_cast<int>(std::ceil(nominal * shape.longest)));
@@ -246,7 +249,12 @@ std::vector<Duration> durations(int units, const DurationSpread& shape, double u
     durations.push_back({d, static_cast<float>(p)});
     total += p;
   }
-  for (Duration& d : durations) d.prior = static_cast<float>(std::log(d.prior / total));
+  float likeliest = kNoScore;
+  for (Duration& d : durations) {
+    d.prior = static_cast<float>(std::log(d.prior / total));
+    likeliest = std::max(likeliest, d.prior);
+  }
+  for (Duration& d : durations) d.unheardGain = -likeliest * unheardGiveBack;
   return durations;
 }
 
@@ -291,7 +299,7 @@ public:
     for (int s = 0; s < kSpeeds; ++s) {
       units_[s] = unitSteps * tuning.speedFactors[s];
       for (int k = 0; k < Kinds; ++k) {
-        durations_[s][k] = durations(kUnits[k], spread[k], units_[s]);
+        durations_[s][k] = durations(kUnits[k], spread[k], units_[s], tuning.unheardGiveBack);
         longest = std::max(longest, durations_[s][k].back().steps);
       }
       // A change of speed is taken on word gaps of about the new speed's
@@ -303,7 +311,7 @@ public:
       for (const Duration& d : word) {
         if (d.prior < likeliest - tuning.changeWindowNats) continue;
         if (changes_[s].empty()) changesFrom_[s] = static_cast<std::size_t>(&d - word.data());
-        changes_[s].push_back({d.steps, d.prior + tuning.speedChangeNats});
+        changes_[s].push_back({d.steps, d.prior + tuning.speedChangeNats, d.unheardGain});
       }
       pauseSteps_[s] = durations_[s][WordGap].back().steps + 1;
       breakSteps_[s] = static_cast<int>(std::ceil(tuning.breakUnits * units_[s]));
@@ -321,6 +329,7 @@ public:
     shapeLlrAt_.assign(markShapes_.size(), -1);
     for (auto& at : markLlrsAt_) std::fill(std::begin(at), std::end(at), -1);
     slots_ = SlotRing(static_cast<std::size_t>(longest) + 1, tuning.beamNats);
+    if (evidence_.anyUnheard()) unheardShare_.resize(slots_.size());
     // At most a beam of states is read per step: room for them all at once,
     // rather than copied over and over as a weak line's arena grows.
     arena_.reserve(static_cast<std::size_t>(steps_ + 1) * tuning.beamStates);
@@ -356,6 +365,7 @@ private:
     now_ = t;
     nowSlot_ = static_cast<std::size_t>(t) % slots_.size();
     const std::size_t slot = slotAt(t);
+    for (std::size_t d = 0; d < unheardShare_.size(); ++d) unheardShare_[d] = evidence_.unheard(t, static_cast<int>(d));
     // A line starts at the expected speed; the search moves off it where
     // the marks say so.
     offerAt(t, {searchKey(LineGrammar::kStart, kMorseRoot, MarkNext, kSpeeds / 2, false), 0.0F, -1, 0, 0});
@@ -395,6 +405,11 @@ private:
     for (const Candidate& after : candidates) {
       if (!outdone(after, candidates)) layOutGap(t, after);
     }
+  }
+
+  // An element starting at the step being read, as far as it went unheard.
+  float unheardBonus(const Duration& d) const {
+    return unheardShare_.empty() ? 0.0F : unheardShare_[static_cast<std::size_t>(d.steps)] * d.unheardGain;
   }
 
   // The evidence for a mark starting at step t, worked out once per step
@@ -438,7 +453,7 @@ private:
       for (std::size_t i = 0; i < durations.size(); ++i) {
         const int d = durations[i].steps;
         if (t + d > steps_) break;
-        offerAt(t + d, {key, c.score + llrs[i] + durations[i].prior, id, 0, 0}, hashed);
+        offerAt(t + d, {key, c.score + llrs[i] + durations[i].prior + unheardBonus(durations[i]), id, 0, 0}, hashed);
       }
     }
   }
@@ -458,7 +473,7 @@ private:
     for (const Duration& d : durations) {
       // A gap is only worth taking when a mark can follow it.
       if (t + d.steps >= steps_) break;
-      offerAt(t + d.steps, {key, score + d.prior, id, first, second}, hashed);
+      offerAt(t + d.steps, {key, score + d.prior + unheardBonus(d), id, first, second}, hashed);
     }
   }
 
@@ -628,6 +643,9 @@ private:
   std::size_t nowSlot_ = 0;
   SlotRing gapsAfterCharacters_{1, 0};  // a ring of one step, only kept in (no beam)
   std::vector<Candidate> beam_;
+  // Per duration in steps, how much of an element of that length starting
+  // at the step being read went unheard; empty where nothing did.
+  std::vector<float> unheardShare_;
   std::vector<ArenaEntry> arena_;
   std::vector<Final> finals_;
 };

@@ -66,6 +66,14 @@ struct MorseSearchTuning {
   // the best without a beacon: all of a long line's cost time, fewer may
   // miss the runner-up.
   std::size_t finalsRead = 512;
+  // Where a static crash left an element unheard, every reading pays its
+  // duration priors alone, and the reading of fewer, longer elements (a
+  // dash for two dots, a word gap for a dot between two letters) pays
+  // least, though the audio favours neither: such an element gets back
+  // this share of what its kind costs at its likeliest length, as far as
+  // it went unheard. Field bench, hum and crashes at 0 dB, 96 frames: 0.5
+  // gave 82, 1 gave 85, 2 gave 84.
+  float unheardGiveBack = 1.0F;
 
   LineGrammarTuning grammar;
 };

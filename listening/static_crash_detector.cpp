@@ -33,6 +33,7 @@ StaticCrashDetector::StaticCrashDetector(double rate, double lowest, double high
   // quantile q at log(1 / (1 - q)) / log 2.
   noiseAtQuantile_ = static_cast<float>(std::log(1 / (1 - tuning.bandQuantile)) / std::log(2.0));
   crashRatio_ = static_cast<float>(tuning.crashRatio);
+  tailRatio_ = static_cast<float>(tuning.tailRatio);
   audible_ = static_cast<float>(tuning.audibleBelowLoudest);
   longestCrash_ = framesIn(tuning.longestCrashSeconds, frameSeconds);
   first_.resize(static_cast<std::size_t>(bins_) * firstFrames_);
@@ -106,7 +107,8 @@ double StaticCrashDetector::judge(std::span<const float> power) {
   const auto quantile = ratio_.begin() + quantileBin_;
   std::nth_element(ratio_.begin(), quantile, ratio_.end());
   const float over = *quantile / noiseAtQuantile_;
-  return over > crashRatio_ ? over - 1.0 : 0.0;
+  const float ratio = crashFrames_ > 0 ? tailRatio_ : crashRatio_;
+  return over > ratio ? over - 1.0 : 0.0;
 }
 
 // Steps up where the frame is above the floor and down where below: the

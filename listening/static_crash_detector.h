@@ -35,6 +35,16 @@ struct StaticCrashTuning {
   // times 13; at +20 dB 16 of 16 from 2.5 to 30).
   double bandQuantile = 0.25;
   double crashRatio = 20;
+  // Once heard, a crash lasts while its frames stay this many times over
+  // what noise alone gives: its tail, dying away under the ratio that
+  // found it, is still several times the noise, and was read as a mark
+  // (`W` for `M`). Field bench, hum and crashes at 0 dB, 192 frames (with
+  // the search's priors given back where nothing was heard): 3 times 168,
+  // 6 times 166, tails cut at crashRatio 159; but at 3 times the two dots
+  // under a tail 20 times the noise in the test recording of hum and
+  // crashes at 0 dB were read as a dash. Without the priors given back a
+  // tail cost frames (3 times: 155 of 192, against 162).
+  double tailRatio = 6;
   // A bin is judged against no floor lower than this share of the frame's
   // loudest bin (30 dB under it): where a filter or a clean recording
   // leaves the band silent, the window's leakage and the clicks of a
@@ -85,6 +95,7 @@ private:
   int quantileBin_ = 0;
   float noiseAtQuantile_ = 1;  // a bin's power over its floor, noise alone
   float crashRatio_ = 1;
+  float tailRatio_ = 1;
   float audible_ = 0;
   int longestCrash_ = 0;      // frames
   std::vector<float> first_;  // the first frames, bin by bin, while learnt

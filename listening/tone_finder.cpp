@@ -235,6 +235,10 @@ void ToneFinder::trackBack() {
   std::vector<float> power(shortSize_ / 2 + 1, 0.0F);
   for (auto ago = static_cast<int>(framesTaken_ - firstHeard); ago < historyFrames_; ++ago) {
     const int slot = ((historyNext_ - 1 - ago) % historyLength_ + historyLength_) % historyLength_;
+    if (crashed_[slot]) {
+      back.passOver();
+      continue;
+    }
     for (int k = 0; k < bins; ++k) power[lowBin_ + k] = history_[static_cast<std::size_t>(k) * historyLength_ + slot];
     double heard = 0;
     const double was = back.hz();
@@ -255,16 +259,32 @@ void ToneFinder::takeShortFrame(std::span<const float> power) {
   const int bins = highBin_ - lowBin_ + 1;
   for (int k = 0; k < bins; ++k)
     history_[static_cast<std::size_t>(k) * historyLength_ + historyNext_] = power[lowBin_ + k];
-  // A crash within the middle half of the frame, where its window weighs most.
+  // A crash within the middle half of the frame, where its window weighs
+  // most, as loud as it takes to find one: with a crash's dying tail left
+  // out as well, the band's levels made crackle beside a strong beacon a
+  // signal of its own (stray lines `I`, `E`, `A` in a recording at +20 dB).
+  // A frame through a crash gives the track no peak: the crash's noise
+  // would pull it, and teach it a drift that took the next marks off
+  // their tone.
   const std::int64_t centre = frameCentre(framesTaken_);
-  crashed_[historyNext_] = crashes_.loudestBetween(centre - shortSize_ / 4, centre + shortSize_ / 4) > 0 ? 1 : 0;
+  const bool crashed =
+      crashes_.loudestBetween(centre - shortSize_ / 4, centre + shortSize_ / 4) > tuning_.crashes.crashRatio - 1;
+  crashed_[historyNext_] = crashed ? 1 : 0;
   historyNext_ = (historyNext_ + 1) % historyLength_;
   historyFrames_ = std::min(historyFrames_ + 1, historyLength_);
   ++framesTaken_;
   if (tone_ && !fixed_) {
     if (!track_.following()) startTrack(*tone_);
     double heard = 0;
-    const bool tookPeak = track_.take(power, noiseVariance_ * short_.noiseGain(), heard);
+    if (crashed) track_.passOver();
+    bool tookPeak = !crashed && track_.take(power, noiseVariance_ * short_.noiseGain(), heard);
+    // A track that lost its signal runs on at its rate, and may run into a
+    // signal another chain follows: that one's peaks are not this signal's,
+    // and the track starts again from the lock.
+    if (tookPeak && followedElsewhere(heard)) {
+      startTrack(*tone_);
+      tookPeak = false;
+    }
     if (const std::optional<FrequencyTrack::Step> step = track_.takeStep()) {
       // A signal another chain follows, keying on where this one fell
       // silent, is not its step: the track holds to its own.

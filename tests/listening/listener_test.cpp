@@ -283,7 +283,9 @@ TEST(Listener, EachStageTakesItsTuning) {
 // down the hum's harmonics to 50 Hz, outside the band searched, and the
 // rest of the line was demodulated there. Fading 10 dB at 0 dB, the level
 // followed each mark's own noise (its smoothing was chosen by how well the
-// windows of the same mark foretold each other).
+// windows of the same mark foretold each other). A static crash gave the
+// frequency track peaks of its own, and the drift it learnt from them took
+// the next marks off their tone.
 TEST(Listener, HearsRecordingsKeyedByAnotherKeyer) {
   const std::string drift10 = "drift-10-hz-per-second.ogg";
   const std::string drift60 = "drift-minus-60-hz-per-second.ogg";
@@ -300,6 +302,7 @@ TEST(Listener, HearsRecordingsKeyedByAnotherKeyer) {
   const std::string& crashesSent = step100Sent;  // the same line
   const std::string deepFading = "fading-10-db-at-0.3-hz-0-db.ogg";
   const std::string deepFadingSent = "12:37:23 QUORVIK1 BAAAAA 38O ZZZ HFCHGDCAAPMOQQM BA7O";
+  const std::string crashNearTag = "static-crash-pulling-the-track-0-db.ogg";
   const struct {
     std::vector<std::string> files;  // one after another
     std::vector<std::string> expected;
@@ -308,7 +311,7 @@ TEST(Listener, HearsRecordingsKeyedByAnotherKeyer) {
       {{drift60}, {drift60Sent}}, {{drift10, step100}, {drift10Sent, step100Sent}},
       {{fading}, {fadingSent}},   {{doppler}, {fadingSent}},
       {{hum}, {humSent}},         {{deepFading}, {deepFadingSent}},
-      {{crashes}, {crashesSent}},
+      {{crashes}, {crashesSent}}, {{crashNearTag}, {step100Sent}},
   };
   for (const auto& row : rows) {
     std::vector<float> audio;

@@ -65,9 +65,10 @@ std::vector<double> crashes(const std::vector<float>& audio) {
   return heard;
 }
 
-// A crash is flagged, as about as loud as it is, and nothing else is: not
-// a strong signal's marks and their clicks, nor a carrier, hum, a
-// neighbour, a receiver's filter or a recording without noise.
+// A crash is flagged, as about as loud as it is, down to its tail, and
+// nothing else is: not a strong signal's marks and their clicks, nor a
+// carrier, hum, a neighbour, a receiver's filter or a recording without
+// noise.
 TEST(StaticCrashDetector, TellsCrashesFromSignals) {
   const struct {
     const char* name;
@@ -114,6 +115,13 @@ TEST(StaticCrashDetector, TellsCrashesFromSignals) {
       // 25 dB at its peak: a 16 ms frame sees a little less.
       EXPECT_GT(loudest, 100) << row.name;
       EXPECT_LT(loudest, 400) << row.name;
+      // Flagged through its tail too, until it is down to 10 times the
+      // noise: 25 dB dying away in 30 ms (amplitude) gets there 52 ms in.
+      std::size_t last = crashStart;
+      for (std::size_t n = crashStart; n < crashEnd; ++n) {
+        if (heard[n] > 0) last = n;
+      }
+      EXPECT_GE(last / kRate - kCrashSeconds, 0.052) << row.name;
     }
   }
 }
