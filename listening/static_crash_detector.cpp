@@ -50,6 +50,12 @@ void StaticCrashDetector::process(std::span<const float> samples) {
   });
 }
 
+bool StaticCrashDetector::foundBetween(std::int64_t first, std::int64_t last) const {
+  // A frame keeps k, its crash's power over the noise's: one found at
+  // crashRatio times the noise holds crashRatio - 1.
+  return loudestBetween(first, last) > static_cast<double>(crashRatio_) - 1;
+}
+
 double StaticCrashDetector::loudestBetween(std::int64_t first, std::int64_t last) const {
   // Frame f is centred on size / 2 + f * hop.
   const std::int64_t half = spectrum_.size() / 2;

@@ -77,10 +77,13 @@ public:
   // 0 where none (and while the floors are first learnt, and beyond the
   // frames kept).
   double crashAt(std::int64_t sample) const;
-  // The loudest crash of the frames centred within [first, last].
-  double loudestBetween(std::int64_t first, std::int64_t last) const;
+  // Whether a frame centred within [first, last] was as loud as it takes
+  // to find a crash, not only the dying tail of one.
+  bool foundBetween(std::int64_t first, std::int64_t last) const;
 
 private:
+  // The loudest crash of the frames centred within [first, last].
+  double loudestBetween(std::int64_t first, std::int64_t last) const;
   double take(std::span<const float> power);
   void learn(std::span<const float> power);
   double judge(std::span<const float> power);

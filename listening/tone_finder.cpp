@@ -267,8 +267,7 @@ void ToneFinder::takeShortFrame(std::span<const float> power) {
   // would pull it, and teach it a drift that took the next marks off
   // their tone.
   const std::int64_t centre = frameCentre(framesTaken_);
-  const bool crashed =
-      crashes_.loudestBetween(centre - shortSize_ / 4, centre + shortSize_ / 4) > tuning_.crashes.crashRatio - 1;
+  const bool crashed = crashes_.foundBetween(centre - shortSize_ / 4, centre + shortSize_ / 4);
   crashed_[historyNext_] = crashed ? 1 : 0;
   historyNext_ = (historyNext_ + 1) % historyLength_;
   historyFrames_ = std::min(historyFrames_ + 1, historyLength_);
